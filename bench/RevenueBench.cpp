@@ -14,7 +14,7 @@
 #include <iostream>
 
 #include "admin/DemoData.h"
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"

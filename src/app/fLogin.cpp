@@ -8,7 +8,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "app/fAbout.h"
 #include "app/fMain.h"
 #include "data/DataModule.h"

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
 #include "app/fAbout.h"
 #include "app/fLogin.h"
 #include "app/fHotelStatistics.h"
@@ -16,6 +15,7 @@
 #include "cashier/fCashier.h"
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
+#include "host/LoginState.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 #include "tasks/TaskBoard.h"
@@ -249,9 +249,8 @@ void Tf_Menu::SwitchProperty1Click() {
         }
         switch_ = new Tf_SwitchProperty(DM->TLicenses);
         connect(switch_, &Tf_SwitchProperty::selected, this, [this] { runCommand([this] { switchToProperty(); }); });
-        connect(switch_, &Tf_SwitchProperty::closed, this, [this] { setEnabled(true); });
         switch_->show();
-        setEnabled(false);
+        standAside(switch_, Aside::Disabled);
     });
 }
 
@@ -277,10 +276,9 @@ void Tf_Menu::Tavolin1Click() {
         DM->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), SBStatus->panel(7)));
         Tf_About* about = login_->ensureAboutWindow();
         about->showProperty(*DM->TLicenses);
-        connect(about, &Tf_About::closed, this, [this] { setEnabled(true); });
         about->show();
         DM->TLicenses->close();
-        setEnabled(false);
+        standAside(about, Aside::Disabled);
     });
 }
 
@@ -290,10 +288,6 @@ void Tf_Menu::PointsRequest1Click() {
             "UNABLE TO PROCEED! Make sure that SPG Points Value is configured under System Configurations."));
         return;
     }
-}
-
-void Tf_Menu::returnHereWhenClosed(QObject* window) {
-    connect(window, SIGNAL(closed()), this, SLOT(show()));
 }
 
 void Tf_Menu::ApproveUsers1Click() {
@@ -323,9 +317,8 @@ void Tf_Menu::MyProfile1Click() {
         TableObject* users = DM->TUser;
         users->open();
         users->filterBy(Filter::eq(QStringLiteral("ID"), SBStatus->panel(1)));
-        returnHereWhenClosed(profile);
         profile->show();
-        hide();
+        standAside(profile, Aside::Hidden);
     });
 }
 
@@ -338,9 +331,8 @@ void Tf_Menu::Statistics1Click() {
         auto* window = new Tf_HotelStatistics();
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->copyStatus(*SBStatus);
-        returnHereWhenClosed(window);
         window->show();
-        hide();
+        standAside(window, Aside::Hidden);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "forms/StatusPanels.h"
+#include "host/ModuleHost.h"
 
 namespace tavolin {
 
@@ -21,7 +22,7 @@ inline constexpr const char* ProgramVersion = "1.0 BETA";
 
 // The main menu of a login: the module buttons and menus, the property's task board and the status
 // panels of the login state.
-class Tf_Menu : public QMainWindow {
+class Tf_Menu : public QMainWindow, public ModuleHost {
     Q_OBJECT
 public:
     explicit Tf_Menu(Tf_Login* login);
@@ -81,6 +82,10 @@ public:
     void Statistics1Click();
     void PointsRequest1Click();
 
+    QWidget* hostWindow() override { return this; }
+    QProgressBar* progressBar() override { return pProgressBar; }
+    StatusPanels* statusPanels() override { return SBStatus; }
+
     // Destroys the window at log-off or a failed login, without ending the program.
     void releaseWithoutEnding();
 
@@ -90,9 +95,6 @@ protected:
 
 private:
     QToolButton* bigButton(const QString& name, const QString& text);
-    // Shows the main window again when a module window it opened closes.
-    void returnHereWhenClosed(QObject* window);
-
     Tf_Login* login_;
     QPointer<Tf_SwitchProperty> switch_;
     bool releasing_ = false;

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "platform/Services.h"
 

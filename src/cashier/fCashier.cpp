@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/fMain.h"
 #include "cashier/CashierAreas.h"
 #include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
 #include "cashier/fCashierHistory.h"
 #include "data/DataModule.h"
+#include "host/ModuleHost.h"
 #include "data/Texts.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
@@ -536,16 +536,12 @@ void Tf_Cashier::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-Tf_Cashier* openCashier(Tf_Menu& menu) {
+Tf_Cashier* openCashier(ModuleHost& host) {
     if (!DM)
         return nullptr;
     auto* window = new Tf_Cashier();
-    QObject::connect(window, &Tf_Cashier::closed, &menu, [&menu] {
-        menu.setEnabled(true);
-        menu.show();
-    });
     window->show();
-    menu.setEnabled(false);
+    host.standAside(window, ModuleHost::Aside::Disabled);
     if (!runCommand([window] { window->FormShow(); })) {
         window->close();
         return nullptr;

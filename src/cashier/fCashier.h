@@ -17,7 +17,7 @@ namespace tavolin {
 class CashierMiscArea;
 class CashierPettyArea;
 class Tf_CashierHistory;
-class Tf_Menu;
+class ModuleHost;
 
 // The cashier register: a bank's drawer counted by denomination, its miscellaneous items and receipts
 // added to the count, compared with the bank's set amount and the system drop, and closed.
@@ -106,6 +106,6 @@ private:
 
 // The main window's Cashier button: the register opens beside the main window, which is disabled until
 // the register closes.
-Tf_Cashier* openCashier(Tf_Menu& menu);
+Tf_Cashier* openCashier(ModuleHost& host);
 
 }  // namespace tavolin

@@ -8,11 +8,11 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
-#include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/ButtonIcons.h"
+#include "host/LoginState.h"
+#include "host/ModuleHost.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
@@ -696,23 +696,21 @@ void Tf_Real_Revenue::sevenDayUpdate() {
     });
 }
 
-Tf_Real_Revenue* openRevenueDashboard(Tf_Menu& menu) {
+Tf_Real_Revenue* openRevenueDashboard(ModuleHost& host) {
     if (!DM)
         return nullptr;
     QPointer<Tf_Real_Revenue> dashboard = new Tf_Real_Revenue(*DM);
     const bool opened = runCommand([&] {
-        dashboard->loadToday(menu.pProgressBar);
+        dashboard->loadToday(host.progressBar());
         dashboard->applyPermissions();
     });
+    host.progress(0);
     if (!opened) {
         delete dashboard;
-        menu.pProgressBar->setValue(0);
         return nullptr;
     }
-    QObject::connect(dashboard, &Tf_Real_Revenue::closed, &menu, &QWidget::show);
     dashboard->show();
-    menu.pProgressBar->setValue(0);
-    menu.hide();
+    host.standAside(dashboard, ModuleHost::Aside::Hidden);
     return dashboard;
 }
 

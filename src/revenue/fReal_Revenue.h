@@ -15,7 +15,7 @@
 namespace tavolin {
 
 class TDM;
-class Tf_Menu;
+class ModuleHost;
 class Tf_MessageBox;
 
 // The revenue dashboard: the daily statistics rows of one business date, side by side, and the hub
@@ -127,7 +127,7 @@ private:
 // What the main window's Revenue button does: opens the dashboard on today (creating the day's rows
 // on the first opening of the day, counted on the main window's progress bar), hides the main window
 // and shows it again when the dashboard closes. Returns the dashboard, or null when opening failed.
-Tf_Real_Revenue* openRevenueDashboard(Tf_Menu& menu);
+Tf_Real_Revenue* openRevenueDashboard(ModuleHost& host);
 
 // Sends a statistics update (HTML) from the current user to the followers of the property who want
 // e-mail, through the system-use account; nothing is sent when nobody is to be notified.

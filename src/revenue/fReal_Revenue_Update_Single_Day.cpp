@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "platform/Services.h"

@@ -8,7 +8,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "platform/Services.h"

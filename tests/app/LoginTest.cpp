@@ -7,7 +7,7 @@
 #include "TestServices.h"
 #include "SmtpServer.h"
 #include "Windows.h"
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 #include "app/fAbout.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"

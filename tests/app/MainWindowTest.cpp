@@ -4,7 +4,8 @@
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
-#include "app/LoginState.h"
+#include "cashier/fCashier.h"
+#include "host/LoginState.h"
 #include "app/fAbout.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"
@@ -221,10 +222,14 @@ TEST_P(MainWindow, AboutShowsThePropertyAndTheWorkstation) {
     settle();
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_EQ(window->aboutWindow(), nullptr);
-    // A second About builds the window again.
+    // A second About builds the window again; its title-bar close gives the main window back too.
     menu->Tavolin1->trigger();
     ASSERT_NE(window->aboutWindow(), nullptr);
     EXPECT_TRUE(window->aboutWindow()->isVisible());
+    EXPECT_FALSE(menu->isEnabled());
+    window->aboutWindow()->close();
+    settle();
+    EXPECT_TRUE(menu->isEnabled());
 }
 
 TEST_P(MainWindow, ExitFromTheMainWindowEndsTheProgram) {
@@ -323,6 +328,22 @@ TEST_P(MainWindow, RevenueOpensTheDashboardInPlaceOfTheMainWindow) {
     dashboard->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_P(MainWindow, CashierDisablesTheMainWindowUntilItsTitleBarCloses) {
+    Tf_Menu* menu = logInAs("CASHIER", {{"UserAccessCashier", "True"}});
+    ASSERT_NE(menu, nullptr);
+    click(menu, "SBCashier");
+    settle();
+    Tf_Cashier* cashier = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<Tf_Cashier*>(w); c && c->isVisible()) cashier = c;
+    ASSERT_NE(cashier, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->isEnabled());
+    cashier->close();
+    settle();
+    EXPECT_TRUE(menu->isEnabled());
 }
 
 TAVOLIN_ON_EVERY_ENGINE(MainWindow);

@@ -7,6 +7,7 @@
 
 #include "TestDatabases.h"
 #include "TestServices.h"
+#include "TestHost.h"
 #include "Windows.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"
@@ -65,19 +66,17 @@ protected:
         type(login.get(), QStringLiteral("E3"), QStringLiteral("PW"));
         click(login.get(), QStringLiteral("BtnLogin"));
         settle();
-        menu = login->mainWindow();
-        ASSERT_TRUE(menu) << services.dialogs.last().toStdString();
-        click(menu, QStringLiteral("SBCashier"));
+        ASSERT_TRUE(login->mainWindow()) << services.dialogs.last().toStdString();
+        host = std::make_unique<TestHost>();
+        cashier = openCashier(*host);
         settle();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* c = qobject_cast<Tf_Cashier*>(w); c && c->isVisible())
-                cashier = c;
         ASSERT_TRUE(cashier) << services.dialogs.last().toStdString();
     }
     void TearDown() override {
         if (cashier)
             cashier->close();
         settle();
+        host.reset();
         login.reset();
         settle();
         DatabaseTest::TearDown();
@@ -149,7 +148,7 @@ protected:
 
     TestServices services;
     std::unique_ptr<Tf_Login> login;
-    Tf_Menu* menu = nullptr;
+    std::unique_ptr<TestHost> host;
     QPointer<Tf_Cashier> cashier;
     qint64 cashierId = 0;
 };

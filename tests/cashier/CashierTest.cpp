@@ -354,14 +354,24 @@ TEST_P(Close, ADatabaseErrorStopsTheCloseWhereItAroseAndSaysSo) {
     Schema::ensureTables(*DM->HotelConnection);
 }
 
-TEST_P(Close, ExitShowsTheMainWindowAgain) {
-    EXPECT_FALSE(menu->isEnabled());
-    click(cashier, QStringLiteral("BtnExit"));
-    settle();
-    EXPECT_TRUE(menu->isEnabled());
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_FALSE(DM->TPaidPetty->active());
-    EXPECT_FALSE(DM->HotelConnection->isConnected());
+TEST_P(Close, ExitOrTitleBarShowsTheMainWindowAgain) {
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar ? "title bar" : "Exit");
+        if (!cashier)
+            cashier = openCashier(*host);
+        ASSERT_TRUE(cashier);
+        EXPECT_FALSE(host->window.isEnabled());
+        if (titleBar)
+            cashier->close();
+        else
+            click(cashier, QStringLiteral("BtnExit"));
+        settle();
+        EXPECT_TRUE(host->window.isEnabled());
+        EXPECT_TRUE(host->window.isVisible());
+        EXPECT_FALSE(DM->TPaidPetty->active());
+        EXPECT_FALSE(DM->HotelConnection->isConnected());
+        cashier = nullptr;
+    }
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Count);

@@ -17,16 +17,15 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     storeDay("NYCMT", "06/30/2015", {{"SellingRate", ""}, {"MLOS", "3"}});
     storeDay("NYCMT", "06/29/2015", {{"SellingRate", "99.00"}});
 
-    Tf_Menu* menu = logInAs("REVENUE");
-    ASSERT_NE(menu, nullptr);
-    QSignalSpy progress(menu->pProgressBar, &QProgressBar::valueChanged);
-    dashboard = openRevenueDashboard(*menu);
+    ASSERT_NE(logInAs("REVENUE"), nullptr);
+    QSignalSpy progress(host().progressBar(), &QProgressBar::valueChanged);
+    dashboard = openRevenueDashboard(host());
     ASSERT_NE(dashboard, nullptr);
     EXPECT_TRUE(dashboard->isVisible());
-    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(host().window.isVisible());
     EXPECT_EQ(dashboard->windowTitle(), "Revenue Statistics");
-    EXPECT_EQ(menu->pProgressBar->maximum(), 2);
-    EXPECT_EQ(menu->pProgressBar->value(), 0);
+    EXPECT_EQ(host().bar.maximum(), 2);
+    EXPECT_EQ(host().bar.value(), 0);
     ASSERT_GE(progress.count(), 2);
     EXPECT_EQ(progress.at(progress.count() - 2).at(0).toInt(), 2);  // counted to the last property
 
@@ -74,9 +73,9 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     // a property registered since.
     dashboard->close();
     settle();
-    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(host().window.isVisible());
     db().addProperty("LATER", "Added Later Today", 1, {{"ManagementCompanyID", "QHG"}});
-    dashboard = openRevenueDashboard(*menu);
+    dashboard = openRevenueDashboard(host());
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dayRows().size(), 2);
     EXPECT_EQ(dashboard->dm().TRealRevenue->recordCount(), 2);
@@ -151,7 +150,7 @@ TEST_P(Dashboard, CommandsFollowTheirFlags) {
     // The three commands still to come say so.
     dashboard->close();
     settle();
-    dashboard = openRevenueDashboard(*window->mainWindow());
+    dashboard = openRevenueDashboard(host());
     for (const char* name : {"SBEmail", "SBRequestUpdate"}) {
         services.dialogs.clear();
         dashboard->findChild<QToolButton*>(name)->click();

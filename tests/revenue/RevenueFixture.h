@@ -6,7 +6,8 @@
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
-#include "app/LoginState.h"
+#include "host/LoginState.h"
+#include "TestHost.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"
 #include "data/DataModule.h"
@@ -61,6 +62,7 @@ protected:
         if (dashboard)
             dashboard->close();
         settle();
+        host_.reset();
         window.reset();
         settle();
         DatabaseTest::TearDown();
@@ -83,10 +85,9 @@ protected:
     }
     // Logs in with every revenue right and opens the dashboard.
     Tf_Real_Revenue* open(const QString& user = "REVENUE", const QVariantMap& rights = allRevenueRights()) {
-        Tf_Menu* menu = logInAs(user, rights);
-        if (!menu)
+        if (!logInAs(user, rights))
             return nullptr;
-        dashboard = openRevenueDashboard(*menu);
+        dashboard = openRevenueDashboard(host());
         settle();
         return dashboard;
     }
@@ -117,8 +118,16 @@ protected:
         db().insert(Database::Corporate, "TProperty_Revenue", row);
     }
 
+    // What the dashboard opens through, made after the login so it carries the login's status panels.
+    TestHost& host() {
+        if (!host_)
+            host_ = std::make_unique<TestHost>();
+        return *host_;
+    }
+
     TestServices services;
     std::unique_ptr<Tf_Login> window;
+    std::unique_ptr<TestHost> host_;
     QPointer<Tf_Real_Revenue> dashboard;
     qint64 userId = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/LoginState.h"
+#include "host/LoginState.h"
 
 #include "data/TableObject.h"
 

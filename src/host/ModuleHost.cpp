@@ -1,0 +1,64 @@
+#include "host/ModuleHost.h"
+
+#include <QEvent>
+#include <QProgressBar>
+
+namespace tavolin {
+
+namespace {
+
+// Lives as a child of the window that was opened; gives the other window back as soon as the opened one
+// is hidden by a close (not by minimising) or destroyed, whichever comes first.
+class StandAsideGuard : public QObject {
+public:
+    StandAsideGuard(QWidget* opened, QWidget* host, ModuleHost::Aside how)
+        : QObject(opened), host_(host), how_(how) {
+        opened->installEventFilter(this);
+    }
+    ~StandAsideGuard() override { restore(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
+            restore();
+        return false;
+    }
+
+private:
+    void restore() {
+        if (!host_)
+            return;
+        QWidget* host = host_;
+        host_ = nullptr;
+        host->setEnabled(true);
+        if (how_ == ModuleHost::Aside::Hidden)
+            host->show();
+        host->activateWindow();
+    }
+
+    QPointer<QWidget> host_;
+    ModuleHost::Aside how_;
+};
+
+}  // namespace
+
+void restoreWhenGone(QWidget* window, QWidget* standingFor, ModuleHost::Aside how) {
+    if (!window || !standingFor)
+        return;
+    new StandAsideGuard(window, standingFor, how);
+    if (how == ModuleHost::Aside::Hidden)
+        standingFor->hide();
+    else
+        standingFor->setEnabled(false);
+}
+
+void ModuleHost::standAside(QWidget* window, Aside how) {
+    restoreWhenGone(window, hostWindow(), how);
+}
+
+void ModuleHost::progress(int value) {
+    if (QProgressBar* bar = progressBar())
+        bar->setValue(value);
+}
+
+}  // namespace tavolin
