@@ -1,0 +1,1219 @@
+// What users wait for: each command timed from the click to its window painted (offscreen), on SQLite,
+// on MariaDB over loopback and on MariaDB behind a latency proxy (2 ms and 20 ms round trip), beside
+// the same reads and writes done bare through QtSql with a plain QTableView painted. Every figure
+// carries its ratio to the bare reference and the statements and round trips of one command.
+//
+// Scale: TAVOLIN_BENCH_PROPERTIES (default 1,000) properties with TAVOLIN_BENCH_DAYS (default 3,650)
+// days of daily rows; each scale has databases of its own, loaded once and reused.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "LatencyProxy.h"
+#include "admin/DemoData.h"
+#include "app/fLogin.h"
+#include "app/fMain.h"
+#include "cashier/fCashier.h"
+#include "cashier/fCashierHistory.h"
+#include "data/DataModule.h"
+#include "data/Money.h"
+#include "data/Schema.h"
+#include "data/Texts.h"
+#include "forms/StatusPanels.h"
+#include "host/LoginState.h"
+#include "host/ModuleHost.h"
+#include "platform/MachineServices.h"
+#include "reports/ReportEngine.h"
+#include "revenue/fReal_Revenue.h"
+#include "revenue/fReal_Revenue_Update.h"
+
+using namespace tavolin;
+using bench::LatencyProxy;
+
+namespace {
+
+const QDate LastDay(2026, 12, 11);
+const QString Company = QStringLiteral("QHG");
+const QString Home = QStringLiteral("H0001");
+const QString Admin = QStringLiteral("ADMIN");
+const QString Password = QStringLiteral("SECRET");
+// Rows of other banks in TBankMisc and in TPaidPetty of the busy property.
+constexpr int OtherBankRows = 100000;
+// Closes a day in the bank history.
+constexpr int ClosesPerDay = 3;
+
+int envInt(const char* name, int fallback) {
+    const int v = qEnvironmentVariableIntValue(name);
+    return v > 0 ? v : fallback;
+}
+int properties() {
+    return envInt("TAVOLIN_BENCH_PROPERTIES", 1000);
+}
+int days() {
+    return envInt("TAVOLIN_BENCH_DAYS", 3650);
+}
+// Repetitions of each benchmark; each reports its own figures and ratio, then their median.
+int repetitions() {
+    return envInt("TAVOLIN_BENCH_REPETITIONS", 3);
+}
+
+QString hotelId(int i) {
+    return QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+QString s(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return now_; }
+    QDateTime now_{LastDay, QTime(9, 0)};
+};
+class Online final : public Network {
+public:
+    bool isConnected() const override { return true; }
+};
+// Messages are not what is measured: they are dropped, and questions answered No.
+class QuietDialogs final : public Dialogs {
+public:
+    void message(const QString&, Icon) override {}
+    Answer ask(const QString&, Buttons) override { return Answer::No; }
+};
+class Silence final : public SoundPlayer {
+public:
+    void play(const QString&) override {}
+};
+// A report shown reads its datasets, as the preview would, without drawing pages.
+class ReadingReports final : public ReportEngine {
+public:
+    void clear() override { tables_.clear(); }
+    bool loadFromFile(const QString&) override { return true; }
+    void addDataset(const QString& name, TableObject* table) override { tables_.insert(name, table); }
+    void removeDataset(const QString& name) override { tables_.remove(name); }
+    void setValue(const QString&, const QString&) override {}
+    void showPreview() override {
+        for (TableObject* t : std::as_const(tables_)) {
+            if (!t->active())
+                continue;
+            for (int r = 0; r < t->recordCount(); ++r)
+                for (int c = 0; c < int(t->table()->columns.size()); ++c)
+                    benchmark::DoNotOptimize(t->valueAt(r, c));
+        }
+    }
+    bool print() override { return true; }
+    bool exportToPdf(const QString&) override { return true; }
+
+private:
+    QHash<QString, TableObject*> tables_;
+};
+
+// The main window as far as modules see it: a window with a real progress bar and the status panels.
+class BenchHost : public ModuleHost {
+public:
+    BenchHost() : status(10, &window), bar(&window) {
+        window.resize(900, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addStretch();
+        layout->addWidget(&bar);
+        layout->addWidget(&status);
+        status.setPanel(1, s("1"));
+        status.setPanel(2, Admin);
+        status.setPanel(7, Home);
+        window.show();
+    }
+    QWidget* hostWindow() override { return &window; }
+    QProgressBar* progressBar() override { return &bar; }
+    StatusPanels* statusPanels() override { return &status; }
+
+    QWidget window;
+    StatusPanels status;
+    QProgressBar bar;
+};
+
+// Paints a window as the screen would: pending events first, then every widget drawn.
+void paint(QWidget* w) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->grab());
+}
+void dispose() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- loading -------------------------------------------------------------------------------------------
+
+struct Names {
+    QString central, corporate, hotel, busyHotel;
+};
+Names names() {
+    const QString scale = QStringLiteral("_P%1_D%2").arg(properties()).arg(days());
+    return {QStringLiteral("WaitCentral") + scale, QStringLiteral("WaitCorp") + scale,
+            QStringLiteral("WaitHotel") + scale, QStringLiteral("WaitHotelBusy") + scale};
+}
+
+void run(Connection& c, const QString& sql, const QVariantList& binds = {}) {
+    c.run({sql, binds}).finish();
+}
+
+void begin(Connection& c) {
+    c.execute(c.engine() == Engine::SQLite ? s("BEGIN") : s("START TRANSACTION"));
+}
+
+// Many rows in one statement per batch; only the loading does this.
+void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows, int batch = 100) {
+    const TableDef& def = *Catalogue::instance().table(c.kind(), table);
+    const Dialect& d = c.dialect();
+    QStringList cols, quoted;
+    for (size_t i = 1; i < def.columns.size(); ++i) {
+        cols << def.columns[i].name;
+        quoted << d.quote(def.columns[i].name);
+    }
+    const QString one = QLatin1Char('(') + QStringList(cols.size(), s("?")).join(u',') + QLatin1Char(')');
+    QVariantList values;
+    int n = 0;
+    auto flush = [&] {
+        if (n == 0)
+            return;
+        run(c,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quoted.join(u',')) +
+                QStringList(n, one).join(u','),
+            values);
+        values.clear();
+        n = 0;
+    };
+    for (const QVariantMap& row : rows) {
+        for (const QString& col : cols) {
+            const ColumnType type = def.column(col)->type;
+            QVariant v = row.value(col);
+            if (v.isValid() && type == ColumnType::Text)
+                v = v.toString();
+            values << (v.isValid() ? d.toStored(type, v) : QVariant());
+        }
+        if (++n == batch)
+            flush();
+    }
+    flush();
+}
+
+QVariantMap cashierClose(int i, const QDate& day) {
+    const int bank = i % 3 + 1;
+    const Money total = Money::fromUnits(150000 + 10000 * (i % 7));
+    return {{s("Date"), dateText(day)},
+            {s("Time"), timeText(QTime(7 + 8 * (i % 3), 15))},
+            {s("UserID"), s("1")},
+            {s("UserName"), Admin},
+            {s("BankID"), QString::number(bank)},
+            {s("BankName"), QStringLiteral("Bank %1").arg(bank)},
+            {s("BankSetAmount"), QVariant::fromValue(Money::fromUnits(1500000))},
+            {s("SystemDrop"), QVariant::fromValue(total)},
+            {s("TotalBank"), QVariant::fromValue(total)},
+            {s("OverShort"), QVariant::fromValue(Money())},
+            {s("Remarks"), QStringLiteral("Close %1").arg(i)},
+            {s("PettyCashClosedID"), QStringLiteral("K%1").arg(i)}};
+}
+
+QVariantMap miscItem(int bank, int i) {
+    return {{s("BankID"), QString::number(bank)},
+            {s("Description"), QStringLiteral("Roll of quarters %1").arg(i % 9)},
+            {s("UnitValue"), QVariant::fromValue(Money::fromUnits(100000))},
+            {s("Amount"), s("1")},
+            {s("Total"), QVariant::fromValue(Money::fromUnits(100000))},
+            {s("AddDate"), dateText(LastDay.addDays(-(i % 300)))},
+            {s("AddTime"), s("09:00 AM")},
+            {s("UserID"), s("1")},
+            {s("UserName"), Admin}};
+}
+
+QVariantMap pettyReceipt(int bank, int i) {
+    return {{s("BankID"), QString::number(bank)},
+            {s("BankName"), QStringLiteral("Bank %1").arg(bank)},
+            {s("ItemType"), i % 2 ? s("PETTY CASH") : s("DUE BACK")},
+            {s("Amount"), QString::number(5 + i % 40)},
+            {s("Description"), QStringLiteral("Receipt %1").arg(i)},
+            {s("Department"), s("Front Desk")},
+            {s("Employee"), s("Clerk")},
+            {s("AddDate"), dateText(LastDay.addDays(-(i % 300)))},
+            {s("AddTime"), s("10:30 AM")},
+            {s("AddUserID"), s("1")},
+            {s("AddUserName"), Admin},
+            {s("Status"), s("Active")},
+            {s("ControlNum"), QString::number(i)}};
+}
+
+void loadHotel(const DeploymentSettings& settings, const QString& name, bool busy) {
+    Connection c(s("load-hotel"), Database::Property, settings);
+    c.setDatabase(name);
+    begin(c);
+    insertRows(c, s("TSysConfig"), {{{s("HotelName"), s("Hotel 1")}, {s("HotelPropertyID"), Home}}});
+    QList<QVariantMap> banks;
+    for (int b = 1; b <= 3; ++b)
+        banks << QVariantMap{{s("BankName"), QStringLiteral("Bank %1").arg(b)},
+                             {s("Department"), s("Front Desk")},
+                             {s("SetAmount"), QVariant::fromValue(Money::fromUnits(1500000))}};
+    insertRows(c, s("TBankID"), banks);
+    QList<QVariantMap> misc, petty;
+    for (int i = 0; i < 5; ++i) {
+        misc << miscItem(1, i);
+        petty << pettyReceipt(1, i);
+    }
+    insertRows(c, s("TBankMisc"), misc);
+    insertRows(c, s("TPaidPetty"), petty);
+    c.execute(s("COMMIT"));
+    QList<QVariantMap> closes;
+    for (int d = days() - 1; d >= 0; --d)
+        for (int k = 0; k < ClosesPerDay; ++k)
+            closes << cashierClose(int(closes.size()), LastDay.addDays(-d));
+    for (qsizetype at = 0; at < closes.size(); at += 10000) {
+        begin(c);
+        insertRows(c, s("TCashier"), closes.mid(at, 10000));
+        c.execute(s("COMMIT"));
+    }
+    if (!busy)
+        return;
+    for (int chunk = 0; chunk < OtherBankRows; chunk += 10000) {
+        misc.clear();
+        petty.clear();
+        for (int i = chunk; i < chunk + 10000; ++i) {
+            misc << miscItem(2 + i % 2, i);
+            petty << pettyReceipt(2 + i % 2, i);
+        }
+        begin(c);
+        insertRows(c, s("TBankMisc"), misc);
+        insertRows(c, s("TPaidPetty"), petty);
+        c.execute(s("COMMIT"));
+    }
+}
+
+// The server address a property row names, as the login and the cashier connect to it.
+QString serverOf(const DeploymentSettings& settings) {
+    return settings.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                                              : s("localhost");
+}
+
+// Fills the databases of one engine once; the user row, written last, marks them loaded.
+void load(const DeploymentSettings& settings) {
+    const Names n = names();
+    for (const auto& [kind, name] :
+         {std::pair(Database::Central, n.central), std::pair(Database::Corporate, n.corporate),
+          std::pair(Database::Property, n.hotel), std::pair(Database::Property, n.busyHotel)}) {
+        if (!Schema::databaseExists(settings, name))
+            Schema::createDatabase(settings, kind, name);
+        Connection c(s("load"), kind, settings);
+        c.setDatabase(name);
+        c.setCreateIfMissing(true);
+        Schema::ensureTables(c);
+    }
+    Connection central(s("central"), Database::Central, settings);
+    Connection corporate(s("corporate"), Database::Corporate, settings);
+    {
+        QSqlQuery& q = central.run({s("SELECT COUNT(*) FROM TUser_Info WHERE UserIDName = ?"), {Admin}});
+        q.next();
+        const bool loaded = q.value(0).toInt() > 0;
+        q.finish();
+        if (loaded)
+            return;
+        QSqlQuery& rows = central.run({s("SELECT COUNT(*) FROM TLicenses WHERE HotelID <> ?"), {s("x")}});
+        rows.next();
+        const bool partly = rows.value(0).toInt() > 0;
+        rows.finish();
+        if (partly)
+            throw std::runtime_error("the benchmark databases are partly loaded; remove them and run again");
+    }
+    std::cerr << "Loading " << properties() << " properties x " << days() << " days into "
+              << engineName(settings.engine).toStdString() << "..." << std::endl;
+    QElapsedTimer timer;
+    timer.start();
+
+    // Every property has its picture (50 KB) and its snapshot (5 KB), as the company's do.
+    const QByteArray picture(50 * 1024, 'p');
+    const QByteArray snapshot(5 * 1024, 's');
+    QList<QVariantMap> licenses;
+    for (int p = 1; p <= properties(); ++p)
+        licenses << QVariantMap{{s("HotelID"), hotelId(p)},
+                                {s("HotelName"), QStringLiteral("Hotel %1").arg(p)},
+                                {s("Status"), s("Active")},
+                                {s("HotelEntry"), s("YES")},
+                                {s("ManagementCompanyID"), Company},
+                                {s("HotelRooms"), QString::number(80 + (p * 37) % 420)},
+                                {s("HotelAddress1"), QStringLiteral("%1 Main Street").arg(p)},
+                                {s("HotelPhone"), QStringLiteral("555-%1").arg(p, 4, 10, QLatin1Char('0'))},
+                                {s("Region"), QStringLiteral("Region %1").arg(p % 12)},
+                                {s("ExpediaID"), QString::number(1000000 + p)},
+                                {s("HotelPic"), picture},
+                                {s("HotelPicSnapshot"), snapshot},
+                                {s("Threshold"), s("90")},
+                                {s("ServerIP"), serverOf(settings)},
+                                {s("ServerUserName"), settings.centralUser},
+                                {s("ServerPassword"), settings.centralPassword},
+                                {s("ServerDatabase"), n.hotel}};
+    begin(central);
+    insertRows(central, s("TLicenses"), licenses, 20);
+    insertRows(central, s("TVersion"),
+               {{{s("LatestVersion"), QLatin1String(ProgramVersion)}, {s("MandatoryUpgrade"), s("No")}}});
+    insertRows(central, s("TSystemDefaultEmail"),
+               {{{s("AccountDescription"), s("Tavolin")}, {s("Host"), s("127.0.0.1")}, {s("Port"), 25}}});
+    central.execute(s("COMMIT"));
+
+    const QDateTime now(LastDay, QTime(10, 0));
+    for (const char* name : {"TRealRevenue", "TProperty_Revenue"}) {
+        const QString table = s(name);
+        const bool daily = table == QLatin1String("TRealRevenue");
+        for (int day = days() - 1; day >= 0; --day) {
+            if (day % 100 == days() % 100 || day == days() - 1)
+                begin(corporate);
+            const QDate date = LastDay.addDays(-day);
+            QList<QVariantMap> rows;
+            for (int p = 1; p <= properties(); ++p) {
+                const admin::PropertyFacts facts{hotelId(p), QStringLiteral("Hotel %1").arg(p),
+                                                 80 + (p * 37) % 420, p};
+                rows << (daily ? admin::dailyStatisticsRow(facts, date, now)
+                               : admin::propertyRevenueRow(facts, date));
+            }
+            insertRows(corporate, table, rows, 200);
+            if (day % 100 == 0)
+                corporate.execute(s("COMMIT"));
+        }
+    }
+    QList<QVariantMap> tasks;
+    for (int i = 0; i < 40; ++i)
+        tasks << QVariantMap{{s("IDCODE"), QStringLiteral("T%1").arg(i)},
+                             {s("PropertyID"), Home},
+                             {s("Status"), i % 4 ? s("Open") : s("Closed")},
+                             {s("Level"), s("Normal")},
+                             {s("Department"), s("Front Desk")},
+                             {s("DueDate"), dateText(LastDay.addDays(i % 9))},
+                             {s("AssignedToUserID"), s("1")},
+                             {s("AssignedToUserName"), Admin},
+                             {s("UserID"), s("1")},
+                             {s("UserIDName"), Admin},
+                             {s("DateInsert"), dateText(LastDay)},
+                             {s("Description"), QStringLiteral("Task %1").arg(i)}};
+    insertRows(corporate, s("TTasks"), tasks);
+
+    loadHotel(settings, n.hotel, false);
+    loadHotel(settings, n.busyHotel, true);
+
+    // The user last: it marks the databases loaded.
+    QVariantMap access{{s("UserID"), s("1")}, {s("UserIDName"), Admin}};
+    for (const ColumnDef& c : Catalogue::instance().table(Database::Central, s("TUser_Access"))->columns)
+        if (c.name.startsWith(QLatin1String("UserAccess")) || c.name.startsWith(QLatin1String("UseAccess")))
+            access.insert(c.name, s("True"));
+    begin(central);
+    insertRows(central, s("TUser_Access"), {access});
+    insertRows(central, s("TUser_Properties"), {{{s("UserID"), s("1")}, {s("User_Property"), Home}}});
+    insertRows(central, s("TUser_Info"),
+               {{{s("UserIDName"), Admin},
+                 {s("UserPassword"), Password},
+                 {s("UserStatus"), s("True")},
+                 {s("UserReqChangePassword"), s("False")},
+                 {s("UserName"), s("Alice")},
+                 {s("UserLastName"), s("Admin")},
+                 {s("UserHomeProperty"), Home},
+                 {s("UserManagementCompanyID"), Company}}});
+    central.execute(s("COMMIT"));
+    std::cerr << "Loaded in " << timer.elapsed() / 1000 << " s" << std::endl;
+}
+
+// Days after the history are created by the benchmarks and removed again.
+void removeCreatedDays(const DeploymentSettings& settings, int created) {
+    Connection c(s("cleanup"), Database::Corporate, settings);
+    c.setDatabase(names().corporate);
+    for (int d = 1; d <= created; ++d) {
+        const QString day = dateText(LastDay.addDays(d));
+        run(c, s("DELETE FROM TRealRevenue WHERE BusinessDate = ?"), {day});
+        run(c, s("DELETE FROM TRealRevenue_RateChange WHERE BusinessDate = ?"), {day});
+    }
+}
+
+// ---- one engine, reached directly or through the proxy ---------------------------------------------------
+
+struct Net {
+    std::string name;
+    DeploymentSettings settings;
+    LatencyProxy* proxy = nullptr;
+    int iterations = 1;
+    std::unique_ptr<TDM> dm;
+    int* createdDays = nullptr;  // shared by every way to one engine
+    QDate laterDay;              // the day the program's first openings last created
+
+    Engine engine() const { return settings.engine; }
+    long long roundTrips() const { return proxy ? proxy->roundTrips() : 0; }
+    long long statements() const {
+        TDM* d = DM;
+        return d ? d->HotelConnection->statementsRun() + d->TavolinConnection->statementsRun() +
+                       d->RealConnection->statementsRun()
+                 : 0;
+    }
+    void pointHotel(TDM& d, const QString& database) const {
+        d.pointHotelConnection(serverOf(settings), settings.centralUser, settings.centralPassword, database);
+    }
+};
+
+int connectionSerial = 0;
+
+// A plain QtSql connection to one database of the engine, opened now.
+QSqlDatabase bareConnection(const Net& net, const QString& database) {
+    const QString name = QStringLiteral("bare-%1").arg(++connectionSerial);
+    QSqlDatabase db;
+    if (net.engine() == Engine::SQLite) {
+        db = QSqlDatabase::addDatabase(s("QSQLITE"), name);
+        db.setDatabaseName(QDir(net.settings.dataFolder).filePath(database + s(".sqlite")));
+    } else {
+        db = QSqlDatabase::addDatabase(s("QMYSQL"), name);
+        db.setHostName(net.settings.host);
+        db.setPort(net.settings.port);
+        db.setUserName(net.settings.centralUser);
+        db.setPassword(net.settings.centralPassword);
+        db.setDatabaseName(database);
+    }
+    if (!db.open())
+        throw std::runtime_error(db.lastError().text().toStdString());
+    return db;
+}
+void dropConnection(QSqlDatabase& db) {
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The rows of a bare query, shown by a plain QTableView.
+class RowsModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(heads_.size()); }
+    QVariant data(const QModelIndex& i, int role) const override {
+        return role == Qt::DisplayRole ? rows_[i.row()][i.column()] : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        return role == Qt::DisplayRole && o == Qt::Horizontal ? QVariant(heads_[section]) : QVariant();
+    }
+    // Reads every column of every row, as the program does; shows `shown` (all when empty), as the
+    // program's grid shows only some.
+    void fill(QSqlQuery& q, const QStringList& shown = {}) {
+        beginResetModel();
+        rows_.clear();
+        heads_.clear();
+        const QSqlRecord r = q.record();
+        QList<int> at;
+        for (int c = 0; c < r.count(); ++c)
+            if (shown.isEmpty() || shown.contains(r.fieldName(c))) {
+                heads_ << r.fieldName(c);
+                at << c;
+            }
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(heads_.size());
+            for (int c = 0; c < r.count(); ++c) {
+                const QVariant v = q.value(c);
+                if (at.contains(c))
+                    row << v;
+            }
+            rows_ << row;
+        }
+        q.finish();
+        endResetModel();
+    }
+
+private:
+    QStringList heads_;
+    QList<QVariantList> rows_;
+};
+
+// The bare side of a command: its statements counted, its view a plain table.
+struct Bare {
+    long long statements = 0;
+    QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {}) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw std::runtime_error(q.lastError().text().toStdString());
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        ++statements;
+        return q;
+    }
+    void transaction(QSqlDatabase& db) {
+        db.transaction();
+        ++statements;
+    }
+    void commit(QSqlDatabase& db) {
+        db.commit();
+        ++statements;
+    }
+};
+
+struct TableWindow {
+    QWidget window;
+    QTableView* view = new QTableView(&window);
+    RowsModel model;
+    TableWindow() {
+        window.resize(1400, 720);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        view->setModel(&model);
+        window.show();
+    }
+};
+
+QString gridOrder(Engine e) {
+    return e == Engine::SQLite ? s(" ORDER BY CAST(TodayOcc AS REAL) DESC")
+                               : s(" ORDER BY TodayOcc + 0 DESC");
+}
+
+// Times the program's command and its bare twin, iteration by iteration, and reports both.
+class Pair {
+public:
+    // `ownDataModule`: the command makes its own data module (login), whose statements are given by
+    // takeStatements.
+    Pair(benchmark::State& state, Net& net, bool ownDataModule = false)
+        : state_(state), net_(net), statementsTaken_(ownDataModule) {}
+    // Runs the program's command, counting the statements of DM.
+    template <class F>
+    void program(F&& command) {
+        const long long rt = net_.roundTrips();
+        const long long st = net_.statements();
+        QElapsedTimer t;
+        t.start();
+        command();
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        program_ += seconds;
+        roundTrips_ += net_.roundTrips() - rt;
+        if (!statementsTaken_)
+            statements_ += net_.statements() - st;
+        state_.SetIterationTime(seconds);
+    }
+    // For commands that replace the data module (login): its statements, read before it goes.
+    void takeStatements(long long n) { statements_ += n; }
+    template <class F>
+    void reference(F&& command) {
+        Bare bare;
+        const long long rt = net_.roundTrips();
+        QElapsedTimer t;
+        t.start();
+        command(bare);
+        reference_ += double(t.nsecsElapsed()) / 1e9;
+        refRoundTrips_ += net_.roundTrips() - rt;
+        refStatements_ += bare.statements;
+    }
+    ~Pair() {
+        using C = benchmark::Counter;
+        auto& c = state_.counters;
+        c["ref_ms"] = C(reference_ * 1000, C::kAvgIterations);
+        c["ratio"] = reference_ > 0 ? program_ / reference_ : 0;
+        c["stmts"] = C(double(statements_), C::kAvgIterations);
+        c["ref_stmts"] = C(double(refStatements_), C::kAvgIterations);
+        if (net_.proxy) {
+            c["rtrips"] = C(double(roundTrips_), C::kAvgIterations);
+            c["ref_rtrips"] = C(double(refRoundTrips_), C::kAvgIterations);
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    Net& net_;
+    double program_ = 0;
+    double reference_ = 0;
+    long long statements_ = 0, roundTrips_ = 0, refStatements_ = 0, refRoundTrips_ = 0;
+    bool statementsTaken_;
+};
+
+BenchClock* clock_ = nullptr;
+BenchHost* host_ = nullptr;
+
+void prepare(Net& net) {
+    DM = net.dm.get();
+    setMainStatus(&host_->status);
+    login().UserManagementCompanyID = Company;
+    login().UserIDName = Admin;
+}
+
+// ---- the commands ---------------------------------------------------------------------------------------
+
+void bareGrid(Bare& bare, QSqlDatabase& db, Engine e, const QDate& day, TableWindow& w) {
+    QSqlQuery q =
+        bare.run(db, s("SELECT * FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(e), {dateText(day)});
+    w.model.fill(q);
+    paint(&w.window);
+}
+
+// A day nobody opened yet: the dashboard creates a row per property, counted on the progress bar.
+void firstOpening(benchmark::State& state, Net* net) {
+    prepare(*net);
+    QSqlDatabase corp = bareConnection(*net, names().corporate);
+    QSqlDatabase central = bareConnection(*net, names().central);
+    const TableDef& def = *Catalogue::instance().table(Database::Corporate, s("TRealRevenue"));
+    const Dialect& dialect = Dialect::of(net->engine());
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            const QDate day = LastDay.addDays(++*net->createdDays);
+            clock_->now_ = QDateTime(day, QTime(7, 0));
+            pair.program([&] {
+                Tf_Real_Revenue* d = openRevenueDashboard(*host_);
+                if (!d || d->dm().TRealRevenue->recordCount() != properties())
+                    state.SkipWithError("the dashboard did not open on the day's rows");
+                paint(d);
+                d->close();
+            });
+            net->laterDay = day;
+            dispose();
+            const QDate refDay = LastDay.addDays(++*net->createdDays);
+            pair.reference([&](Bare& bare) {
+                TableWindow w;
+                QSqlQuery lic = bare.run(central,
+                                         s("SELECT * FROM TLicenses WHERE ManagementCompanyID = ? AND "
+                                           "HotelEntry = ? AND Status = ?"),
+                                         {Company, s("YES"), s("Active")});
+                QList<QSqlRecord> licenses;
+                while (lic.next()) licenses << lic.record();
+                lic.finish();
+                QSqlQuery week = bare.run(corp, s("SELECT * FROM TProperty_Revenue WHERE BusinessDate = ?"),
+                                          {dateText(refDay)});
+                QHash<QString, QString> rates;
+                while (week.next())
+                    rates.insert(week.value(s("PropertyID")).toString(),
+                                 week.value(s("SellingRate")).toString());
+                week.finish();
+                const QStringList cols{s("DateUpdate"), s("TimeUpdate"), s("BusinessDate"),
+                                       s("HotelCode"),  s("HotelName"),  s("Region"),
+                                       s("HotelTel"),   s("HotelRooms"), s("HotelPic"),
+                                       s("PicTest"),    s("Threshold"),  s("TodaySold"),
+                                       s("TodayOcc"),   s("TodayRate"),  s("TodayFirstUpdate")};
+                const int batch = 100;
+                const QString one =
+                    QLatin1Char('(') + QStringList(cols.size(), s("?")).join(u',') + QLatin1Char(')');
+                bare.transaction(corp);
+                for (qsizetype at = 0; at < licenses.size(); at += batch) {
+                    const qsizetype n = std::min<qsizetype>(batch, licenses.size() - at);
+                    QVariantList v;
+                    for (qsizetype i = at; i < at + n; ++i) {
+                        const QSqlRecord& l = licenses[i];
+                        const QString id = l.value(s("HotelID")).toString();
+                        v << dateText(clock_->now_.date()) << s("07:00 AM") << dateText(refDay) << id
+                          << l.value(s("HotelName")).toString() << l.value(s("Region")).toString()
+                          << l.value(s("HotelPhone")).toString()
+                          << dialect.toStored(def.column(s("HotelRooms"))->type,
+                                              l.value(s("HotelRooms")).toLongLong())
+                          << l.value(s("HotelPic")).toByteArray()
+                          << l.value(s("HotelPicSnapshot")).toByteArray()
+                          << dialect.toStored(def.column(s("Threshold"))->type,
+                                              l.value(s("Threshold")).toLongLong())
+                          << s("0") << s("0.00") << rates.value(id, s("N/A")) << s("Yes");
+                    }
+                    bare.run(corp,
+                             s("INSERT INTO TRealRevenue (") + cols.join(u',') + s(") VALUES ") +
+                                 QStringList(n, one).join(u','),
+                             v);
+                }
+                bare.commit(corp);
+                bareGrid(bare, corp, net->engine(), refDay, w);
+            });
+        }
+    }
+    dropConnection(corp);
+    dropConnection(central);
+}
+
+// A day that has its rows: every later opening of the day.
+void laterOpening(benchmark::State& state, Net* net) {
+    prepare(*net);
+    const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
+    clock_->now_ = QDateTime(day, QTime(9, 0));
+    QSqlDatabase corp = bareConnection(*net, names().corporate);
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            pair.program([&] {
+                Tf_Real_Revenue* d = openRevenueDashboard(*host_);
+                if (!d || d->dm().TRealRevenue->recordCount() != properties())
+                    state.SkipWithError("the dashboard did not open on the day's rows");
+                paint(d);
+                d->close();
+            });
+            dispose();
+            pair.reference([&](Bare& bare) {
+                TableWindow w;
+                bareGrid(bare, corp, net->engine(), day, w);
+            });
+        }
+    }
+    dropConnection(corp);
+}
+
+// Save of a loaded seven-day window, e-mail box unticked, until the dashboard is painted again.
+void sevenDaySave(benchmark::State& state, Net* net) {
+    prepare(*net);
+    const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
+    clock_->now_ = QDateTime(day, QTime(10, 0));
+    Tf_Real_Revenue* dashboard = openRevenueDashboard(*host_);
+    QSqlDatabase corp = bareConnection(*net, names().corporate);
+    TableWindow w;
+    bareGrid(*std::make_unique<Bare>(), corp, net->engine(), day, w);
+    int sold = 0;
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            state.PauseTiming();
+            TableObject* t = net->dm->TRealRevenue;
+            t->setRecNo(sold % properties());
+            const QString hotel = t->text(s("HotelCode"));
+            const qint64 id = t->integer(s("ID"));
+            auto window = std::make_unique<Tf_Real_Revenue_Update>(*dashboard, true);
+            window->loadWeek();
+            window->CBEmail->setChecked(false);
+            window->ESold[0]->setText(QString::number(++sold % 60));
+            state.ResumeTiming();
+            pair.program([&] {
+                window->SBSaveClick();
+                paint(dashboard);
+            });
+            window.reset();
+            dispose();
+            pair.reference([&](Bare& bare) {
+                bare.transaction(corp);
+                bare.run(corp,
+                         s("UPDATE TRealRevenue SET DateUpdate = ?, TimeUpdate = ?, TodaySold = ?, TodayOcc "
+                           "= ?, PickUp = ? WHERE ID = ?"),
+                         {dateText(day), s("10:00 AM"), QString::number(sold % 60), s("10.00"), s("0"), id});
+                for (int d = 0; d < 7; ++d) {
+                    const QVariantList key{dateText(day.addDays(d)), hotel};
+                    QSqlQuery q = bare.run(
+                        corp, s("SELECT ID FROM TProperty_Revenue WHERE BusinessDate = ? AND PropertyID = ?"),
+                        key);
+                    const bool found = q.next();
+                    const QVariant rowId = found ? q.value(0) : QVariant();
+                    q.finish();
+                    if (found)
+                        bare.run(corp, s("UPDATE TProperty_Revenue SET Sold = ? WHERE ID = ?"),
+                                 {QString::number(sold % 60), rowId});
+                    else
+                        bare.run(corp,
+                                 s("INSERT INTO TProperty_Revenue (BusinessDate, PropertyID, Sold) VALUES "
+                                   "(?, ?, ?)"),
+                                 key + QVariantList{QString::number(sold % 60)});
+                }
+                bare.run(corp,
+                         s("INSERT INTO TRealRevenue_RateChange (BusinessDate, PropertyID, RoomsSold) VALUES "
+                           "(?, ?, ?)"),
+                         {dateText(day), hotel, QString::number(sold % 60)});
+                bare.commit(corp);
+                paint(&w.window);
+            });
+        }
+    }
+    dashboard->close();
+    dispose();
+    dropConnection(corp);
+}
+
+struct Cashier {
+    QString database;
+};
+
+// The bare cashier: a fresh connection (the register connects on opening), the banks, the first bank's
+// items and receipts, three grids painted.
+void bareCashier(Bare& bare, const Net& net, const QString& database) {
+    QWidget window;
+    window.resize(1200, 800);
+    auto* layout = new QVBoxLayout(&window);
+    RowsModel banks, misc, petty;
+    for (RowsModel* m : {&banks, &misc, &petty}) {
+        auto* v = new QTableView;
+        v->setModel(m);
+        layout->addWidget(v);
+    }
+    window.show();
+    QSqlDatabase db = bareConnection(net, database);
+    ++bare.statements;  // the connection's own exchange
+    {
+        QSqlQuery c = bare.run(db, s("SELECT * FROM TSysConfig"));
+        while (c.next()) benchmark::DoNotOptimize(c.value(0));
+        QSqlQuery b = bare.run(db, s("SELECT * FROM TBankID"));
+        banks.fill(b, {s("ID"), s("BankName"), s("Department"), s("SetAmount")});
+        QSqlQuery m = bare.run(db, s("SELECT * FROM TBankMisc WHERE BankID = ?"), {s("1")});
+        misc.fill(m, {s("AddDate"), s("AddTime"), s("UserID"), s("UserName"), s("Description"), s("Amount"),
+                      s("UnitValue"), s("Total")});
+        QSqlQuery p = bare.run(db, s("SELECT * FROM TPaidPetty WHERE BankID = ?"), {s("1")});
+        petty.fill(p, {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("ItemType"),
+                       s("Department"), s("Employee"), s("Amount")});
+    }
+    paint(&window);
+    dropConnection(db);
+}
+
+void cashierOpening(benchmark::State& state, Net* net, bool busy) {
+    prepare(*net);
+    const QString database = busy ? names().busyHotel : names().hotel;
+    net->pointHotel(*net->dm, database);
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            pair.program([&] {
+                Tf_Cashier* c = openCashier(*host_);
+                if (!c)
+                    state.SkipWithError("the register did not open");
+                paint(c);
+                c->close();
+            });
+            dispose();
+            pair.reference([&](Bare& bare) { bareCashier(bare, *net, database); });
+        }
+    }
+}
+
+// Close Bank on a counted drawer (out of balance, explained), until the register is painted reset.
+void bankClose(benchmark::State& state, Net* net) {
+    prepare(*net);
+    const QString database = names().hotel;
+    net->pointHotel(*net->dm, database);
+    Tf_Cashier* c = openCashier(*host_);
+    paint(c);
+    QSqlDatabase db = bareConnection(*net, database);
+    const Dialect& dialect = Dialect::of(net->engine());
+    const TableDef& cashier = *Catalogue::instance().table(Database::Property, s("TCashier"));
+    QWidget window;
+    RowsModel misc;
+    auto* view = new QTableView(&window);
+    view->setModel(&misc);
+    window.show();
+    int n = 0;
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            state.PauseTiming();
+            c->countField(s("ECTwenties"))->setText(QString::number(++n % 50 + 1));
+            c->MRemarks->setPlainText(s("Counted twice"));
+            state.ResumeTiming();
+            pair.program([&] {
+                c->BtnCloseBankClick();
+                paint(c);
+            });
+            pair.reference([&](Bare& bare) {
+                const QString key = QStringLiteral("R%1").arg(n);
+                QSqlQuery m = bare.run(db, s("SELECT * FROM TBankMisc WHERE BankID = ?"), {s("1")});
+                QList<QSqlRecord> items;
+                while (m.next()) items << m.record();
+                m.finish();
+                QSqlQuery p = bare.run(db, s("SELECT * FROM TPaidPetty WHERE BankID = ?"), {s("1")});
+                QList<QSqlRecord> receipts;
+                while (p.next()) receipts << p.record();
+                p.finish();
+                bare.transaction(db);
+                QVariantMap close = cashierClose(n, clock_->now_.date());
+                close[s("PettyCashClosedID")] = key;
+                QStringList cols;
+                QVariantList values;
+                for (auto it = close.begin(); it != close.end(); ++it) {
+                    cols << it.key();
+                    QVariant v = it.value();
+                    values << dialect.toStored(cashier.column(it.key())->type, v);
+                }
+                bare.run(db,
+                         s("INSERT INTO TCashier (") + cols.join(u',') + s(") VALUES (") +
+                             QStringList(cols.size(), s("?")).join(u',') + u')',
+                         values);
+                QVariantList copies;
+                for (const QSqlRecord& r : receipts)
+                    copies << r.value(s("AddDate")) << r.value(s("Amount")) << r.value(s("BankID")) << key;
+                if (!receipts.isEmpty())
+                    bare.run(db,
+                             s("INSERT INTO TPaidPetty_ClosedReport (AddDate, Amount, BankID, "
+                               "PettyCashClosedID) VALUES ") +
+                                 QStringList(receipts.size(), s("(?,?,?,?)")).join(u','),
+                             copies);
+                copies.clear();
+                for (const QSqlRecord& r : items)
+                    copies << r.value(s("Description")) << r.value(s("Total")) << r.value(s("BankID")) << key;
+                if (!items.isEmpty())
+                    bare.run(
+                        db,
+                        s("INSERT INTO TBankMisc_Report (Description, Total, BankID, ReportNum) VALUES ") +
+                            QStringList(items.size(), s("(?,?,?,?)")).join(u','),
+                        copies);
+                bare.commit(db);
+                QSqlQuery r = bare.run(db, s("SELECT * FROM TBankMisc_Report WHERE ReportNum = ?"), {key});
+                misc.fill(r);
+                paint(&window);
+            });
+        }
+    }
+    c->close();
+    dispose();
+    dropConnection(db);
+}
+
+// Bank History: every close of ten years, newest first, painted.
+void bankHistory(benchmark::State& state, Net* net) {
+    prepare(*net);
+    const QString database = names().hotel;
+    net->pointHotel(*net->dm, database);
+    Tf_Cashier* c = openCashier(*host_);
+    paint(c);
+    QSqlDatabase db = bareConnection(*net, database);
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            pair.program([&] {
+                c->BtnBankHistoryClick();
+                if (!c->historyWindow())
+                    state.SkipWithError("no history window");
+                else
+                    paint(c->historyWindow());
+            });
+            if (c->historyWindow())
+                c->historyWindow()->close();
+            dispose();
+            pair.reference([&](Bare& bare) {
+                TableWindow w;
+                QSqlQuery q = bare.run(db, s("SELECT * FROM TCashier ORDER BY ID DESC"));
+                w.model.fill(q, {s("Date"), s("Time"), s("UserID"), s("UserName"), s("BankID"), s("BankName"),
+                                 s("BankSetAmount"), s("TotalBank"), s("OverShort"), s("SystemDrop")});
+                paint(&w.window);
+            });
+        }
+    }
+    c->close();
+    dispose();
+    dropConnection(db);
+}
+
+// Login to the main window painted with its task board.
+void loginToMain(benchmark::State& state, Net* net) {
+    prepare(*net);
+    {
+        // The property's row names the server the login connects to for the property.
+        Connection central(s("point"), Database::Central, net->settings);
+        central.setDatabase(names().central);
+        run(central, s("UPDATE TLicenses SET ServerIP = ? WHERE HotelID = ?"),
+            {serverOf(net->settings), Home});
+    }
+    DeploymentSettings settings = net->settings;
+    settings.centralDatabase = names().central;
+    settings.corporateDatabase = names().corporate;
+    {
+        Pair pair(state, *net, true);
+        for (auto _ : state) {
+            state.PauseTiming();
+            // A login starts without a data module and makes its own (it would delete one it found).
+            DM = nullptr;
+            auto window = std::make_unique<Tf_Login>(settings);
+            window->show();
+            window->E1->setText(Home);
+            window->E2->setText(Admin);
+            window->E3->setText(Password);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            pair.program([&] {
+                window->Login();
+                Tf_Menu* menu = window->mainWindow();
+                if (!menu) {
+                    state.SkipWithError("the login did not reach the main window");
+                    return;
+                }
+                // The main window fills its task board once it is on screen.
+                QCoreApplication::processEvents();
+                paint(menu);
+            });
+            pair.takeStatements(net->statements());
+            window.reset();
+            dispose();
+            pair.reference([&](Bare& bare) {
+                QSqlDatabase central = bareConnection(*net, names().central);
+                ++bare.statements;
+                QWidget main;
+                main.resize(1000, 700);
+                auto* layout = new QVBoxLayout(&main);
+                RowsModel tasks;
+                auto* v = new QTableView;
+                v->setModel(&tasks);
+                layout->addWidget(v);
+                {
+                    QSqlQuery l = bare.run(central, s("SELECT * FROM TLicenses WHERE HotelID = ?"), {Home});
+                    while (l.next()) benchmark::DoNotOptimize(l.value(s("HotelPic")));
+                    QSqlQuery u =
+                        bare.run(central, s("SELECT * FROM TUser_Info WHERE UserIDName = ?"), {Admin});
+                    QVariant id;
+                    if (u.next())
+                        id = u.value(s("ID"));
+                    u.finish();
+                    QSqlQuery a =
+                        bare.run(central, s("SELECT * FROM TUser_Access WHERE UserID = ?"), {s("1")});
+                    while (a.next()) benchmark::DoNotOptimize(a.value(0));
+                    QSqlQuery p = bare.run(
+                        central, s("SELECT * FROM TUser_Properties WHERE UserID = ? AND User_Property = ?"),
+                        {s("1"), Home});
+                    while (p.next()) benchmark::DoNotOptimize(p.value(0));
+                    bare.run(central,
+                             s("UPDATE TUser_Info SET UserLastAccessDate = ?, UserLastAccessTime = ? WHERE "
+                               "ID = ?"),
+                             {dateText(clock_->now_.date()), s("09:00 AM"), id});
+                    QSqlQuery m = bare.run(central, s("SELECT * FROM TSystemDefaultEmail"));
+                    while (m.next()) benchmark::DoNotOptimize(m.value(0));
+                    QSqlQuery ver = bare.run(central, s("SELECT * FROM TVersion"));
+                    while (ver.next()) benchmark::DoNotOptimize(ver.value(0));
+                }
+                QSqlDatabase corp = bareConnection(*net, names().corporate);
+                ++bare.statements;
+                {
+                    QSqlQuery t =
+                        bare.run(corp, s("SELECT * FROM TTasks WHERE Status = ? AND AssignedToUserID = ?"),
+                                 {s("Open"), s("1")});
+                    tasks.fill(t);
+                }
+                main.show();
+                paint(&main);
+                dropConnection(corp);
+                dropConnection(central);
+            });
+        }
+    }
+}
+
+// The offscreen platform's notice about size hints, once per window, would bury the figures.
+void quietNotices(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QLatin1String("propagateSizeHints")))
+        return;
+    std::cerr << qPrintable(qFormatLogMessage(type, {}, text)) << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(quietNotices);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString folder =
+        qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + s("/wait-bench-data"));
+    QDir().mkpath(folder);
+    QTemporaryDir temp;
+    const Names n = names();
+
+    struct Engines {
+        DeploymentSettings settings;
+        int created = 0;
+    };
+    std::vector<std::unique_ptr<Engines>> engines;
+    auto sqlite = std::make_unique<Engines>();
+    sqlite->settings.dataFolder = folder;
+    engines.push_back(std::move(sqlite));
+    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
+    if (!server.isEmpty()) {
+        auto maria = std::make_unique<Engines>();
+        maria->settings.engine = Engine::MariaDB;
+        maria->settings.host = server.section(u':', 0, 0);
+        maria->settings.port = server.section(u':', 1, 1).toInt();
+        maria->settings.centralUser = maria->settings.corporateUser = maria->settings.propertyUser =
+            s("root");
+        engines.push_back(std::move(maria));
+    }
+    for (auto& e : engines) {
+        e->settings.centralDatabase = n.central;
+        e->settings.corporateDatabase = n.corporate;
+    }
+
+    Services services;
+    installMachineServices(services, engines.front()->settings);
+    clock_ = new BenchClock;
+    services.clock.reset(clock_);
+    services.network = std::make_unique<Online>();
+    services.dialogs = std::make_unique<QuietDialogs>();
+    services.sound = std::make_unique<Silence>();
+    services.reports = [] { return std::make_unique<ReadingReports>(); };
+    services.tempFolder = temp.path();
+    Services::install(&services);
+    BenchHost host;
+    host_ = &host;
+
+    // The round trips to try through the proxy; TAVOLIN_BENCH_RTT="2,20" by default.
+    QList<int> trips;
+    for (const QString& t :
+         qEnvironmentVariable("TAVOLIN_BENCH_RTT", s("2,20")).split(u',', Qt::SkipEmptyParts))
+        trips << t.toInt();
+
+    std::vector<std::unique_ptr<LatencyProxy>> proxies;
+    std::vector<std::unique_ptr<Net>> nets;
+    for (auto& e : engines) {
+        try {
+            load(e->settings);
+            removeCreatedDays(e->settings, 400);  // left over from an interrupted run
+        } catch (const std::exception& ex) {
+            std::cerr << engineName(e->settings.engine).toStdString() << ": " << ex.what() << std::endl;
+            return 1;
+        }
+        const bool maria = e->settings.engine == Engine::MariaDB;
+        QList<int> ways{-1};
+        if (maria)
+            ways << trips;
+        for (int rtt : ways) {
+            auto net = std::make_unique<Net>();
+            net->settings = e->settings;
+            net->createdDays = &e->created;
+            net->name = engineName(e->settings.engine).toStdString();
+            if (rtt >= 0) {
+                proxies.push_back(std::make_unique<LatencyProxy>(std::uint16_t(e->settings.port), rtt));
+                net->proxy = proxies.back().get();
+                net->settings.port = net->proxy->port();
+                net->name += "@" + std::to_string(rtt) + "ms";
+            }
+            // Few iterations where each costs seconds; each repetition reports its own figures.
+            net->iterations = rtt >= 20 ? 1 : rtt >= 2 ? 2 : 5;
+            net->dm = std::make_unique<TDM>(net->settings);
+            net->dm->Timer1->stop();  // keep-alive pings would count as the commands' round trips
+            nets.push_back(std::move(net));
+        }
+    }
+    for (auto& net : nets) {
+        Net* p = net.get();
+        const int it = p->iterations;
+        auto reg = [&](const char* what, auto fn, int iterations) {
+            benchmark::RegisterBenchmark((p->name + "/" + what).c_str(), fn)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(iterations)
+                ->Repetitions(repetitions());
+        };
+        reg(
+            "Dashboard/FirstOpeningOfTheDay", [p](benchmark::State& s) { firstOpening(s, p); }, 1);
+        reg(
+            "Dashboard/LaterOpening", [p](benchmark::State& s) { laterOpening(s, p); }, it);
+        reg(
+            "Dashboard/SevenDaySave", [p](benchmark::State& s) { sevenDaySave(s, p); }, it);
+        reg(
+            "Cashier/Opening", [p](benchmark::State& s) { cashierOpening(s, p, false); }, it);
+        reg(
+            "Cashier/OpeningWithOtherBanks", [p](benchmark::State& s) { cashierOpening(s, p, true); }, it);
+        reg(
+            "Cashier/BankClose", [p](benchmark::State& s) { bankClose(s, p); }, it);
+        reg(
+            "Cashier/BankHistory", [p](benchmark::State& s) { bankHistory(s, p); }, it);
+        reg(
+            "Login/ToMainWindow", [p](benchmark::State& s) { loginToMain(s, p); }, it);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DM = nullptr;
+    nets.clear();
+    for (auto& e : engines) removeCreatedDays(e->settings, e->created);
+    proxies.clear();
+    Services::install(nullptr);
+    return 0;
+}
