@@ -145,11 +145,13 @@ QStringList loadDemo(const DeploymentSettings& s, const QDateTime& now, const QS
     Connection corporate(QStringLiteral("demo"), Database::Corporate, s);
     insertRows(corporate, rows.value(QStringLiteral("Corporate")).toObject(), now, {});
     {
-        // Thirty days of statistics up to today, and the coming week's figures.
+        // Thirty days of statistics up to today with their rate changes, and the coming week's figures.
         TableObject daily(QStringLiteral("TRealRevenue"), QStringLiteral("TRealRevenue"), &corporate);
         TableObject week(QStringLiteral("TProperty_Revenue"), QStringLiteral("TProperty_Revenue"), &corporate);
+        TableObject changes(QStringLiteral("TRealRevenue_RateChange"), QStringLiteral("TRealRevenue_RateChange"), &corporate);
         daily.open();
         week.open();
+        changes.open();
         for (const Property& p : properties) {
             for (int d = -30; d <= 0; ++d) {
                 QVariantMap row = dailyStatisticsRow(p.facts, now.date().addDays(d), now);
@@ -161,11 +163,13 @@ QStringList loadDemo(const DeploymentSettings& s, const QDateTime& now, const QS
                 row[QStringLiteral("HotelTel")] = p.values.value(QStringLiteral("HotelPhone"));
                 row[QStringLiteral("HotelWeb")] = p.values.value(QStringLiteral("HotelWebpage"));
                 insertMap(daily, row);
+                for (const QVariantMap& change : rateChangeRows(p.facts, now.date().addDays(d), now)) insertMap(changes, change);
             }
-            for (int d = -30; d <= 6; ++d) insertMap(week, propertyRevenueRow(p.facts, now.date().addDays(d)));
+            for (int d = -30; d <= 6; ++d) insertMap(week, propertyRevenueRow(p.facts, now.date().addDays(d), now.date()));
         }
         daily.close();
         week.close();
+        changes.close();
     }
     log << QStringLiteral("%1: demo statistics, tasks, notifications and competitive sets").arg(s.corporateDatabase);
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "data/Texts.h"
+#include "revenue/RevenueFigures.h"
 
 namespace tavolin::admin {
 
@@ -50,81 +51,156 @@ quint32 mix(quint32 x) {
 
 int between(quint32 seed, int low, int high) { return low + int(seed % quint32(high - low + 1)); }
 
+// Every figure of one property's business date: the one source of the dashboard row, the stored day
+// and the rate changes the demo keeps about it, so each window shows the same numbers for that day.
+// Derived figures (occupancy, rooms left, whether a walk rate applies) are computed the way the
+// update windows compute them when they save.
+struct DayFigures {
+    int rooms = 0;
+    int sold = 0;
+    int ooo = 0;
+    int firstSold = 0;  // at the day's first update, the base of its pick-up
+    int doubles = 0;    // doubles still free
+    int arrivals = 0;
+    int ngtd = 0;
+    int awards = 0;
+    int overbook = 0;
+    int rate = 0;  // whole dollars
+    int compSetRate = 0;
+    QString walkRate;  // "N/A" when no room is left
+    QTime lastUpdate;  // of the day's last update
+    quint32 seed = 0;
+};
+
+DayFigures dayFigures(const PropertyFacts& p, const QDate& day) {
+    DayFigures f;
+    f.seed = mix(quint32(p.index) * 7919U + quint32(day.toJulianDay()));
+    const quint32 seed = f.seed;
+    f.rooms = p.rooms;
+    f.ooo = between(seed, 0, qMax(1, f.rooms / 40));
+    // Fridays and Saturdays fill up; one property in seven sells out on the day.
+    const bool weekend = day.dayOfWeek() >= 5 && day.dayOfWeek() <= 6;
+    f.sold = f.rooms * between(mix(seed), weekend ? 75 : 55, weekend ? 100 : 92) / 100;
+    if (p.index % 7 == 0) f.sold = f.rooms;
+    f.sold = qMin(f.sold, f.rooms - (p.index % 7 == 0 ? 0 : f.ooo));
+    f.firstSold = qMax(0, f.sold - between(mix(seed + 1), 0, 12));
+    const qint64 free = revenue::availableRooms(f.rooms, f.sold, f.ooo);
+    f.doubles = free > 0 ? int(free * between(mix(seed + 7), 30, 60) / 100) : 0;
+    f.arrivals = f.sold / 3;
+    f.ngtd = between(mix(seed + 3), 0, 4);
+    f.awards = between(mix(seed + 4), 0, 3);
+    f.overbook = between(mix(seed + 5), 0, 5);
+    f.rate = 109 + between(mix(seed + 2), 0, 180) + (weekend ? 40 : 0);
+    f.compSetRate = f.rate - 12 + between(mix(seed + 6), 0, 24);
+    // A walk rate is only given while rooms are left, as the update windows allow.
+    f.walkRate = revenue::hasFreeRooms(f.rooms, f.sold, f.ooo) ? twoDecimals(f.rate + 60) : QStringLiteral("N/A");
+    f.lastUpdate = QTime(7 + int(seed % 12), int(seed % 60));
+    return f;
+}
+
+QString dollarsText(int dollars) { return twoDecimals(dollars); }
+
+// The day's last update happened by now: today's is not later than the clock.
+QTime lastUpdateTime(const DayFigures& f, const QDate& day, const QDateTime& now) {
+    if (day == now.date() && now.time() < f.lastUpdate) return QTime(now.time().hour(), now.time().minute());
+    return f.lastUpdate;
+}
+
 }  // namespace
 
 QVariantMap dailyStatisticsRow(const PropertyFacts& p, const QDate& day, const QDateTime& now) {
-    const quint32 seed = mix(quint32(p.index) * 7919U + quint32(day.toJulianDay()));
-    const int rooms = p.rooms;
-    const int ooo = between(seed, 0, qMax(1, rooms / 40));
-    // Fridays and Saturdays fill up; one property in seven sells out on the day.
-    const bool weekend = day.dayOfWeek() >= 5 && day.dayOfWeek() <= 6;
-    int sold = rooms * between(mix(seed), weekend ? 75 : 55, weekend ? 100 : 92) / 100;
-    if (p.index % 7 == 0) sold = rooms;
-    sold = qMin(sold, rooms - (p.index % 7 == 0 ? 0 : ooo));
-    const int firstSold = qMax(0, sold - between(mix(seed + 1), 0, 12));
-    const double occ = rooms > 0 ? double(sold) / rooms * 100.0 : 0.0;
-    const double rate = 109 + between(mix(seed + 2), 0, 180) + (weekend ? 40 : 0);
+    const DayFigures f = dayFigures(p, day);
     QVariantMap r;
     r[QStringLiteral("BusinessDate")] = dateText(day);
     r[QStringLiteral("HotelCode")] = p.hotelId;
     r[QStringLiteral("HotelName")] = p.hotelName;
-    r[QStringLiteral("HotelRooms")] = rooms;
+    r[QStringLiteral("HotelRooms")] = f.rooms;
     r[QStringLiteral("HotelLastStatus")] = QStringLiteral("Yes");
     r[QStringLiteral("DateUpdate")] = dateText(qMin(day, now.date()));
-    r[QStringLiteral("TimeUpdate")] = timeText(QTime(7 + int(seed % 12), int(seed % 60)));
+    r[QStringLiteral("TimeUpdate")] = timeText(lastUpdateTime(f, day, now));
     r[QStringLiteral("UpdatedByID")] = QStringLiteral("3");
     r[QStringLiteral("UpdatedByUserID")] = QStringLiteral("REVENUE");
-    r[QStringLiteral("TodaySold")] = QString::number(sold);
-    r[QStringLiteral("TodayOOO")] = QString::number(ooo);
-    r[QStringLiteral("TodayAvailable")] = rooms - sold - ooo;
-    r[QStringLiteral("TodayOcc")] = twoDecimals(occ);
-    r[QStringLiteral("TodayArr")] = QString::number(sold / 3);
-    r[QStringLiteral("TodayNGTD")] = QString::number(between(mix(seed + 3), 0, 4));
-    r[QStringLiteral("TodayAward")] = QString::number(between(mix(seed + 4), 0, 3));
-    r[QStringLiteral("Overbook")] = QString::number(between(mix(seed + 5), 0, 5));
-    r[QStringLiteral("TodayRate")] = twoDecimals(rate);
-    r[QStringLiteral("TodayWalkRate")] = sold >= rooms - ooo ? twoDecimals(rate + 60) : QStringLiteral("N/A");
+    r[QStringLiteral("TodaySold")] = QString::number(f.sold);
+    r[QStringLiteral("TodayOOO")] = QString::number(f.ooo);
+    r[QStringLiteral("TodayAvailable")] = qlonglong(revenue::availableRooms(f.rooms, f.sold, f.ooo));
+    r[QStringLiteral("TodayOcc")] = revenue::occupancyText(f.sold, f.rooms);
+    r[QStringLiteral("TodayArr")] = QString::number(f.arrivals);
+    r[QStringLiteral("TodayNGTD")] = QString::number(f.ngtd);
+    r[QStringLiteral("TodayAward")] = QString::number(f.awards);
+    r[QStringLiteral("Overbook")] = QString::number(f.overbook);
+    r[QStringLiteral("TodayRate")] = dollarsText(f.rate);
+    r[QStringLiteral("TodayWalkRate")] = f.walkRate;
     r[QStringLiteral("TodayMLOS")] = QStringLiteral("1");
-    r[QStringLiteral("TodayCompSetRate")] = twoDecimals(rate - 12 + between(mix(seed + 6), 0, 24));
+    r[QStringLiteral("TodayCompSetRate")] = dollarsText(f.compSetRate);
     r[QStringLiteral("isExpediaRate")] = QStringLiteral("False");
     r[QStringLiteral("TodayFirstUpdate")] = QStringLiteral("No");
-    r[QStringLiteral("TodayFirstSold")] = QString::number(firstSold);
-    r[QStringLiteral("PickUp")] = QString::number(sold - firstSold);
+    r[QStringLiteral("TodayFirstSold")] = QString::number(f.firstSold);
+    r[QStringLiteral("PickUp")] = QString::number(f.sold - f.firstSold);
+    // The update windows never write these; the dashboard leaves them at zero when it makes the row.
     for (const char* zero : {"TodayDep", "TodayDbl", "TodayComp", "TodayKings"}) r[QLatin1String(zero)] = QStringLiteral("0");
     r[QStringLiteral("TodayAcceptWalk")] = QStringLiteral("No");
     return r;
 }
 
-QVariantMap propertyRevenueRow(const PropertyFacts& p, const QDate& day) {
-    const QVariantMap d = dailyStatisticsRow(p, day, QDateTime(day, QTime(8, 0)));
-    const int rooms = p.rooms;
-    const int sold = d.value(QStringLiteral("TodaySold")).toInt();
-    const int ooo = d.value(QStringLiteral("TodayOOO")).toInt();
-    const int doubles = rooms / 3;
+QVariantMap propertyRevenueRow(const PropertyFacts& p, const QDate& day, const QDate& today) {
+    const DayFigures f = dayFigures(p, day);
+    const qint64 free = revenue::availableRooms(f.rooms, f.sold, f.ooo);
     QVariantMap r;
     r[QStringLiteral("PropertyID")] = p.hotelId;
     r[QStringLiteral("BusinessDate")] = dateText(day);
-    r[QStringLiteral("Sold")] = QString::number(sold);
-    r[QStringLiteral("Doubles")] = QString::number(doubles);
-    r[QStringLiteral("Arrivals")] = d.value(QStringLiteral("TodayArr"));
+    r[QStringLiteral("Sold")] = QString::number(f.sold);
+    r[QStringLiteral("Doubles")] = QString::number(f.doubles);
+    r[QStringLiteral("Arrivals")] = QString::number(f.arrivals);
     r[QStringLiteral("Comp")] = QStringLiteral("0");
-    r[QStringLiteral("OOO")] = QString::number(ooo);
-    r[QStringLiteral("NGTD")] = d.value(QStringLiteral("TodayNGTD"));
-    r[QStringLiteral("Awards")] = d.value(QStringLiteral("TodayAward"));
-    r[QStringLiteral("Available")] = rooms - sold - ooo;
-    r[QStringLiteral("Occupancy")] = d.value(QStringLiteral("TodayOcc"));
-    r[QStringLiteral("Kings")] = QString::number(rooms - ooo - sold - doubles);
+    r[QStringLiteral("OOO")] = QString::number(f.ooo);
+    r[QStringLiteral("NGTD")] = QString::number(f.ngtd);
+    r[QStringLiteral("Awards")] = QString::number(f.awards);
+    r[QStringLiteral("Available")] = qlonglong(free);
+    r[QStringLiteral("Occupancy")] = revenue::occupancyText(f.sold, f.rooms);
+    r[QStringLiteral("Kings")] = QString::number(free - f.doubles);
     r[QStringLiteral("CTA")] = QStringLiteral("False");
     r[QStringLiteral("MLOS")] = QStringLiteral("1");
-    r[QStringLiteral("HouseOverbook")] = d.value(QStringLiteral("Overbook"));
-    r[QStringLiteral("OTARate")] = d.value(QStringLiteral("TodayCompSetRate"));
-    r[QStringLiteral("WalkRate")] = d.value(QStringLiteral("TodayWalkRate"));
-    r[QStringLiteral("SellingRate")] = d.value(QStringLiteral("TodayRate"));
+    r[QStringLiteral("HouseOverbook")] = QString::number(f.overbook);
+    // The rate the windows save is the day's selling rate; the rate loaders store the same one.
+    r[QStringLiteral("OTARate")] = dollarsText(f.rate);
+    r[QStringLiteral("SellingRate")] = dollarsText(f.rate);
+    // A day's walk rate is saved by the update made on that day; later days of a seven-day update
+    // get "N/A".
+    const bool coming = today.isValid() && day > today;
+    r[QStringLiteral("WalkRate")] = coming ? QStringLiteral("N/A") : f.walkRate;
     r[QStringLiteral("isExpediaRate")] = QStringLiteral("False");
     r[QStringLiteral("AcceptingWalks")] = QStringLiteral("No");
-    r[QStringLiteral("TodayFirstOcc")] = d.value(QStringLiteral("TodayOcc"));
-    r[QStringLiteral("TodayFirstSold")] = d.value(QStringLiteral("TodayFirstSold"));
+    r[QStringLiteral("TodayFirstOcc")] = revenue::occupancyText(f.firstSold, f.rooms);
+    r[QStringLiteral("TodayFirstSold")] = QString::number(f.firstSold);
     return r;
+}
+
+QList<QVariantMap> rateChangeRows(const PropertyFacts& p, const QDate& day, const QDateTime& now) {
+    const DayFigures f = dayFigures(p, day);
+    // The first update of a day is always logged; a later one when the rate or the rooms sold
+    // changed. The last one left the figures the dashboard shows.
+    const int changes = (f.sold == f.firstSold ? 1 : 2) + between(mix(f.seed + 8), 0, 1);
+    const QTime last = lastUpdateTime(f, day, now);
+    // An hour and a half or more between updates, all of them after midnight.
+    const int gap = qMin((95 + between(mix(f.seed + 9), 0, 60)) * 60, last.msecsSinceStartOfDay() / 1000 / changes);
+    QList<QVariantMap> rows;
+    for (int i = 0; i < changes; ++i) {
+        const int later = changes - 1 - i;  // updates still to come that day
+        const int secondsBefore = later * gap;
+        const int sold = changes == 1 ? f.sold : f.firstSold + (f.sold - f.firstSold) * i / (changes - 1);
+        const bool lastOne = later == 0;
+        QVariantMap r;
+        r[QStringLiteral("Time")] = timeText(last.addSecs(-secondsBefore));
+        r[QStringLiteral("BusinessDate")] = dateText(day);
+        r[QStringLiteral("UserID")] = lastOne || i % 2 == 1 ? QStringLiteral("3") : QStringLiteral("1");
+        r[QStringLiteral("UserIDName")] = lastOne || i % 2 == 1 ? QStringLiteral("REVENUE") : QStringLiteral("ADMIN");
+        r[QStringLiteral("PropertyID")] = p.hotelId;
+        r[QStringLiteral("ToRate")] = dollarsText(f.rate - 10 * later);
+        r[QStringLiteral("Occupancy")] = revenue::occupancyText(sold, f.rooms);
+        r[QStringLiteral("RoomsSold")] = QString::number(sold);
+        rows << r;
+    }
+    return rows;
 }
 
 QJsonObject demoRows() {
