@@ -16,7 +16,8 @@
 // - anything else is the text of the package's parts, separated by a line "%%%%", in the order of
 //   PartNames, and is packed here into a stored (uncompressed) archive. Mutating deflated parts
 //   rarely gives the XML readers anything new; this way the fuzzer edits the XML itself.
-// fuzz/workbook/split_seeds.py turns workbook files into seeds of the second kind.
+// fuzz/workbook/split_seeds.py turns workbook files into seeds of the second kind; hostile_seeds.py
+// writes small workbooks of the first kind whose parts unpack to tens of megabytes.
 
 namespace {
 

@@ -1,32 +1,31 @@
 #include "rates/Workbook.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include "data/Texts.h"
+#include "rates/WorkbookPackage.h"
 
 namespace tavolin {
 
 namespace {
 
-// Bounds that keep a damaged or hostile file from exhausting memory: far above any rate workbook.
-constexpr qint64 MaxFileSize = 256LL * 1024 * 1024;
-constexpr qint64 MaxPartSize = 256LL * 1024 * 1024;
-constexpr qsizetype MaxCells = 8 * 1024 * 1024;
+namespace Limit = WorkbookLimit;
+using package::Archive;
+using package::Budget;
+using package::count;
+using package::Damaged;
+using package::megabytes;
+using package::tooLarge;
+using package::XmlPart;
 
 qint64 cellKey(int row, int column) { return qint64(row) * MaxColumns + (column - 1); }
 
-// Thrown while reading; turned into the user's text naming the workbook.
-struct Damaged {
-    QString detail;
-};
+// A text in a part may spell each character it holds as "_xHHHH_".
+constexpr qsizetype EscapedTextLength = 7 * qsizetype(Limit::TextLength);
 
 // Texts in the package escape characters XML cannot carry as "_xHHHH_".
 QString unescape(const QString& s) {
@@ -48,49 +47,6 @@ QString unescape(const QString& s) {
     return out;
 }
 
-class Package {
-public:
-    explicit Package(const QByteArray& bytes) : data_(bytes), buffer_(&data_), zip_(&buffer_) {
-        if (!zip_.open(QuaZip::mdUnzip)) throw Damaged{QStringLiteral("it is not a workbook file")};
-    }
-
-    // nullopt when the package has no such part.
-    std::optional<QByteArray> part(const QString& name) {
-        if (name.isEmpty() || !zip_.setCurrentFile(name, QuaZip::csInsensitive)) return std::nullopt;
-        QuaZipFile file(&zip_);
-        if (!file.open(QIODevice::ReadOnly)) throw damaged(name);
-        QByteArray out;
-        char chunk[65536];
-        for (;;) {
-            const qint64 n = file.read(chunk, sizeof chunk);
-            if (n < 0) throw damaged(name);
-            if (n == 0) break;
-            out.append(chunk, n);
-            if (out.size() > MaxPartSize) throw Damaged{QStringLiteral("its part \"%1\" is too large").arg(name)};
-        }
-        file.close();
-        if (file.getZipError() != UNZ_OK) throw damaged(name);
-        return out;
-    }
-
-    static Damaged damaged(const QString& name) {
-        return Damaged{QStringLiteral("its part \"%1\" is damaged").arg(name)};
-    }
-
-private:
-    QByteArray data_;
-    QBuffer buffer_;
-    QuaZip zip_;
-};
-
-void failOnError(const QXmlStreamReader& r, const QString& part) {
-    if (r.hasError())
-        throw Damaged{QStringLiteral("its part \"%1\" is not valid XML (line %2: %3)")
-                          .arg(part)
-                          .arg(r.lineNumber())
-                          .arg(r.errorString())};
-}
-
 // Relationship targets are relative to the folder of the part that names them, or absolute.
 QString resolve(const QString& fromPart, const QString& target) {
     if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
@@ -110,21 +66,24 @@ struct Relationship {
     QString target;
 };
 
-QHash<QString, Relationship> readRelationships(Package& package, const QString& part) {
+QHash<QString, Relationship> readRelationships(Archive& package, const QString& part, Budget& budget) {
     QHash<QString, Relationship> out;
-    const QString relsPart = relsOf(part);
-    const auto xml = package.part(relsPart);
-    if (!xml) return out;
-    QXmlStreamReader r(*xml);
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement || r.name() != u"Relationship") continue;
-        const auto a = r.attributes();
+    XmlPart rels(package, relsOf(part), budget);
+    if (!rels.found()) return out;
+    while (!rels.atEnd()) {
+        if (rels.next() != QXmlStreamReader::StartElement || rels.xml().name() != u"Relationship") continue;
+        const auto a = rels.xml().attributes();
         if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0) continue;
-        const QString type = a.value(QLatin1String("Type")).toString();
-        out.insert(a.value(QLatin1String("Id")).toString(),
-                   Relationship{type.mid(type.lastIndexOf(u'/') + 1), resolve(part, a.value(QLatin1String("Target")).toString())});
+        if (out.size() >= Limit::Relationships)
+            throw tooLarge(QStringLiteral("its part \"%1\" links more than %2 parts")
+                               .arg(rels.name(), count(Limit::Relationships)));
+        const QStringView type = a.value(QLatin1String("Type"));
+        const QString id = rels.keepName(a.value(QLatin1String("Id")), "a name");
+        const QString typeName = rels.keepName(type.mid(type.lastIndexOf(u'/') + 1), "a name");
+        const QString target = rels.keepName(a.value(QLatin1String("Target")), "a name");
+        out.insert(id, Relationship{typeName, resolve(part, target)});
     }
-    failOnError(r, relsPart);
+    rels.finish();
     return out;
 }
 
@@ -135,16 +94,16 @@ QString firstTarget(const QHash<QString, Relationship>& rels, QStringView type) 
 }
 
 // The text of a shared or inline string: plain, or the runs of rich text; phonetic guides left out.
-QString readStringItem(QXmlStreamReader& r) {
+QString readStringItem(XmlPart& part) {
     QString text;
     int depth = 1;
-    while (depth > 0 && !r.atEnd()) {
-        const auto token = r.readNext();
+    while (depth > 0 && !part.atEnd()) {
+        const auto token = part.next();
         if (token == QXmlStreamReader::StartElement) {
-            if (r.name() == u"t") {
-                text += r.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (r.name() == u"rPh" || r.name() == u"phoneticPr") {
-                r.skipCurrentElement();
+            if (part.xml().name() == u"t") {
+                text += part.elementText(EscapedTextLength - text.size());
+            } else if (part.xml().name() == u"rPh" || part.xml().name() == u"phoneticPr") {
+                part.skipElement();
             } else {
                 ++depth;
             }
@@ -152,41 +111,51 @@ QString readStringItem(QXmlStreamReader& r) {
             --depth;
         }
     }
-    return unescape(text);
+    return part.keepText(unescape(text));
 }
 
-QStringList readSharedStrings(Package& package, const QString& part) {
+QStringList readSharedStrings(Archive& package, const QString& name, Budget& budget) {
     QStringList out;
-    const auto xml = part.isEmpty() ? std::nullopt : package.part(part);
-    if (!xml) return out;
-    QXmlStreamReader r(*xml);
-    while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"si") out.append(readStringItem(r));
+    XmlPart part(package, name, budget);
+    if (!part.found()) return out;
+    while (!part.atEnd()) {
+        if (part.next() != QXmlStreamReader::StartElement || part.xml().name() != u"si") continue;
+        if (out.size() >= Limit::Texts)
+            throw tooLarge(QStringLiteral("it holds more than %1 texts").arg(count(Limit::Texts)));
+        out.append(readStringItem(part));
     }
-    failOnError(r, part);
+    part.finish();
     return out;
 }
 
 bool isTrue(QStringView v) { return v == u"1" || v.compare(u"true", Qt::CaseInsensitive) == 0; }
 
-QList<NumberFormat> readStyles(Package& package, const QString& part) {
+QList<NumberFormat> readStyles(Archive& package, const QString& name, Budget& budget) {
     QList<NumberFormat> out;
-    const auto xml = part.isEmpty() ? std::nullopt : package.part(part);
-    if (!xml) return out;
+    XmlPart part(package, name, budget);
+    if (!part.found()) return out;
     QHash<int, QString> custom;
+    int customCount = 0;
     QHash<QString, NumberFormat> parsed;
-    QXmlStreamReader r(*xml);
     bool inCellXfs = false;
-    while (!r.atEnd()) {
-        const auto token = r.readNext();
-        if (token == QXmlStreamReader::EndElement && r.name() == u"cellXfs") inCellXfs = false;
+    while (!part.atEnd()) {
+        const auto token = part.next();
+        const QStringView element = part.xml().name();
+        if (token == QXmlStreamReader::EndElement && element == u"cellXfs") inCellXfs = false;
         if (token != QXmlStreamReader::StartElement) continue;
-        const auto a = r.attributes();
-        if (r.name() == u"numFmt") {
-            custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
-        } else if (r.name() == u"cellXfs") {
+        const auto a = part.xml().attributes();
+        if (element == u"numFmt") {
+            if (++customCount > Limit::NumberFormats)
+                throw tooLarge(
+                    QStringLiteral("it has more than %1 number formats").arg(count(Limit::NumberFormats)));
+            custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                          part.keepName(a.value(QLatin1String("formatCode")), "a number format"));
+        } else if (element == u"cellXfs") {
             inCellXfs = true;
-        } else if (inCellXfs && r.name() == u"xf") {
+        } else if (inCellXfs && element == u"xf") {
+            if (out.size() >= Limit::CellStyles)
+                throw tooLarge(
+                    QStringLiteral("it has more than %1 cell styles").arg(count(Limit::CellStyles)));
             const int id = a.value(QLatin1String("numFmtId")).toInt();
             const QString code = custom.contains(id) ? custom.value(id) : NumberFormat::builtInCode(id);
             auto found = parsed.find(code);
@@ -194,7 +163,7 @@ QList<NumberFormat> readStyles(Package& package, const QString& part) {
             out.append(*found);
         }
     }
-    failOnError(r, part);
+    part.finish();
     return out;
 }
 
@@ -223,8 +192,10 @@ struct Workbook::Data {
     const NumberFormat& format(int style) const {
         return style >= 0 && style < styles.size() ? styles[style] : general;
     }
-    WorkbookError error(const QString& detail) const {
-        return WorkbookError(QStringLiteral("The workbook \"%1\" could not be read: %2.").arg(name, detail));
+    WorkbookError error(const Damaged& e) const {
+        return WorkbookError((e.tooLarge ? QStringLiteral("The workbook \"%1\" is too large to read: %2.")
+                                         : QStringLiteral("The workbook \"%1\" could not be read: %2."))
+                                 .arg(name, e.detail));
     }
 };
 
@@ -302,6 +273,16 @@ QString rateText(Spreadsheet& sheet, int row, int column) { return twoDecimals(r
 
 // ---- workbook ----
 
+namespace {
+
+WorkbookError fileTooLarge(const QString& name) {
+    return WorkbookError(
+        QStringLiteral("The workbook \"%1\" is too large to read: the file is larger than %2.")
+            .arg(name, megabytes(Limit::FileBytes)));
+}
+
+}  // namespace
+
 Workbook Workbook::open(const QString& path) {
     QString file = path;
     // Settings keep Windows paths; on other systems "\" is taken as the folder separator.
@@ -311,41 +292,45 @@ Workbook Workbook::open(const QString& path) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw WorkbookError(QStringLiteral("The workbook \"%1\" could not be opened: %2.").arg(path, f.errorString()));
-    if (f.size() > MaxFileSize)
-        throw WorkbookError(QStringLiteral("The workbook \"%1\" could not be read: it is too large.").arg(path));
+    if (f.size() > Limit::FileBytes) throw fileTooLarge(path);
     return fromBytes(f.readAll(), path);
 }
 
 Workbook Workbook::fromBytes(const QByteArray& bytes, const QString& name) {
+    if (bytes.size() > Limit::FileBytes) throw fileTooLarge(name);
     auto d = std::make_shared<Data>();
     d->name = name;
     d->bytes = bytes;
     try {
-        Package package(bytes);
-        QString bookPart = firstTarget(readRelationships(package, QString()), u"officeDocument");
+        Archive package(bytes);
+        Budget budget;
+        QString bookPart = firstTarget(readRelationships(package, QString(), budget), u"officeDocument");
         if (bookPart.isEmpty()) bookPart = QStringLiteral("xl/workbook.xml");
-        const auto xml = package.part(bookPart);
-        if (!xml) throw Damaged{QStringLiteral("it holds no workbook")};
-        const auto rels = readRelationships(package, bookPart);
-        QXmlStreamReader r(*xml);
-        while (!r.atEnd()) {
-            if (r.readNext() != QXmlStreamReader::StartElement) continue;
-            const auto a = r.attributes();
-            if (r.name() == u"workbookPr") {
+        const auto rels = readRelationships(package, bookPart, budget);
+        XmlPart book(package, bookPart, budget);
+        if (!book.found()) throw Damaged{QStringLiteral("it holds no workbook")};
+        while (!book.atEnd()) {
+            if (book.next() != QXmlStreamReader::StartElement) continue;
+            const auto a = book.xml().attributes();
+            if (book.xml().name() == u"workbookPr") {
                 d->date1904 = isTrue(a.value(QLatin1String("date1904")));
-            } else if (r.name() == u"sheet") {
+            } else if (book.xml().name() == u"sheet") {
+                if (d->sheets.size() >= Limit::Worksheets)
+                    throw tooLarge(
+                        QStringLiteral("it has more than %1 worksheets").arg(count(Limit::Worksheets)));
                 // The relationship id is the "id" attribute of the relationships namespace.
                 QString id;
                 for (const auto& attr : a)
                     if (attr.name() == u"id" && !attr.namespaceUri().isEmpty()) id = attr.value().toString();
-                d->sheets.append(Data::Sheet{a.value(QLatin1String("name")).toString(), rels.value(id).target});
+                const QString sheetName = book.keepName(a.value(QLatin1String("name")), "a name");
+                d->sheets.append(Data::Sheet{sheetName, rels.value(id).target});
             }
         }
-        failOnError(r, bookPart);
-        d->sharedStrings = readSharedStrings(package, firstTarget(rels, u"sharedStrings"));
-        d->styles = readStyles(package, firstTarget(rels, u"styles"));
+        book.finish();
+        d->sharedStrings = readSharedStrings(package, firstTarget(rels, u"sharedStrings"), budget);
+        d->styles = readStyles(package, firstTarget(rels, u"styles"), budget);
     } catch (const Damaged& e) {
-        throw d->error(e.detail);
+        throw d->error(e);
     }
     return Workbook(std::move(d));
 }
@@ -374,17 +359,18 @@ Worksheet Workbook::worksheet(const QString& name) const {
     sheet.book_ = d_;
     sheet.name_ = entry->name;
     try {
-        Package package(d_->bytes);
-        const auto xml = package.part(entry->part);
-        if (!xml) throw Damaged{QStringLiteral("the worksheet \"%1\" is missing").arg(entry->name)};
+        Archive package(d_->bytes);
+        Budget budget{Limit::PartBytes};
+        XmlPart part(package, entry->part, budget);
+        if (!part.found()) throw Damaged{QStringLiteral("the worksheet \"%1\" is missing").arg(entry->name)};
         auto bad = [&](const QString& what) {
             return Damaged{QStringLiteral("the worksheet \"%1\" has %2").arg(entry->name, what)};
         };
-        QXmlStreamReader r(*xml);
+        QXmlStreamReader& r = part.xml();
         int row = 0;
         int column = 0;
-        while (!r.atEnd()) {
-            if (r.readNext() != QXmlStreamReader::StartElement) continue;
+        while (!part.atEnd()) {
+            if (part.next() != QXmlStreamReader::StartElement) continue;
             if (r.name() == u"row") {
                 const auto rAttr = r.attributes().value(QLatin1String("r"));
                 if (rAttr.isEmpty()) {
@@ -417,24 +403,24 @@ Worksheet Workbook::worksheet(const QString& name) const {
             bool hasValue = false;
             QString inlineText;
             bool hasInline = false;
-            while (!r.atEnd()) {
-                const auto token = r.readNext();
+            while (!part.atEnd()) {
+                const auto token = part.next();
                 if (token == QXmlStreamReader::EndElement && r.name() == u"c") break;
                 if (token != QXmlStreamReader::StartElement) continue;
                 if (r.name() == u"v") {
-                    v = r.readElementText(QXmlStreamReader::IncludeChildElements);
+                    v = part.elementText(EscapedTextLength);
                     hasValue = true;
                 } else if (r.name() == u"is") {
-                    inlineText = readStringItem(r);
+                    inlineText = readStringItem(part);
                     hasInline = true;
                 } else {
-                    r.skipCurrentElement();
+                    part.skipElement();
                 }
             }
             using T = CellValue::Type;
             if (type == u"inlineStr") {
                 cell.type = hasInline || hasValue ? T::Text : T::Empty;
-                cell.text = hasInline ? inlineText : unescape(v);
+                cell.text = hasInline ? inlineText : part.keepText(unescape(v));
             } else if (!hasValue) {
                 // A formatted blank, or a formula never calculated.
             } else if (type == u"s") {
@@ -446,13 +432,13 @@ Worksheet Workbook::worksheet(const QString& name) const {
                 cell.text = d_->sharedStrings[index];
             } else if (type == u"str") {
                 cell.type = T::Text;
-                cell.text = unescape(v);
+                cell.text = part.keepText(unescape(v));
             } else if (type == u"b") {
                 cell.type = T::Boolean;
                 cell.number = isTrue(v.trimmed()) ? 1 : 0;
             } else if (type == u"e") {
                 cell.type = T::Error;
-                cell.text = v;
+                cell.text = part.keepText(v);
             } else if (type == u"d") {
                 const QDateTime when = QDateTime::fromString(v.trimmed(), Qt::ISODateWithMs);
                 if (!when.isValid()) throw bad(QStringLiteral("an invalid date in cell %1").arg(cellName(row, column)));
@@ -470,11 +456,13 @@ Worksheet Workbook::worksheet(const QString& name) const {
             }
             if (cell.type == T::Empty) continue;
             sheet.cells_.insert(cellKey(row, column), cell);
-            if (sheet.cells_.size() > MaxCells) throw bad(QStringLiteral("too many cells"));
+            if (sheet.cells_.size() > Limit::Cells)
+                throw tooLarge(QStringLiteral("the worksheet \"%1\" has more than %2 cells")
+                                   .arg(entry->name, count(Limit::Cells)));
         }
-        failOnError(r, entry->part);
+        part.finish();
     } catch (const Damaged& e) {
-        throw d_->error(e.detail);
+        throw d_->error(e);
     }
     return sheet;
 }

@@ -86,6 +86,43 @@ QString rateText(Spreadsheet& sheet, int row, int column);
 
 class Worksheet;
 
+// What the reader takes from a file, whatever the file holds. A workbook is a zip archive of XML parts
+// that may unpack to a thousand times its size, so a small hostile file could otherwise fill the
+// memory (a 620 KB file of shared strings took 1.78 GB, 250 MB of blanks packed in 256 KB took 1.28 GB).
+// Parts are read as they are unpacked, never unpacked whole, and reading stops with a WorkbookError
+// ("The workbook "<name>" is too large to read: ...") at the first bound passed. A rate workbook (a few
+// worksheets, a few thousand cells, a few hundred texts) needs a hundredth of each bound or less; all
+// of them together keep opening a workbook and reading one of its worksheets within about 200 MB of
+// memory, of which up to 64 MB is the file itself.
+namespace WorkbookLimit {
+constexpr qint64 FileBytes = 64LL * 1024 * 1024;
+// Entries in the zip archive (every part, also those never read).
+constexpr int Parts = 16384;
+// Unpacked bytes of one part, and of all the parts read to open a workbook.
+constexpr qint64 PartBytes = 32LL * 1024 * 1024;
+constexpr qint64 OpenBytes = 64LL * 1024 * 1024;
+// The XML reader holds one piece of a part at a time (a text, a tag, a comment, a run of blanks) and
+// the names of the elements it is inside; it compares every attribute of a tag with every other one,
+// and looks up the namespace of every element among all the namespaces declared around it.
+constexpr qint64 PieceBytes = 512 * 1024;
+constexpr int Depth = 32;
+constexpr int TagAttributes = 128;
+constexpr int Namespaces = 64;
+// What is kept: the shared strings (the workbook's texts), cells of a worksheet, worksheets, links
+// between parts (per part), number formats and cell styles; a text as long as a cell can hold; names
+// (worksheet names, part names, number format codes); the characters of everything kept, counted
+// once for opening the workbook and once for reading a worksheet.
+constexpr int Texts = 262144;
+constexpr int Cells = 262144;
+constexpr int Worksheets = 4096;
+constexpr int Relationships = 16384;
+constexpr int NumberFormats = 1024;
+constexpr int CellStyles = 65536;
+constexpr int TextLength = 32767;
+constexpr int NameLength = 255;
+constexpr qint64 KeptCharacters = 8LL * 1024 * 1024;
+}  // namespace WorkbookLimit
+
 // An Office Open XML workbook (.xlsx, .xlsm): its worksheets found by name through workbook.xml and its
 // relationships, shared strings, number formats and date system. Nothing is ever written back.
 class Workbook {
