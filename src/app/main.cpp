@@ -1,13 +1,46 @@
 #include <QApplication>
 
 #include "app/fLogin.h"
+#include "data/DataModule.h"
+#include "data/DbError.h"
 #include "data/Settings.h"
 #include "platform/MachineServices.h"
 #include "platform/WidgetDialogs.h"
 #include "reports/ReportPreview.h"
 
+namespace {
+
+// The last resort for an error that no command caught (a signal handler reading rows while the
+// server is away): it is shown and the program goes on, instead of ending with the user's work.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const tavolin::DbError& e) {
+            show(e.text());
+        } catch (const std::exception& e) {
+            show(QString::fromUtf8(e.what()));
+        }
+        return false;
+    }
+
+private:
+    static void show(const QString& text) {
+        try {
+            tavolin::services().dialogs->message(text, tavolin::Dialogs::Icon::Error);
+            tavolin::commandFailed(text);
+        } catch (...) {  // nothing more can be done for it than going on
+        }
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavolin"));
 

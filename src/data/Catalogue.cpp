@@ -81,7 +81,7 @@ Catalogue Catalogue::parse(const QString& text, QString* error) {
                 for (const TableDef& t : cat.tables_)
                     if (t.database == db && t.name == words[1])
                         return fail(i, QStringLiteral("table listed twice: ") + words[1]);
-                cat.tables_.push_back(TableDef{words[1], db, {}, {}, {}});
+                cat.tables_.push_back(TableDef{words[1], db, {}, {}, {}, {}});
                 current = &cat.tables_.back();
             } else {
                 return fail(i, QStringLiteral("unknown keyword ") + words[0]);
@@ -89,10 +89,10 @@ Catalogue Catalogue::parse(const QString& text, QString* error) {
             continue;
         }
         if (!current) return fail(i, QStringLiteral("column outside a table"));
-        if (words[0] == QLatin1String("index")) {
+        if (words[0] == QLatin1String("index") || words[0] == QLatin1String("unique")) {
             QStringList cols = words.mid(1);
             if (cols.isEmpty()) return fail(i, QStringLiteral("index without columns"));
-            current->compositeIndexes.push_back(cols);
+            (words[0] == QLatin1String("unique") ? current->uniqueIndexes : current->compositeIndexes).push_back(cols);
             continue;
         }
         ColumnDef col;
@@ -112,12 +112,13 @@ Catalogue Catalogue::parse(const QString& text, QString* error) {
             if (error) *error = QStringLiteral("table %1 does not start with its ID column").arg(t.name);
             return Catalogue{};
         }
-        for (const QStringList& idx : t.compositeIndexes)
-            for (const QString& c : idx)
-                if (t.columnIndex(c) < 0) {
-                    if (error) *error = QStringLiteral("index of %1 names unknown column %2").arg(t.name, c);
-                    return Catalogue{};
-                }
+        for (const auto* indexes : {&t.compositeIndexes, &t.uniqueIndexes})
+            for (const QStringList& idx : *indexes)
+                for (const QString& c : idx)
+                    if (t.columnIndex(c) < 0) {
+                        if (error) *error = QStringLiteral("index of %1 names unknown column %2").arg(t.name, c);
+                        return Catalogue{};
+                    }
     }
     if (error) error->clear();
     return cat;

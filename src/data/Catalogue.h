@@ -25,6 +25,8 @@ struct TableDef {
     Database database = Database::Property;
     std::vector<ColumnDef> columns;
     std::vector<QStringList> compositeIndexes;
+    // Columns whose values together must not repeat ("unique A B"): a second insert of them is refused.
+    std::vector<QStringList> uniqueIndexes;
 
     // Position of a column, or -1.
     int columnIndex(const QString& column) const { return positions.value(column, -1); }

@@ -1,9 +1,12 @@
 #include "data/Connection.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QTimer>
 
 #include "data/DbError.h"
 
@@ -12,10 +15,40 @@ namespace tavolin {
 namespace {
 QAtomicInt connectionSerial;
 
-// The client library's "server has gone away": the statement never reached the server, so it is
-// safe to connect again and send it once more.
-bool serverGoneAway(const QSqlError& e) {
-    return e.nativeErrorCode() == QLatin1String("2006");
+// The connection itself failed (server gone, restarted, killed the session or stopped answering),
+// as opposed to the statement: the connection must be opened again.
+bool connectionLost(const QSqlError& e) {
+    static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                   QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
+                                   QStringLiteral("1927"), QStringLiteral("4031")};
+    return codes.contains(e.nativeErrorCode());
+}
+
+bool isRead(const QString& sql) { return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); }
+
+// The driver found the connection gone while getting a prepared statement ready, before sending it.
+bool notSent(const QSqlError& e) { return e.driverText().endsWith(QLatin1String("Unable to reset statement")); }
+
+QString secondsText(int seconds) {
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+// The limit that ran out when a failure took about as long as one of them, else 0.
+int limitReached(qint64 elapsedMs, std::initializer_list<int> limits) {
+    int reached = 0;
+    for (int limit : limits)
+        if (limit > 0 && elapsedMs >= qint64(limit) * 1000 - 250 && limit > reached) reached = limit;
+    return reached;
+}
+
+QString noAnswer(int seconds) {
+    return QStringLiteral("The database server did not answer within %1.").arg(secondsText(seconds));
+}
+
+const QString& lostText() {
+    static const QString text = QStringLiteral(
+        "The connection to the database server was lost, so the command's changes were not saved. Please try again.");
+    return text;
 }
 }  // namespace
 
@@ -49,6 +82,9 @@ bool Connection::isConnected() const { return db_.isValid() && db_.isOpen(); }
 
 void Connection::connect() {
     if (isConnected()) return;
+    // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
+    if (depth_ > 0) throw DbError(abandoned_.isEmpty() ? lostText() : abandoned_);
+    if (!silent_.isEmpty()) throw DbError(silent_);
     // Statements prepared on an earlier opening belong to it.
     prepared_.clear();
     db_ = QSqlDatabase();
@@ -59,10 +95,14 @@ void Connection::connect() {
         const QString file = databaseFile();
         if (!createIfMissing_ && !QFileInfo::exists(file))
             throw DbError(QStringLiteral("Unknown database '%1' (no file %2)").arg(database_, file));
+        // SQLite would take an empty file for a new database and then miss every table.
+        if (!createIfMissing_ && QFileInfo(file).size() == 0)
+            throw DbError(QStringLiteral("The database file %1 is empty: it holds no '%2' database.").arg(file, database_));
         QDir().mkpath(QFileInfo(file).absolutePath());
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName_);
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // Another workstation's write is waited for as long as a statement may take on a server.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busySeconds() * 1000));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
         QString host = server_;
@@ -83,26 +123,87 @@ void Connection::connect() {
         db.setPassword(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyPassword
                                                                                           : password_);
         db.setDatabaseName(database_);
+        QStringList options;
         if (settings_.connectTimeout > 0)
-            db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(settings_.connectTimeout));
+            options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(settings_.connectTimeout);
+        if (settings_.readTimeout > 0) options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(settings_.readTimeout);
+        if (settings_.writeTimeout > 0)
+            options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(settings_.writeTimeout);
+        db.setConnectOptions(options.join(u';'));
     }
+    QElapsedTimer clock;
+    clock.start();
     if (!db.open()) {
         const QSqlError e = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(qtName_);
-        throw DbError(e.text());
+        // The greeting is waited for with the read limit, the connection itself with the connect limit.
+        const int limit = limitReached(clock.elapsed(), {settings_.connectTimeout, settings_.readTimeout});
+        if (limit) markSilent(noAnswer(limit));
+        throw DbError(limit ? noAnswer(limit) : e.text());
     }
     if (settings_.engine == Engine::SQLite) {
         // Write-ahead log with full sync: every posted row survives a crash, and a commit stays cheap.
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
             QSqlQuery q(db);
-            if (!q.exec(QLatin1String(pragma))) fail(q.lastError(), QLatin1String(pragma));
+            if (!q.exec(QLatin1String(pragma))) {
+                const QSqlError e = q.lastError();
+                q = QSqlQuery();
+                db.close();
+                fail(e, 0);
+            }
         }
     }
+    serverSession_ = 0;
+    if (settings_.engine == Engine::MariaDB) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) serverSession_ = q.value(0).toLongLong();
+    }
     db_ = db;
+    lost_ = false;
+}
+
+void Connection::endServerSession() noexcept {
+    // The statement the client stopped waiting for would otherwise still run, and a write that was
+    // reported as failed could be made when a lock it waits for is freed.
+    if (settings_.engine != Engine::MariaDB || serverSession_ == 0 || !db_.isValid()) return;
+    const QString name = qtName_ + QStringLiteral("-end");
+    try {
+        {
+            QSqlDatabase side = QSqlDatabase::cloneDatabase(db_, name);
+            // Briefly: a server that does not answer its sessions will not answer this one either.
+            side.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2"));
+            if (side.open()) {
+                QSqlQuery q(side);
+                q.exec(QStringLiteral("KILL CONNECTION %1").arg(serverSession_));
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    } catch (...) {  // best effort: the server also ends the session when it sees the socket closed
+    }
+}
+
+void Connection::serverSilent(qint64 elapsedMs) noexcept {
+    endServerSession();
+    markSilent(noAnswer(limitReached(elapsedMs, {settings_.readTimeout, settings_.writeTimeout})));
+}
+
+void Connection::markSilent(const QString& text) noexcept {
+    // Every grid and table object re-reads after a failed command; each would wait the whole limit
+    // again. Until control is back in the event loop (the user has seen the message), a server that
+    // did not answer is not asked again.
+    if (!QCoreApplication::instance() || !silent_.isEmpty()) return;
+    silent_ = text;
+    QTimer::singleShot(0, this, [this] { silent_.clear(); });
+}
+
+int Connection::busySeconds() const {
+    const int seconds = std::max(settings_.readTimeout, settings_.writeTimeout);
+    return seconds > 0 ? seconds : 10;
 }
 
 void Connection::disconnect() {
+    lost_ = false;
     prepared_.clear();
     if (db_.isValid()) db_.close();
     db_ = QSqlDatabase();
@@ -111,16 +212,53 @@ void Connection::disconnect() {
 }
 
 bool Connection::ping() {
-    if (!isConnected()) return false;
+    if (!isConnected() && !lost_) return false;
     ++pings_;
-    QSqlQuery q(db_);
-    const bool ok = q.exec(QStringLiteral("SELECT 1")) && q.next();
-    q.finish();
-    return ok;
+    auto answered = [this] {
+        bool ok = false;
+        QSqlError e;
+        {
+            QSqlQuery q(db_);
+            ok = q.exec(QStringLiteral("SELECT 1")) && q.next();
+            e = q.lastError();
+        }
+        if (!ok && connectionLost(e)) markLost();
+        return ok;
+    };
+    if (isConnected() && answered()) return true;
+    // Inside a transaction the connection stays as it is: the transaction's own end reports it.
+    if (!lost_ || depth_ > 0) return false;
+    try {
+        connect();
+    } catch (const DbError&) {
+        return false;
+    }
+    return answered();
 }
 
-void Connection::fail(const QSqlError& error, const QString& sql) const {
-    Q_UNUSED(sql);
+void Connection::markLost() {
+    if (depth_ > 0 && abandoned_.isEmpty()) abandoned_ = lostText();
+    serverTransaction_ = false;
+    prepared_.clear();
+    if (db_.isValid()) db_.close();
+    db_ = QSqlDatabase();
+    if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
+    lost_ = true;
+}
+
+bool Connection::timedOut(qint64 elapsedMs) const {
+    return limitReached(elapsedMs, {settings_.readTimeout, settings_.writeTimeout}) > 0;
+}
+
+void Connection::fail(const QSqlError& error, qint64 elapsedMs) const {
+    // SQLITE_BUSY: another workstation kept the database locked for the whole busy time-out.
+    if (settings_.engine == Engine::SQLite && error.nativeErrorCode() == QLatin1String("5"))
+        throw DbError(QStringLiteral("The database is in use by another workstation and did not become free within %1.")
+                          .arg(secondsText(busySeconds())));
+    if (connectionLost(error)) {
+        if (const int limit = limitReached(elapsedMs, {settings_.readTimeout, settings_.writeTimeout}))
+            throw DbError(noAnswer(limit));
+    }
     QString text = error.text().trimmed();
     if (text.isEmpty()) text = QStringLiteral("Database error on %1").arg(name_);
     throw DbError(text);
@@ -132,41 +270,157 @@ QSqlQuery& Connection::prepare(const QString& sql) {
     if (it != prepared_.end()) return **it;
     auto q = std::make_shared<QSqlQuery>(db_);
     q->setForwardOnly(true);
+    // Decimals arrive as text and become Money exactly, never through a double.
+    if (settings_.engine == Engine::MariaDB) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QElapsedTimer clock;
+    clock.start();
     if (!q->prepare(sql)) {
         const QSqlError e = q->lastError();
-        fail(e, sql);
+        q.reset();
+        if (connectionLost(e)) {
+            if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
+            markLost();
+        }
+        fail(e, clock.elapsed());
     }
     prepared_.insert(sql, q);
     return *q;
 }
 
 QSqlQuery& Connection::run(const SqlFragment& statement) {
+    const bool read = isRead(statement.sql);
+    if (!read && !abandoned_.isEmpty()) throw DbError(abandoned_);
     for (int attempt = 0;; ++attempt) {
+        // Found lost on an open connection outside a transaction, a statement is sent again on a new
+        // one when it cannot have been done: a read, or anything the server never received. A write
+        // that may have been done is not repeated, and a server that stopped answering is not waited
+        // for twice.
+        const bool mayRetry = attempt == 0 && depth_ == 0 && isConnected();
+        QElapsedTimer clock;
+        clock.start();
         QSqlQuery* q = nullptr;
         try {
             q = &prepare(statement.sql);
         } catch (const DbError&) {
-            if (attempt == 0 && settings_.engine == Engine::MariaDB && !isConnected()) continue;
+            if (mayRetry && lost_ && !timedOut(clock.elapsed())) continue;
             throw;
         }
         for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
         ++statements_;
         if (q->exec()) return *q;
         const QSqlError e = q->lastError();
-        if (attempt == 0 && settings_.engine == Engine::MariaDB && serverGoneAway(e)) {
-            disconnect();
-            continue;
-        }
         prepared_.remove(statement.sql);
-        fail(e, statement.sql);
+        if (connectionLost(e)) {
+            const bool timeOut = timedOut(clock.elapsed());
+            if (timeOut) serverSilent(clock.elapsed());
+            markLost();
+            if (mayRetry && !timeOut && (read || notSent(e))) continue;
+        }
+        fail(e, clock.elapsed());
     }
 }
 
 void Connection::execute(const QString& sql) {
+    if (!isRead(sql) && !abandoned_.isEmpty()) throw DbError(abandoned_);
     connect();
+    QElapsedTimer clock;
+    clock.start();
     QSqlQuery q(db_);
-    if (!q.exec(sql)) fail(q.lastError(), sql);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        if (connectionLost(e)) {
+            if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
+            markLost();
+        }
+        fail(e, clock.elapsed());
+    }
     q.finish();
+}
+
+void Connection::begin() {
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
+    abandoned_.clear();
+    const QString sql = settings_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                           : QStringLiteral("START TRANSACTION");
+    // Nothing is written yet, so a connection found lost here is simply opened again.
+    for (int attempt = 0;; ++attempt) {
+        const bool wasConnected = isConnected();
+        try {
+            execute(sql);
+            break;
+        } catch (const DbError&) {
+            if (attempt == 0 && wasConnected && lost_) continue;
+            throw;
+        }
+    }
+    depth_ = 1;
+    serverTransaction_ = true;
+}
+
+void Connection::commit() {
+    if (depth_ == 0) throw DbError(QStringLiteral("%1: no transaction to commit").arg(name_));
+    if (depth_ > 1) {
+        --depth_;
+        return;
+    }
+    if (!abandoned_.isEmpty()) {
+        const QString why = abandoned_;
+        rollback();
+        throw DbError(why);
+    }
+    try {
+        execute(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A commit refused (a full disk) must not leave the transaction open for a later one to commit.
+        rollback();
+        throw;
+    }
+    serverTransaction_ = false;
+    depth_ = 0;
+}
+
+void Connection::rollbackOnServer() noexcept {
+    if (!serverTransaction_) return;
+    serverTransaction_ = false;
+    if (!isConnected()) return;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("ROLLBACK"))) {
+        // A connection that cannot roll back is dropped; the server discards its transaction.
+        q = QSqlQuery();
+        markLost();
+    }
+}
+
+void Connection::rollback() noexcept {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) {
+        // An inner part gave up: the whole transaction must fail.
+        abandonTransaction(QStringLiteral("%1: the command stopped before all its changes were made; none was saved.")
+                               .arg(name_));
+        return;
+    }
+    rollbackOnServer();
+    abandoned_.clear();
+    announceRollback();
+}
+
+void Connection::abandonTransaction(const QString& reason) noexcept {
+    if (depth_ == 0) return;
+    if (abandoned_.isEmpty()) abandoned_ = reason;
+    const bool discarded = serverTransaction_;
+    rollbackOnServer();
+    if (discarded) announceRollback();
+}
+
+void Connection::announceRollback() noexcept {
+    try {
+        Q_EMIT rolledBack();
+    } catch (...) {  // the failure that caused the rollback is the one the user is shown
+    }
 }
 
 }  // namespace tavolin

@@ -15,6 +15,8 @@ namespace tavolin {
 
 // One database connection of the data module. It connects by itself on first use, keeps its
 // prepared statements while connected, and raises DbError with the server's text on any failure.
+// A connection found lost is opened again by the next statement (outside a transaction) or by the
+// keep-alive ping; a read that found it lost is sent once more, a write never is.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +45,11 @@ public:
     bool isConnected() const;
     void connect();
     void disconnect();
-    // True when the server answered. Never connects a closed connection and never raises.
+    // True when the server answered. Opens a connection that was lost again, never one that was
+    // closed or never opened, and never raises.
     bool ping();
+    // The last failure found the server gone; the next statement or ping connects again.
+    bool isLost() const { return lost_; }
     int pings() const { return pings_; }
 
     // Runs a statement with its bound values; the returned query is positioned before its first row.
@@ -55,11 +60,35 @@ public:
     // Number of the statements run so far (prepared once, run many times).
     int statementsRun() const { return statements_; }
 
+    // Transactions (use data/Transaction.h). A nested begin joins the open transaction, whose
+    // outermost end commits or rolls back everything.
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    bool inTransaction() const { return depth_ > 0; }
+    // A write of the open transaction failed: what it wrote is discarded now and the transaction
+    // refuses every further write until it ends, so nothing of it can be committed later.
+    void abandonTransaction(const QString& reason) noexcept;
+
+Q_SIGNALS:
+    // A transaction's writes were discarded: rows read or posted meanwhile may not be in the database.
+    void rolledBack();
+
 private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
-    [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+    [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
+    void markLost();
+    void rollbackOnServer() noexcept;
+    void announceRollback() noexcept;
+    // Embedded databases: how long a statement waits for another workstation's lock.
+    int busySeconds() const;
+    bool timedOut(qint64 elapsedMs) const;
+    void endServerSession() noexcept;
+    // A statement or connect waited out its limit: the server is not asked again until the event loop runs.
+    void serverSilent(qint64 elapsedMs) noexcept;
+    void markSilent(const QString& text) noexcept;
 
     QString name_;
     Database kind_;
@@ -72,6 +101,12 @@ private:
     bool createIfMissing_ = false;
     int pings_ = 0;
     int statements_ = 0;
+    bool lost_ = false;
+    qint64 serverSession_ = 0;  // the server's id of this connection (MariaDB)
+    int depth_ = 0;
+    bool serverTransaction_ = false;
+    QString silent_;     // the server did not answer just now: the text every connect gives meanwhile
+    QString abandoned_;  // why the open transaction refuses writes; empty while it is sound
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
 };
 

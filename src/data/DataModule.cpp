@@ -1,8 +1,12 @@
 #include "data/DataModule.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
+#include <QTimer>
 
+#include "data/DbError.h"
 #include "data/Texts.h"
 #include "platform/Services.h"
 
@@ -90,8 +94,50 @@ void TDM::disconnectAll() {
 
 void TDM::Timer1Timer() {
     if (!services().network->isConnected()) return;
-    for (Connection* c : {HotelConnection, TavolinConnection, RealConnection})
-        if (c->isConnected()) c->ping();
+    for (Connection* c : {HotelConnection, TavolinConnection, RealConnection}) c->ping();
+}
+
+void TDM::markAllStale() {
+    for (TableObject* t : std::as_const(objects_)) {
+        try {
+            t->markStale();
+        } catch (const std::exception& e) {  // a window reading its rows again as they change
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            reportReadError(db ? db->text() : QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+namespace {
+QString& lastShown() {
+    static QString text;
+    return text;
+}
+QStringList& pendingReadErrors() {
+    static QStringList texts;
+    return texts;
+}
+}  // namespace
+
+void commandFailed(const QString& shownText) {
+    lastShown() = shownText;
+    if (DM) DM->markAllStale();
+    // Grids re-read as they are told of stale rows; a failure they find later is news again.
+    if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), [] { lastShown().clear(); });
+}
+
+void reportReadError(const QString& text) {
+    QStringList& pending = pendingReadErrors();
+    if (pending.contains(text)) return;
+    pending << text;
+    if (pending.size() > 1 || !QCoreApplication::instance()) return;
+    // Grids read from paint and layout code, where no message box may open.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        const QStringList texts = std::exchange(pendingReadErrors(), {});
+        const QString shown = std::exchange(lastShown(), {});
+        for (const QString& t : texts)
+            if (t != shown) services().dialogs->message(t, Dialogs::Icon::Error);
+    });
 }
 
 QString TDM::soundFileName() {
@@ -109,7 +155,15 @@ bool isFullHouse(const QString& todayOcc) {
 void TDM::TRealRevenueAfterPost() {
     Services& s = services();
     const QString file = soundFileName();
-    if (!QFileInfo::exists(file)) s.downloader->download(s.downloadSite + soundDownloadPath(), file);
+    // A post never waits for the download: the sound plays from the next post on once the file is there.
+    if (!QFileInfo::exists(file) && soundFetch_ == SoundFetch::NotTried) {
+        soundFetch_ = SoundFetch::Running;
+        QPointer<TDM> self(this);
+        s.downloader->downloadInBackground(s.downloadSite + soundDownloadPath(), file, [self](bool ok) {
+            if (self)
+                self->soundFetch_ = ok ? SoundFetch::NotTried : SoundFetch::Failed;
+        });
+    }
     if (isFullHouse(TRealRevenue->text(QStringLiteral("TodayOcc"))) && QFileInfo::exists(file)) s.sound->play(file);
 }
 

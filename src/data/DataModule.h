@@ -30,6 +30,7 @@ namespace tavolin {
     X(TSOP_Associates, "TSOP_Associates") X(TPaidPetty_ClosedReport, "TPaidPetty_ClosedReport")                   \
     X(TBankMisc_Report, "TBankMisc_Report") X(TBankIDView, "TBankID") X(TBankIDMove, "TBankID")                   \
     X(TCashier, "TCashier") X(TPaidPetty, "TPaidPetty") X(TPaidPettyOld, "TPaidPettyOld")                         \
+    X(TCashierList, "TCashier")                                                                                   \
     X(TBankMisc, "TBankMisc") X(TCashier_Email_From, "TCashier_Email_From")                                       \
     X(TCashier_Over_Short_Email_List, "TCashier_Over_Short_Email_List") X(TPaidPetty_Report, "TPaidPetty_Report") \
     X(TAwards, "TAwards") X(TAwards_Old, "TAwards_Old") X(TAwards_Email_List, "TAwards_Email_List")               \
@@ -97,8 +98,12 @@ public:
     // Disconnects the three connections (property, central, corporate).
     void disconnectAll();
 
-    // The keep-alive tick: pings every connection that is open, unless the workstation is offline.
+    // The keep-alive tick: pings every connection that is open or was lost (which reopens it),
+    // unless the workstation is offline.
     void Timer1Timer();
+    // After a command stopped on an error: every table object reads its rows again at its next use,
+    // so windows and grids show what the database holds, not what the command left in memory.
+    void markAllStale();
     // After every post of a TRealRevenue row: the full-house sound.
     void TRealRevenueAfterPost();
     // The file the full-house sound is kept in, and where it is downloaded from when missing.
@@ -108,10 +113,20 @@ public:
 private:
     DeploymentSettings settings_;
     QList<TableObject*> objects_;
+    // The sound file's download: tried once per login, in the background; a failure is kept.
+    enum class SoundFetch { NotTried, Running, Failed };
+    SoundFetch soundFetch_ = SoundFetch::NotTried;
 };
 
 // The data module of the current login; null when there is none.
 extern TDM* DM;
+
+// A command stopped on an error whose text the user was just shown (runCommand, the application's
+// last-resort handler): the data module's rows are marked stale.
+void commandFailed(const QString& shownText);
+// A read that must not raise (a grid's) failed: the text is shown once, when control is back in the
+// event loop, unless it is the text a failed command has just shown.
+void reportReadError(const QString& text);
 
 // Whether a TodayOcc text calls for the full-house sound: a number of 100 or more (and not "0.00").
 bool isFullHouse(const QString& todayOcc);

@@ -26,8 +26,8 @@ QString Dialect::sortableDate(const QString& expr) const {
     return concat({substring(expr, 7, 4), substring(expr, 1, 2), substring(expr, 4, 2)});
 }
 
-QString Dialect::indexName(const TableDef& table, const QStringList& columns) const {
-    return quote(table.name + QStringLiteral("_by_") + columns.join(u'_'));
+QString Dialect::indexName(const TableDef& table, const QStringList& columns, bool unique) const {
+    return quote(table.name + (unique ? QStringLiteral("_once_") : QStringLiteral("_by_")) + columns.join(u'_'));
 }
 
 namespace {
@@ -68,11 +68,12 @@ public:
     QString addColumn(const TableDef& t, const ColumnDef& c) const override {
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(quote(t.name), quote(c.name), columnType(c.type));
     }
-    QString createIndex(const TableDef& t, const QStringList& columns) const override {
+    QString createIndex(const TableDef& t, const QStringList& columns, bool unique = false) const override {
         QStringList cols;
         for (const QString& c : columns) cols << quote(c);
-        return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-            .arg(indexName(t, columns), quote(t.name), cols.join(QStringLiteral(", ")));
+        return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, columns, unique), quote(t.name),
+                 cols.join(QStringLiteral(", ")));
     }
     QString asNumber(const QString& expr) const override { return QStringLiteral("CAST(%1 AS REAL)").arg(expr); }
     QString prefixOf(const QString& expr, const QString& len) const override {
@@ -141,15 +142,16 @@ public:
     QString addColumn(const TableDef& t, const ColumnDef& c) const override {
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3").arg(quote(t.name), quote(c.name), columnType(c.type));
     }
-    QString createIndex(const TableDef& t, const QStringList& columns) const override {
+    QString createIndex(const TableDef& t, const QStringList& columns, bool unique = false) const override {
         QStringList cols;
         for (const QString& c : columns) {
             const ColumnDef* def = t.column(c);
             const bool longText = def && (def->type == ColumnType::Text || def->type == ColumnType::Bytes);
             cols << quote(c) + (longText ? QStringLiteral("(100)") : QString());
         }
-        return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-            .arg(indexName(t, columns), quote(t.name), cols.join(QStringLiteral(", ")));
+        return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, columns, unique), quote(t.name),
+                 cols.join(QStringLiteral(", ")));
     }
     QString asNumber(const QString& expr) const override { return QStringLiteral("(%1 + 0)").arg(expr); }
     QString prefixOf(const QString& expr, const QString& len) const override {
@@ -186,6 +188,8 @@ public:
                 return m ? QVariant::fromValue(*m) : v;
             }
             case ColumnType::Int: return v.toLongLong();
+            // Numbers are read in high precision (for exact decimals), so a float arrives as text.
+            case ColumnType::Float: return v.toDouble();
             default: return v;
         }
     }

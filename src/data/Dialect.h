@@ -26,7 +26,7 @@ public:
     virtual QString createDatabase(const QString& database) const = 0;  // empty where databases are files
     virtual QString createTable(const TableDef& table) const = 0;
     virtual QString addColumn(const TableDef& table, const ColumnDef& column) const = 0;
-    virtual QString createIndex(const TableDef& table, const QStringList& columns) const = 0;
+    virtual QString createIndex(const TableDef& table, const QStringList& columns, bool unique = false) const = 0;
     // "SELECT <every column> FROM <table>", made once per table.
     const QString& selectAll(const TableDef& table) const;
 
@@ -44,7 +44,7 @@ public:
     virtual QVariant toStored(ColumnType type, const QVariant& value) const = 0;
     virtual QVariant fromStored(ColumnType type, const QVariant& value) const = 0;
 
-    QString indexName(const TableDef& table, const QStringList& columns) const;
+    QString indexName(const TableDef& table, const QStringList& columns, bool unique = false) const;
 
 private:
     mutable QHash<const TableDef*, QString> selectAll_;

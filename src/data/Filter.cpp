@@ -262,8 +262,17 @@ QStringList Filter::columns() const {
     return out;
 }
 
+QStringList readColumns(const QStringList& columns) {
+    QStringList read{QStringLiteral("ID")};
+    for (const QString& c : columns)
+        if (!read.contains(c)) read << c;
+    return read;
+}
+
 QString Select::text() const {
-    QString s = QStringLiteral("SELECT * FROM ") + table;
+    QString s = QStringLiteral("SELECT ") +
+                (columns.isEmpty() ? QStringLiteral("*") : readColumns(columns).join(QStringLiteral(", "))) +
+                QStringLiteral(" FROM ") + table;
     if (!where.isAll()) s += QStringLiteral(" WHERE ") + where.text();
     if (!order.isEmpty()) {
         QStringList parts;
@@ -280,7 +289,16 @@ QString Select::text() const {
 
 SqlFragment Select::render(const Dialect& d, const TableDef& def) const {
     SqlFragment f;
-    f.sql = d.selectAll(def);
+    if (columns.isEmpty()) {
+        f.sql = d.selectAll(def);
+    } else {
+        QStringList cols;
+        for (const QString& c : readColumns(columns)) {
+            if (!def.column(c)) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, def.name));
+            cols << d.quote(c);
+        }
+        f.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.quote(def.name);
+    }
     if (!where.isAll()) {
         SqlFragment w = where.render(d, def);
         f.sql += QStringLiteral(" WHERE ") + w.sql;

@@ -77,16 +77,22 @@ struct Order {
     static Order date(const QString& c, bool descending = false) { return {c, descending, As::Date}; }
 };
 
-// A SELECT of whole rows of one table: the form every table object and query object reads.
+// A SELECT of rows of one table: the form every table object and query object reads.
 struct Select {
     QString table;
     Filter where;
     QList<Order> order;
     int limit = -1;
+    // The columns read (ID always); empty reads every column. Grids leave out what they do not show,
+    // pictures above all.
+    QStringList columns = {};
 
     // "SELECT * FROM TRealRevenue WHERE BusinessDate = '06/30/2015' ORDER BY TodayOcc + 0 DESC"
     QString text() const;
     SqlFragment render(const Dialect& dialect, const TableDef& def) const;
 };
+
+// The columns a Select with a column list reads, in order: ID first (rows are told apart by it).
+QStringList readColumns(const QStringList& columns);
 
 }  // namespace tavolin

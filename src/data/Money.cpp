@@ -45,11 +45,18 @@ std::optional<Money> Money::parse(const QString& text) {
     }
     if (wholeDigits == 0 && fractionDigits == 0) return std::nullopt;
     for (int k = std::min(fractionDigits, 4); k < 4; ++k) fraction *= 10;
-    const qint64 units = whole * Scale + fraction;
+    qint64 units = 0;
+    if (__builtin_mul_overflow(whole, Scale, &units) || __builtin_add_overflow(units, fraction, &units))
+        return std::nullopt;
     return fromUnits(negative ? -units : units);
 }
 
-Money Money::fromDouble(double value) { return fromUnits(qint64(std::llround(value * Scale))); }
+Money Money::fromDouble(double value) {
+    const double units = std::round(value * Scale);
+    // 2^63 is exact as a double; anything from there on (and NaN) has no amount.
+    if (!(units > -9223372036854775808.0 && units < 9223372036854775808.0)) throw MoneyOverflow();
+    return fromUnits(qint64(units));
+}
 
 namespace {
 QString render(qint64 units, int decimals) {
@@ -82,11 +89,12 @@ QString Money::shortest() const {
 QString Money::twoDecimals() const { return render(units_, 2); }
 QString Money::fourDecimals() const { return render(units_, 4); }
 
-Money Money::times(Money count) const {
-    // (a/S) * (b/S) = a*b/S^2 -> units a*b/S, rounded half away from zero.
+std::optional<Money> Money::checkedTimes(Money count) const {
+    // (a/S) * (b/S) = a*b/S^2 -> units a*b/S, rounded half away from zero; a*b always fits 128 bits.
     const Int128 p = static_cast<Int128>(units_) * count.units_;
     const Int128 half = Scale / 2;
     const Int128 r = p >= 0 ? (p + half) / Scale : (p - half) / Scale;
+    if (r > std::numeric_limits<qint64>::max() || r < std::numeric_limits<qint64>::min()) return std::nullopt;
     return fromUnits(qint64(r));
 }
 

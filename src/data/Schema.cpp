@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 #include "data/Connection.h"
 #include "data/DbError.h"
@@ -56,6 +57,28 @@ const TableDef& schemaTable() {
     return def;
 }
 
+// One set of values that more than one row holds in the columns, as "a, b"; none when none repeat.
+std::optional<QString> repeatedValues(Connection& connection, const TableDef& table, const QStringList& columns) {
+    const Dialect& d = connection.dialect();
+    QStringList cols;
+    for (const QString& c : columns) cols << d.quote(c);
+    const QString list = cols.join(QStringLiteral(", "));
+    QSqlQuery& q = connection.run({QStringLiteral("SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1")
+                                       .arg(list, d.quote(table.name)),
+                                   {}});
+    std::optional<QString> found;
+    if (q.next()) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant v = q.value(i);
+            values << (v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
+        }
+        found = values.join(QStringLiteral(", "));
+    }
+    q.finish();
+    return found;
+}
+
 }  // namespace
 
 bool Schema::databaseExists(const DeploymentSettings& settings, const QString& name) {
@@ -84,7 +107,7 @@ void Schema::createDatabase(const DeploymentSettings& settings, Database kind, c
     if (!q.exec(Dialect::of(Engine::MariaDB).createDatabase(name))) throw DbError(q.lastError().text());
 }
 
-QStringList Schema::ensureTables(Connection& connection) {
+QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) {
     QStringList done;
     const Dialect& d = connection.dialect();
     connection.connect();
@@ -126,6 +149,22 @@ QStringList Schema::ensureTables(Connection& connection) {
         for (const ColumnDef& c : t->columns)
             if (c.indexed) connection.execute(d.createIndex(*t, {c.name}));
         for (const QStringList& idx : t->compositeIndexes) connection.execute(d.createIndex(*t, idx));
+        for (const QStringList& idx : t->uniqueIndexes) {
+            try {
+                connection.execute(d.createIndex(*t, idx, true));
+            } catch (const DbError&) {
+                // Rows an earlier release doubled are the users' to remove, not ours: until they are
+                // gone the program works without the rule, on a plain index.
+                const std::optional<QString> example = repeatedValues(connection, *t, idx);
+                if (!example) throw;
+                connection.execute(d.createIndex(*t, idx));
+                if (warnings)
+                    *warnings << QStringLiteral("%1 holds some rows more than once (the same %2, for example %3); the rule "
+                                                "that keeps them once is not in force until the extra rows are removed. "
+                                                "Run init again afterwards.")
+                                     .arg(t->name, idx.join(QStringLiteral(" and ")), *example);
+            }
+        }
     }
     // Record the schema version once.
     SqlFragment count{QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.quote(schemaTable().name)), {}};

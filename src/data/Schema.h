@@ -19,7 +19,8 @@ public:
     // Creates the database itself when missing (a server database, or an embedded database's file).
     static void createDatabase(const DeploymentSettings& settings, Database kind, const QString& name);
     // Creates the missing tables, columns and indexes of the connection's database; returns what it did.
-    static QStringList ensureTables(Connection& connection);
+    // A unique index that rows already repeat is made a plain one, with a warning for whoever runs it.
+    static QStringList ensureTables(Connection& connection, QStringList* warnings = nullptr);
     // Whether the database exists (server database, or embedded file).
     static bool databaseExists(const DeploymentSettings& settings, const QString& name);
 };

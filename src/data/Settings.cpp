@@ -45,7 +45,16 @@ DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     if (QDir::isRelativePath(s.dataFolder)) s.dataFolder = QFileInfo(iniPath).absoluteDir().filePath(s.dataFolder);
     s.host = text("Database/Host", s.host);
     s.port = ini.value(QStringLiteral("Database/Port"), s.port).toInt();
-    s.connectTimeout = ini.value(QStringLiteral("Database/ConnectTimeout"), 0).toInt();
+    auto seconds = [&](const char* key, int def) {
+        bool ok = false;
+        const int n = ini.value(QLatin1String(key), def).toInt(&ok);
+        return ok && n >= 0 ? n : def;
+    };
+    s.connectTimeout = seconds("Database/ConnectTimeout", s.connectTimeout);
+    // StatementTimeout sets both limits at once; ReadTimeout and WriteTimeout override it.
+    const int statement = seconds("Database/StatementTimeout", s.readTimeout);
+    s.readTimeout = seconds("Database/ReadTimeout", statement);
+    s.writeTimeout = seconds("Database/WriteTimeout", statement);
     s.centralDatabase = text("Database/CentralDatabase", s.centralDatabase);
     s.centralUser = text("Database/CentralUser", s.centralUser);
     s.centralPassword = decodePassword(text("Database/CentralPassword", {}));
@@ -78,6 +87,8 @@ void DeploymentSettings::save(const QString& iniPath) const {
     ini.setValue(QStringLiteral("Database/Host"), host);
     ini.setValue(QStringLiteral("Database/Port"), port);
     ini.setValue(QStringLiteral("Database/ConnectTimeout"), connectTimeout);
+    ini.setValue(QStringLiteral("Database/ReadTimeout"), readTimeout);
+    ini.setValue(QStringLiteral("Database/WriteTimeout"), writeTimeout);
     ini.setValue(QStringLiteral("Database/CentralDatabase"), centralDatabase);
     ini.setValue(QStringLiteral("Database/CentralUser"), centralUser);
     ini.setValue(QStringLiteral("Database/CentralPassword"), encodePassword(centralPassword));

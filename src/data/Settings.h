@@ -16,7 +16,12 @@ struct DeploymentSettings {
     // Database server (all three connections reach the same host).
     QString host = QStringLiteral("127.0.0.1");
     int port = 3306;
-    int connectTimeout = 0;  // seconds; 0 waits as long as the operating system does
+    // Seconds. A server that does not answer within them is reported instead of freezing the program;
+    // 0 waits as long as the operating system does. A statement's read and write limits also give
+    // embedded databases their wait for a lock held by another workstation.
+    int connectTimeout = 10;
+    int readTimeout = 30;
+    int writeTimeout = 30;
 
     QString centralDatabase = QStringLiteral("Tavolin");
     QString centralUser = QStringLiteral("Tavolin");

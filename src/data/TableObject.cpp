@@ -14,11 +14,13 @@ TableObject::TableObject(const QString& objectName, const QString& tableName, Co
     if (!def_)
         throw DbError(QStringLiteral("Table '%1' is not part of the %2 database")
                           .arg(tableName, databaseKindName(connection->kind())));
+    QObject::connect(connection_, &Connection::rolledBack, this, &TableObject::markStale);
 }
 
 TableObject::TableObject(const QString& objectName, Connection* connection, QObject* parent)
     : QObject(parent), connection_(connection), isQuery_(true) {
     setObjectName(objectName);
+    QObject::connect(connection_, &Connection::rolledBack, this, &TableObject::markStale);
 }
 
 void TableObject::invalidate() {
@@ -26,7 +28,9 @@ void TableObject::invalidate() {
     state_ = State::Browse;
     fetched_ = false;
     postedOnly_ = false;
-    rows_.clear();
+    softFailed_ = false;
+    staleId_ = QVariant();
+    // The rows stay until the new selection is read, so a grid whose reading fails keeps them.
     cur_ = -1;
     buffer_.clear();
     modified_.clear();
@@ -65,6 +69,15 @@ void TableObject::setQuery(const Select& select) {
     def_ = def;
     query_ = select;
     hasQuery_ = true;
+    unread_.clear();
+    if (!select.columns.isEmpty()) {
+        unread_.assign(def->columns.size(), true);
+        for (const QString& c : readColumns(select.columns)) {
+            const int i = def->columnIndex(c);
+            if (i < 0) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, def->name));
+            unread_[size_t(i)] = false;
+        }
+    }
     invalidate();
 }
 
@@ -88,6 +101,9 @@ void TableObject::open() {
     state_ = State::Browse;
     fetched_ = false;
     postedOnly_ = false;
+    softFailed_ = false;
+    staleId_ = QVariant();
+    rows_.clear();
     cur_ = -1;
 }
 
@@ -96,6 +112,8 @@ void TableObject::close() {
     state_ = State::Inactive;
     fetched_ = false;
     postedOnly_ = false;
+    softFailed_ = false;
+    staleId_ = QVariant();
     rows_.clear();
     rows_.shrink_to_fit();
     cur_ = -1;
@@ -114,6 +132,15 @@ void TableObject::ensureFetched() const {
     if (state_ == State::Inactive || fetched_) return;
     if (!postedOnly_) {
         fetch();
+        if (staleId_.isValid()) {
+            for (size_t i = 0; i < rows_.size(); ++i)
+                if (rows_[i][0] == staleId_) {
+                    cur_ = int(i);
+                    bof_ = eof_ = false;
+                    break;
+                }
+            staleId_ = QVariant();
+        }
         return;
     }
     // Rows were never read but one was posted: read the selection and stay on the posted row, which
@@ -141,16 +168,23 @@ void TableObject::fetch() const {
     const SqlFragment stmt = currentSelect().render(connection_->dialect(), *def_);
     QSqlQuery& q = connection_->run(stmt);
     const int n = int(def_->columns.size());
-    rows_.clear();
+    // Where each column of the statement goes in a row; columns not read stay null.
+    std::vector<int> at;
+    if (unread_.empty())
+        for (int i = 0; i < n; ++i) at.push_back(i);
+    else
+        for (const QString& c : readColumns(query_.columns)) at.push_back(def_->columnIndex(c));
+    std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) row.push_back(q.value(i));
-        rows_.push_back(std::move(row));
+        std::vector<QVariant> row(static_cast<size_t>(n));
+        for (size_t i = 0; i < at.size(); ++i) row[size_t(at[i])] = q.value(int(i));
+        rows.push_back(std::move(row));
     }
+    rows_ = std::move(rows);
     // Nothing may stay open: an unfinished SELECT keeps an embedded database's transaction open.
     q.finish();
     fetched_ = true;
+    softFailed_ = false;
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -159,8 +193,11 @@ void TableObject::fetch() const {
 void TableObject::refresh() {
     requireActive("Refresh");
     if (state_ == State::Insert || state_ == State::Edit) cancel();
-    const QVariant id = ((fetched_ || postedOnly_) && cur_ >= 0) ? rows_[size_t(cur_)][0] : QVariant();
+    QVariant id = ((fetched_ || postedOnly_) && cur_ >= 0) ? rows_[size_t(cur_)][0] : QVariant();
+    if (!id.isValid()) id = staleId_;
     postedOnly_ = false;
+    staleId_ = QVariant();
+    fetched_ = false;
     fetch();
     if (id.isValid() && !id.isNull()) {
         for (size_t i = 0; i < rows_.size(); ++i)
@@ -172,6 +209,34 @@ void TableObject::refresh() {
         bof_ = false;
     }
     Q_EMIT rowsChanged();
+}
+
+void TableObject::markStale() {
+    if (state_ == State::Inactive) return;
+    cancel();
+    if ((fetched_ || postedOnly_) && cur_ >= 0 && cur_ < int(rows_.size())) staleId_ = rows_[size_t(cur_)][0];
+    fetched_ = false;
+    // A row posted and then rolled back is not kept as the current row.
+    if (postedOnly_) rows_.clear();
+    postedOnly_ = false;
+    softFailed_ = false;
+    Q_EMIT rowsChanged();
+}
+
+bool TableObject::readSoftly(QString* error) const {
+    if (state_ == State::Inactive || fetched_) return true;
+    if (softFailed_) return false;
+    try {
+        ensureFetched();
+        return true;
+    } catch (const std::exception& e) {
+        softFailed_ = true;
+        if (error) {
+            const auto* db = dynamic_cast<const DbError*>(&e);
+            *error = db ? db->text() : QString::fromUtf8(e.what());
+        }
+        return false;
+    }
 }
 
 void TableObject::first() {
@@ -251,6 +316,7 @@ bool TableObject::locate(const QString& column, const QVariant& value) {
     requireActive("Locate");
     ensureFetched();
     const int c = columnOf(column);
+    requireRead(c);
     const ColumnType type = def_->columns[size_t(c)].type;
     const Dialect& d = connection_->dialect();
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -271,6 +337,12 @@ int TableObject::columnOf(const QString& column) const {
     return c;
 }
 
+void TableObject::requireRead(int column) const {
+    if (!unread_.empty() && unread_[size_t(column)])
+        throw DbError(QStringLiteral("%1: Field '%2' is not read by this query")
+                          .arg(objectName(), def_->columns[size_t(column)].name));
+}
+
 const std::vector<QVariant>& TableObject::currentRow() const {
     static const std::vector<QVariant> none;
     if (cur_ < 0 || cur_ >= int(rows_.size())) return none;
@@ -282,9 +354,12 @@ QVariant TableObject::value(const QString& column) const {
     if (state_ == State::Insert || state_ == State::Edit) {
         // Columns not set since edit() still hold the row as stored.
         const QVariant& v = buffer_[size_t(c)];
-        return modified_[size_t(c)] ? v : connection_->dialect().fromStored(def_->columns[size_t(c)].type, v);
+        if (modified_[size_t(c)]) return v;
+        if (state_ == State::Edit) requireRead(c);
+        return connection_->dialect().fromStored(def_->columns[size_t(c)].type, v);
     }
     if (state_ == State::Inactive) return {};
+    requireRead(c);
     ensureCurrentRow();
     const auto& row = currentRow();
     if (row.empty()) return {};
@@ -292,7 +367,8 @@ QVariant TableObject::value(const QString& column) const {
 }
 
 QVariant TableObject::valueAt(int row, int column) const {
-    ensureFetched();
+    // After a failed soft read the rows in memory are what a grid shows.
+    if (!softFailed_) ensureFetched();
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(def_->columns.size())) return {};
     return connection_->dialect().fromStored(def_->columns[size_t(column)].type, rows_[size_t(row)][size_t(column)]);
 }
@@ -434,6 +510,20 @@ void TableObject::edit() {
     state_ = State::Edit;
 }
 
+void TableObject::runWrite(const SqlFragment& stmt, QVariant* insertedId) {
+    try {
+        QSqlQuery& q = connection_->run(stmt);
+        if (insertedId) *insertedId = q.lastInsertId();
+        q.finish();
+    } catch (const DbError& e) {
+        // A refused row is dropped with everything its transaction wrote: no later post or commit
+        // may carry it into the database.
+        cancel();
+        connection_->abandonTransaction(e.text());
+        throw;
+    }
+}
+
 void TableObject::post() {
     if (state_ != State::Insert && state_ != State::Edit) return;
     const Dialect& d = connection_->dialect();
@@ -456,9 +546,8 @@ void TableObject::post() {
         else
             stmt.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(d.quote(def_->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        QSqlQuery& q = connection_->run(stmt);
-        const QVariant id = q.lastInsertId();
-        q.finish();
+        QVariant id;
+        runWrite(stmt, &id);
         buffer_[0] = id.toLongLong();
         std::vector<QVariant> stored(def_->columns.size());
         for (size_t i = 0; i < stored.size(); ++i) stored[i] = d.toStored(def_->columns[i].type, buffer_[i]);
@@ -481,8 +570,7 @@ void TableObject::post() {
             stmt.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                            .arg(d.quote(def_->name), sets.join(QStringLiteral(", ")), d.quote(QStringLiteral("ID")));
             stmt.binds << buffer_[0];
-            QSqlQuery& q = connection_->run(stmt);
-            q.finish();
+            runWrite(stmt);
         }
         auto& row = rows_[size_t(cur_)];
         for (size_t i = 0; i < row.size(); ++i)
@@ -514,8 +602,7 @@ void TableObject::remove() {
     const Dialect& d = connection_->dialect();
     SqlFragment stmt{QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(d.quote(def_->name), d.quote(QStringLiteral("ID"))),
                      {rows_[size_t(cur_)][0]}};
-    QSqlQuery& q = connection_->run(stmt);
-    q.finish();
+    runWrite(stmt);
     rows_.erase(rows_.begin() + cur_);
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     eof_ = rows_.empty();

@@ -57,6 +57,10 @@ public:
     State state() const { return state_; }
     // Reads the selection again, staying on the same row when it is still there.
     void refresh();
+    // The rows held may differ from the database (a command failed, a transaction rolled back): a
+    // pending insert or edit is dropped and the next access reads the selection again, staying on
+    // the same row when it is still there.
+    void markStale();
 
     // Navigation.
     void first();
@@ -88,6 +92,14 @@ public:
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, const QString& column) const;
 
+    // Reading for grids, which must never raise: reads the selection when it is due and reports a
+    // failure once (false, with the text), after which the rows read before stay in place and are
+    // not asked for again until the selection changes or is marked stale.
+    bool readSoftly(QString* error = nullptr) const;
+    // The rows in memory and the current one, without reading.
+    int loadedCount() const { return state_ == State::Inactive ? 0 : int(rows_.size()); }
+    int loadedRecNo() const { return state_ == State::Inactive ? -1 : cur_; }
+
     // Changes.
     void insert();
     void append() { insert(); }
@@ -109,6 +121,8 @@ private:
     int columnOf(const QString& column) const;
     const std::vector<QVariant>& currentRow() const;
     void requireActive(const char* what) const;
+    void requireRead(int column) const;
+    void runWrite(const SqlFragment& stmt, QVariant* insertedId = nullptr);
     void invalidate();
 
     QString tableName_;
@@ -129,6 +143,11 @@ private:
     mutable int cur_ = -1;
     mutable bool eof_ = true;
     mutable bool bof_ = true;
+    mutable bool softFailed_ = false;
+    // The row to stay on when stale rows are read again.
+    mutable QVariant staleId_;
+    // Columns the query leaves out (a grid's pictures): asking for one is an error, not an empty value.
+    std::vector<bool> unread_;
     std::vector<QVariant> buffer_;
     std::vector<bool> modified_;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "data/DataModule.h"
 #include "data/DbError.h"
 #include "mail/MailSender.h"
 #include "rates/HotelService.h"
@@ -38,8 +39,10 @@ bool runCommand(const std::function<void()>& command) {
         return true;
     } catch (const DbError& e) {
         services().dialogs->message(e.text(), Dialogs::Icon::Error);
+        commandFailed(e.text());
     } catch (const std::exception& e) {
         services().dialogs->message(QString::fromUtf8(e.what()), Dialogs::Icon::Error);
+        commandFailed(QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -76,10 +76,16 @@ class Downloader {
 public:
     virtual ~Downloader() = default;
     virtual bool download(const QString& url, const QString& file) = 0;
+    // Downloads without keeping the user waiting; `done` runs later on the user-interface thread with the
+    // outcome. The default downloads at once (scripted downloaders answer immediately).
+    virtual void downloadInBackground(const QString& url, const QString& file, std::function<void(bool)> done) {
+        done(download(url, file));
+    }
 };
 
-// Terminating every running process whose executable file name or full path equals a name,
-// compared in upper case. The program's own process is among them when the name is its own.
+// Terminating every other running process of the same operating-system user whose executable file name
+// or full path equals a name, compared in upper case. The program's own process is never among them: at
+// program end it terminates its other copies and then ends normally.
 class Processes {
 public:
     virtual ~Processes() = default;
@@ -130,7 +136,9 @@ public:
 inline Services& services() { return Services::current(); }
 
 // Runs a command; a database error stops it where it arose and its text is shown to the user,
-// as every command of the program behaves. Returns false when the command stopped on an error.
+// as every command of the program behaves, and the data module's rows are read again at their next
+// use (what the command wrote in a transaction is rolled back by then). Returns false when the
+// command stopped on an error.
 bool runCommand(const std::function<void()>& command);
 
 }  // namespace tavolin

@@ -56,7 +56,9 @@ TEST(Catalogue, EveryTableObjectOfTheDataModuleHasItsTable) {
     EXPECT_EQ(dm.tableObject(QStringLiteral("TCertificateList"))->tableName(), "TCertificate_List");
     EXPECT_EQ(dm.QMail->tableName(), "TMail");
     EXPECT_EQ(dm.QMail->sqlText(), "SELECT * FROM TMail WHERE MailStatus = 'STORED' ORDER BY ReceivedDate ASC");
-    EXPECT_EQ(dm.tableObjects().size(), 95);
+    // The objects the windows name, and the history list of closes beside the close record.
+    EXPECT_EQ(dm.tableObjects().size(), 96);
+    EXPECT_EQ(dm.tableObject(QStringLiteral("TCashierList"))->tableName(), "TCashier");
     for (const TableDef& t : Catalogue::instance().tables()) EXPECT_EQ(t.columns.front().name, "ID") << t.name.toStdString();
 }
 

@@ -101,8 +101,14 @@ TEST_P(DataModule, SoundFileIsDownloadedOnlyWhenMissingAndFailuresStaySilent) {
     EXPECT_TRUE(services.dialogs.shown().isEmpty());
     EXPECT_EQ(db().count(Database::Corporate, QStringLiteral("TRealRevenue")), 1);
 
-    // Downloaded once, then played from the file that is there.
+    // The failure is kept until the next login: no post asks the site again.
     services.downloader.succeed = true;
+    postOccupancy(*dm, QStringLiteral("100.00"));
+    EXPECT_EQ(services.downloader.requested.size(), 1);
+    EXPECT_TRUE(services.sound.played.isEmpty());
+
+    // The next login downloads once, then plays from the file that is there.
+    dm = db().dataModule();
     postOccupancy(*dm, QStringLiteral("100.00"));
     postOccupancy(*dm, QStringLiteral("100.00"));
     EXPECT_EQ(services.downloader.requested.size(), 2);

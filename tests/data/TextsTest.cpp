@@ -1,3 +1,6 @@
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "data/Money.h"
@@ -120,4 +123,42 @@ TEST(Money, SumsAndCountsNeverLoseACent) {
     EXPECT_EQ(Money::parse("0.50")->times(*Money::parse("37")).twoDecimals(), "18.50");
     EXPECT_EQ(Money::parse("0.25")->times(*Money::parse("3.5")).fourDecimals(), "0.8750");
     EXPECT_EQ((Money::fromWhole(500) - *Money::parse("512.35")).shortest(), "-12.35");
+}
+
+TEST(Money, AmountsTooLargeAreRefusedNeverWrapped) {
+    const Money max = Money::fromUnits(std::numeric_limits<qint64>::max());
+    const Money min = Money::fromUnits(std::numeric_limits<qint64>::min());
+    const Money one = Money::fromWhole(1);
+    const Money big = *Money::parse("10000000000");
+    // The checked forms say so with nullopt ...
+    EXPECT_FALSE(max.plus(Money::fromUnits(1)));
+    EXPECT_FALSE(min.minus(Money::fromUnits(1)));
+    EXPECT_FALSE(big.checkedTimes(big));
+    EXPECT_EQ(max.minus(one)->plus(one), max);
+    // ... the operators with the text a command shows.
+    const std::function<void()> overflowing[] = {
+        [&] { (void)(max + one); },
+        [&] { (void)(min - one); },
+        [&] { (void)-min; },
+        [&] { (void)big.times(big); },
+        [&] { (void)Money::fromWhole(std::numeric_limits<qint64>::max() / 1000); },
+        [&] { (void)Money::fromDouble(1e300); },
+        [&] {
+            Money m = max;
+            m += one;
+        },
+    };
+    for (const auto& f : overflowing) {
+        try {
+            f();
+            ADD_FAILURE() << "an overflow went through";
+        } catch (const MoneyOverflow& e) {
+            EXPECT_STREQ(e.what(), "The amount is too large.");
+        }
+    }
+    // Texts: the largest amount that fits is read, one more is refused.
+    EXPECT_EQ(Money::parse("922337203685477.5807"), max);
+    EXPECT_EQ(Money::parse("-922337203685477.5807"), -max);
+    for (const char* text : {"922337203685477.5808", "922337203685478", "1000000000000000", "-922337203685477.5809"})
+        EXPECT_FALSE(Money::parse(QLatin1String(text))) << text;
 }

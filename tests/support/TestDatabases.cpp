@@ -249,6 +249,15 @@ qint64 TestDatabases::addUser(const QString& login, const QString& password, con
     return id;
 }
 
+void TestDatabases::moveTo(const QString& folder) {
+    const QDir from(settings_.dataFolder);
+    for (const QString& f : from.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+        QFile::copy(from.filePath(f), QDir(folder).filePath(f));
+        QFile::remove(from.filePath(f));
+    }
+    settings_.dataFolder = folder;
+}
+
 std::unique_ptr<TDM> TestDatabases::dataModule(int property) const {
     auto dm = std::make_unique<TDM>(settings_);
     dm->pointHotelConnection(settings_.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings_.host).arg(settings_.port)

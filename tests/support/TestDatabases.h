@@ -48,6 +48,9 @@ public:
     qint64 addUser(const QString& login, const QString& password, const QVariantMap& more = {},
                    const QVariantMap& rights = {}, const QStringList& properties = {});
 
+    // Embedded databases: moves the files into another folder (a small file system of the test's own).
+    void moveTo(const QString& folder);
+
     // A data module over these databases (its HotelConnection pointed at property database 0).
     std::unique_ptr<TDM> dataModule(int property = 0) const;
 

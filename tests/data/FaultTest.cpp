@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "TestDatabases.h"
+#include "TestServices.h"
+#include "data/DataModule.h"
+#include "data/DbError.h"
+#include "data/Transaction.h"
+#include "forms/DbGrid.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+namespace {
+
+const QString Bank = QStringLiteral("BankName");
+
+class Faults : public DatabaseTest {
+protected:
+    TestServices services;
+
+    // Big rows are refused while on: a full disk on SQLite (the file may not grow), a trigger standing
+    // in for one on the server.
+    void refuseBigRows(TDM& dm, bool on) {
+        Connection* c = dm.HotelConnection;
+        if (c->engine() == Engine::SQLite) {
+            c->execute(on ? QStringLiteral("PRAGMA max_page_count = 1")
+                          : QStringLiteral("PRAGMA max_page_count = 1073741823"));
+            return;
+        }
+        for (const char* table : {"TBankID", "TBankMisc_Report"}) {
+            c->execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_%1").arg(QLatin1String(table)));
+            if (on)
+                c->execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                                          "IF LENGTH(NEW.%2) > 1000 THEN SIGNAL SQLSTATE '45000' "
+                                          "SET MESSAGE_TEXT = 'disk full'; END IF")
+                               .arg(QLatin1String(table), table == QLatin1String("TBankID")
+                                                              ? Bank
+                                                              : QStringLiteral("Description")));
+        }
+    }
+
+    int banks() { return db().count(Database::Property, QStringLiteral("TBankID")); }
+    int copies() { return db().count(Database::Property, QStringLiteral("TBankMisc_Report")); }
+
+    // Ends the server's side of a connection, as a server restart does.
+    void killSession(Connection* c) {
+        QSqlQuery& q = c->run({QStringLiteral("SELECT CONNECTION_ID()"), {}});
+        ASSERT_TRUE(q.next());
+        const qint64 id = q.value(0).toLongLong();
+        q.finish();
+        const DeploymentSettings& s = db().settings();
+        {
+            QSqlDatabase killer =
+                QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("killer"));
+            killer.setHostName(s.host);
+            killer.setPort(s.port);
+            killer.setUserName(s.centralUser);
+            ASSERT_TRUE(killer.open()) << killer.lastError().text().toStdString();
+            QSqlQuery k(killer);
+            ASSERT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id)))
+                << k.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+    }
+};
+
+void addBank(TDM& dm, const QString& name) {
+    TableObject* t = dm.TBankIDView;
+    t->open();
+    t->insert();
+    t->set(Bank, name);
+    t->post();
+}
+
+// The close's shape: a row and its copy, all or nothing.
+void closeWithCopy(TDM& dm, const QString& name, const QString& copy) {
+    Transaction writes(dm.HotelConnection);
+    addBank(dm, name);
+    TableObject* c = dm.TBankMisc_Report;
+    c->open();
+    c->insert();
+    c->set(QStringLiteral("Description"), copy);
+    c->post();
+    writes.commit();
+}
+
+}  // namespace
+
+TEST_P(Faults, ARefusedPostStoresNothingThenAndNothingLater) {
+    auto dm = db().dataModule();
+    const QString big(200000, u'x');
+    refuseBigRows(*dm, true);
+    EXPECT_THROW(addBank(*dm, big), DbError);
+    // The refused row is not pending: the next insert does not post it first.
+    EXPECT_EQ(dm->TBankIDView->state(), TableObject::State::Browse);
+    refuseBigRows(*dm, false);
+    addBank(*dm, QStringLiteral("Front desk"));
+    ASSERT_EQ(banks(), 1);
+    EXPECT_EQ(db().rows(Database::Property, QStringLiteral("TBankID"))[0].value(Bank).toString(),
+              "Front desk");
+
+    // A value refused before the post leaves no pending row behind either.
+    EXPECT_FALSE(runCommand([&] {
+        dm->TBankIDView->insert();
+        dm->TBankIDView->set(Bank, QStringLiteral("Spa"));
+        dm->TBankIDView->set(QStringLiteral("SetAmount"), QStringLiteral("lots"));
+    }));
+    addBank(*dm, QStringLiteral("Gym"));
+    QStringList names;
+    for (const QVariantMap& row : db().rows(Database::Property, QStringLiteral("TBankID")))
+        names << row.value(Bank).toString();
+    EXPECT_EQ(names, (QStringList{"Front desk", "Gym"}));
+}
+
+TEST_P(Faults, ACommandThatStopsMidwayLeavesNothingAndItsRetryWritesItOnce) {
+    auto dm = db().dataModule();
+    const QString big(200000, u'x');
+    dm->TBankIDView->open();
+    EXPECT_EQ(dm->TBankIDView->recordCount(), 0);
+
+    // The copy is refused after the row was written: runCommand shows why and nothing stays.
+    refuseBigRows(*dm, true);
+    EXPECT_FALSE(runCommand([&] { closeWithCopy(*dm, QStringLiteral("Bar"), big); }));
+    EXPECT_EQ(services.dialogs.shown().size(), 1);
+    EXPECT_EQ(banks(), 0);
+    EXPECT_EQ(copies(), 0);
+    // In memory too: the table object reads the database again instead of keeping the rolled back row.
+    EXPECT_EQ(dm->TBankIDView->recordCount(), 0);
+    EXPECT_EQ(dm->TBankMisc_Report->state(), TableObject::State::Browse);
+
+    // A failure between the writes (no database error at all) rolls back just the same.
+    EXPECT_FALSE(runCommand([&] {
+        Transaction writes(dm->HotelConnection);
+        addBank(*dm, QStringLiteral("Bar"));
+        const Money sum = Money::fromUnits(std::numeric_limits<qint64>::max()) + Money::fromUnits(1);
+        Q_UNUSED(sum);
+        writes.commit();
+    }));
+    EXPECT_EQ(services.dialogs.last(), "The amount is too large.");
+    EXPECT_EQ(banks(), 0);
+
+    refuseBigRows(*dm, false);
+    EXPECT_TRUE(runCommand([&] { closeWithCopy(*dm, QStringLiteral("Bar"), QStringLiteral("Copy")); }));
+    EXPECT_EQ(banks(), 1);
+    EXPECT_EQ(copies(), 1);
+    EXPECT_EQ(dm->TBankIDView->recordCount(), 1);
+
+    // Nested: the inner part joins the outer one and only the outer commit writes.
+    {
+        Transaction outer(dm->HotelConnection);
+        closeWithCopy(*dm, QStringLiteral("Pool"), QStringLiteral("Copy"));
+        EXPECT_EQ(banks(), 1);  // the inner commit wrote nothing yet
+    }
+    EXPECT_EQ(banks(), 1);
+}
+
+TEST_P(Faults, CurrencyIsExactOnBothEngines) {
+    auto dm = db().dataModule();
+    const char* amounts[] = {"0.01", "100000", "10000000", "999999999.99", "-12.3456"};
+    for (const char* a : amounts) {
+        dm->TBankIDView->open();
+        dm->TBankIDView->insert();
+        dm->TBankIDView->set(QStringLiteral("SetAmount"),
+                             QVariant::fromValue(*Money::parse(QLatin1String(a))));
+        dm->TBankIDView->post();
+    }
+    // Read back from the database, not from what was posted.
+    auto again = db().dataModule();
+    TableObject* t = again->TBankIDView;
+    t->open();
+    int i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        const Money m = t->currency(QStringLiteral("SetAmount"));
+        EXPECT_EQ(m, *Money::parse(QLatin1String(amounts[i]))) << amounts[i];
+        EXPECT_EQ(t->text(QStringLiteral("SetAmount")), Money::parse(QLatin1String(amounts[i]))->shortest());
+    }
+    EXPECT_EQ(i, 5);
+    t->first();
+    t->next();
+    EXPECT_EQ(t->currency(QStringLiteral("SetAmount")).twoDecimals(), "100000.00");
+    t->next();
+    EXPECT_EQ(t->currency(QStringLiteral("SetAmount")).twoDecimals(), "10000000.00");
+    // Floats still arrive as numbers.
+    db().addProperty(QStringLiteral("BOSHX"), QStringLiteral("Boston"), 0,
+                     {{QStringLiteral("HotelAwardPointsValue"), 0.125}});
+    again->TLicenses->open();
+    EXPECT_EQ(again->TLicenses->number(QStringLiteral("HotelAwardPointsValue")), 0.125);
+}
+
+TEST_P(Faults, AGridKeepsItsRowsDuringAnOutageAndTellsOnce) {
+    auto dm = db().dataModule();
+    for (const char* name : {"Bar", "Pool"}) addBank(*dm, QLatin1String(name));
+    TableModel model(dm->TBankIDView, {{Bank, QStringLiteral("Bank")}});
+    ASSERT_EQ(model.rowCount(), 2);
+
+    // The server goes away (or the file with it) and the grid is asked for another selection.
+    Connection* c = dm->HotelConnection;
+    const QString server = c->server();
+    const QString database = c->database();
+    if (c->engine() == Engine::MariaDB)
+        killSession(c);
+    c->disconnect();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString closedPort = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    c->setServer(closedPort);
+    c->setDatabase(QStringLiteral("Gone"));
+    dm->TBankIDView->filterBy(Filter::eq(Bank, QStringLiteral("Pool")));
+    for (int paint = 0; paint < 3; ++paint) {
+        EXPECT_EQ(model.rowCount(), 2);
+        EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "Pool");
+    }
+    EXPECT_EQ(model.currentRow(), -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.dialogs.shown().size(), 1);
+
+    // Back again: the next command reads the new selection.
+    c->setServer(server);
+    c->setDatabase(database);
+    EXPECT_TRUE(runCommand([&] { dm->TBankIDView->refresh(); }));
+    EXPECT_EQ(model.rowCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.dialogs.shown().size(), 1);
+}
+
+TEST_P(Faults, ALostConnectionIsOpenedAgainAndAWriteIsNeverRepeated) {
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    auto dm = db().dataModule();
+    addBank(*dm, QStringLiteral("Bar"));
+    Connection* c = dm->HotelConnection;
+
+    // A read finds the connection gone, opens it again and is answered.
+    killSession(c);
+    dm->TBankIDView->refresh();
+    EXPECT_EQ(dm->TBankIDView->recordCount(), 1);
+
+    // A write that finds it gone before it was sent goes out on a new connection, once.
+    killSession(c);
+    EXPECT_TRUE(runCommand([&] { addBank(*dm, QStringLiteral("Pool")); }));
+    EXPECT_EQ(banks(), 2);
+
+    // The keep-alive ping opens a lost connection again.
+    killSession(c);
+    EXPECT_TRUE(c->ping());
+    EXPECT_TRUE(c->isConnected());
+
+    // Lost in the middle of a transaction: nothing of it stays, the retry writes it once.
+    const int before = banks();
+    EXPECT_FALSE(runCommand([&] {
+        Transaction writes(c);
+        addBank(*dm, QStringLiteral("Spa"));
+        killSession(c);
+        addBank(*dm, QStringLiteral("Gym"));
+        writes.commit();
+    }));
+    EXPECT_EQ(banks(), before);
+    EXPECT_TRUE(runCommand([&] { closeWithCopy(*dm, QStringLiteral("Spa"), QStringLiteral("Copy")); }));
+    EXPECT_EQ(banks(), before + 1);
+}
+
+TEST_P(Faults, AnEmptyOrMissingCorporateDatabaseIsReportedNotFatal) {
+    auto dm = db().dataModule();
+    if (GetParam() == Engine::SQLite) {
+        QFile file(dm->RealConnection->databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else {
+        dm->RealConnection->setDatabase(QStringLiteral("NoCorporate"));
+    }
+    TableModel model(dm->TRealRevenue, {{QStringLiteral("HotelCode"), QStringLiteral("Code")}});
+    EXPECT_FALSE(runCommand([&] { dm->TRealRevenue->open(); }));
+    ASSERT_EQ(services.dialogs.shown().size(), 1);
+    EXPECT_TRUE(services.dialogs.last().contains(
+        GetParam() == Engine::SQLite ? QStringLiteral("is empty") : QStringLiteral("NoCorporate")))
+        << services.dialogs.last().toStdString();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_P(Faults, ARowLockedByAnotherWorkstationIsWaitedForOnlyUpToTheTimeOut) {
+    auto first = db().dataModule();
+    addBank(*first, QStringLiteral("Bar"));
+    DeploymentSettings impatient = db().settings();
+    impatient.readTimeout = impatient.writeTimeout = 1;
+    TDM second(impatient);
+    second.pointHotelConnection(first->HotelConnection->server(), impatient.centralUser,
+                                impatient.centralPassword, db().propertyDatabase());
+    second.TBankIDView->open();
+    ASSERT_EQ(second.TBankIDView->recordCount(), 1);
+
+    Transaction holding(first->HotelConnection);
+    first->TBankIDView->edit();
+    first->TBankIDView->set(Bank, QStringLiteral("Pool"));
+    first->TBankIDView->post();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(runCommand([&] {
+        second.TBankIDView->edit();
+        second.TBankIDView->set(Bank, QStringLiteral("Spa"));
+        second.TBankIDView->post();
+    }));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(services.dialogs.last(),
+              GetParam() == Engine::SQLite
+                  ? "The database is in use by another workstation and did not become free within 1 second."
+                  : "The database server did not answer within 1 second.");
+    holding.commit();
+    EXPECT_EQ(db().rows(Database::Property, QStringLiteral("TBankID"))[0].value(Bank).toString(), "Pool");
+}
+
+TAVOLIN_ON_EVERY_ENGINE(Faults);
+
+TEST(Faults, ASilentServerIsGivenUpAfterTheConnectTimeOut) {
+    // Accepts (the system does that for it) and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DeploymentSettings s;
+    s.engine = Engine::MariaDB;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = silent.serverPort();
+    s.connectTimeout = 1;
+    Connection c(QStringLiteral("silent"), Database::Central, s);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        c.connect();
+        FAIL() << "a silent server was connected to";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), "The database server did not answer within 1 second.");
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(c.isConnected());
+}
+
+TEST(Faults, TimeOutsComeFromTheDeploymentSettings) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tavolin.ini"));
+    const struct {
+        const char* lines;
+        int connect, read, write;
+    } cases[] = {
+        {"", 10, 30, 30},
+        {"ConnectTimeout=3\nStatementTimeout=7\n", 3, 7, 7},
+        {"StatementTimeout=7\nWriteTimeout=60\n", 10, 7, 60},
+        {"ReadTimeout=5\nConnectTimeout=oops\n", 10, 5, 30},
+    };
+    for (const auto& c : cases) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Database]\n") + c.lines);
+        f.close();
+        const DeploymentSettings s = DeploymentSettings::load(ini);
+        EXPECT_EQ(s.connectTimeout, c.connect) << c.lines;
+        EXPECT_EQ(s.readTimeout, c.read) << c.lines;
+        EXPECT_EQ(s.writeTimeout, c.write) << c.lines;
+    }
+}
