@@ -167,6 +167,7 @@ void Tf_Login::closeEvent(QCloseEvent* event) {
 
 void Tf_Login::endProgram() {
     services().processes->killTask(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QCoreApplication::exit(0);
 }
 
 void Tf_Login::BtnExitClick() {
@@ -275,7 +276,7 @@ void Tf_Login::Login() {
             CloseConnections();
         };
         if (state.HotelIDLicenses != propertyId)
-            return refuse(QStringLiteral("Property ") + quoted(propertyId) + QStringLiteral(" not found!"), false);
+            return refuse(QStringLiteral("Property '") + propertyId + QStringLiteral("' not found!"), false);
         if (state.HotelIDLicensesStatus != QLatin1String("Active"))
             return refuse(QStringLiteral("Property status is INACTIVE, please contact Tavolin support!"), false);
         if (state.UserIDName.isEmpty()) return refuse(QStringLiteral("User ID not found!"), true);

@@ -10,6 +10,8 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QCoreApplication>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
@@ -96,28 +98,46 @@ bool CurlDownloader::download(const QString& url, const QString& file) {
     return out.commit();
 }
 
+void CurlDownloader::downloadInBackground(const QString& url, const QString& file, std::function<void(bool)> done) {
+    auto outcome = std::make_shared<bool>(false);
+    QThread* thread = QThread::create([url, file, outcome] {
+        *outcome = CurlDownloader(backgroundTimeoutSeconds).download(url, file);
+    });
+    // Reported back on the thread of the caller, once the download has ended either way.
+    QObject::connect(thread, &QThread::finished, QCoreApplication::instance(),
+                     [thread, outcome, done = std::move(done)] {
+                         done(*outcome);
+                         thread->deleteLater();
+                     });
+    thread->start();
+}
+
 int MachineProcesses::killTask(const QString& exeName) {
     const QString wanted = exeName.toUpper();
     int killed = 0;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     const pid_t self = getpid();
-    bool killSelf = false;
+    const uint user = getuid();
     for (const QString& p : pids) {
         bool ok = false;
         const int pid = p.toInt(&ok);
-        if (!ok) continue;
-        const QString path = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-        if (path.isEmpty()) continue;
-        const QString fileName = QFileInfo(path).fileName();
-        if (fileName.toUpper() != wanted && path.toUpper() != wanted) continue;
-        ++killed;
-        if (pid == self)
-            killSelf = true;  // last, so every other copy is reached first
-        else
-            ::kill(pid, SIGTERM);
+        // The program ends itself normally; copies of other users on a shared machine are theirs.
+        if (!ok || pid == self || !isCopyOf(pid, wanted, user))
+            continue;
+        if (::kill(pid, SIGTERM) == 0)
+            ++killed;
     }
-    if (killSelf) ::kill(self, SIGTERM);
     return killed;
+}
+
+bool MachineProcesses::isCopyOf(int pid, const QString& wantedUpper, uint user) {
+    const QString dir = QStringLiteral("/proc/%1").arg(pid);
+    if (QFileInfo(dir).ownerId() != user)
+        return false;
+    const QString path = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
+    if (path.isEmpty())
+        return false;
+    return QFileInfo(path).fileName().toUpper() == wantedUpper || path.toUpper() == wantedUpper;
 }
 
 void installMachineServices(Services& s, const DeploymentSettings& settings) {

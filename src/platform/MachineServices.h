@@ -50,6 +50,9 @@ class CurlDownloader final : public Downloader {
 public:
     explicit CurlDownloader(int timeoutSeconds = 60) : timeout_(timeoutSeconds) {}
     bool download(const QString& url, const QString& file) override;
+    // On a thread of its own, with a time-out of `backgroundTimeoutSeconds`.
+    void downloadInBackground(const QString& url, const QString& file, std::function<void(bool)> done) override;
+    static constexpr int backgroundTimeoutSeconds = 10;
 
 private:
     int timeout_;
@@ -58,6 +61,8 @@ private:
 class MachineProcesses final : public Processes {
 public:
     int killTask(const QString& exeName) override;
+    // Whether process `pid` belongs to `user` and runs the executable named `wantedUpper`.
+    static bool isCopyOf(int pid, const QString& wantedUpper, uint user);
 };
 
 // Everything but the dialogs, which need the widgets library.
