@@ -22,14 +22,34 @@ QString occupancyText(qint64 sold, qint64 rooms) {
     return sign + QString::number(whole) + u'.' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
 }
 
+QString countRangeText() {
+    return QStringLiteral("from 0 to ") + QString::number(MaxCount);
+}
+
+QString rateRangeText() {
+    return QStringLiteral("from 0.00 to ") + Money::fromUnits(MaxRateUnits).twoDecimals();
+}
+
 std::optional<QString> rateText(const QString& typed) {
     QString t = typed.trimmed();
     if (t.endsWith(u'.'))
         t.chop(1);  // "129." is 129
     const auto amount = Money::parse(t);
-    if (!amount)
+    if (!amount || amount->units() < 0 || amount->units() > MaxRateUnits)
         return std::nullopt;
     return amount->twoDecimals();
+}
+
+std::optional<qint64> countOf(const QString& typed) {
+    const QString t = typed.trimmed();
+    // More digits than the largest figure has cannot be in range (and must not overflow on reading).
+    if (t.isEmpty() || t.size() > 6)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 n = t.toLongLong();
+    return n <= MaxCount ? std::optional<qint64>(n) : std::nullopt;
 }
 
 std::optional<qint64> wholeNumber(const QString& typed) {
@@ -86,6 +106,35 @@ std::optional<QString> refusedKey(KeyFilter filter, QChar key, const QString& te
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> refusedText(KeyFilter filter, const QString& text) {
+    QString accepted;
+    for (const QChar c : text) {
+        if (const auto refused = refusedKey(filter, c, accepted))
+            return refused;
+        accepted += c;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> refusedPaste(KeyFilter filter, QString text, int selectionStart, int selectionLength,
+                                    int cursor, const QString& pasted) {
+    if (selectionLength > 0)
+        text.replace(selectionStart, selectionLength, pasted);
+    else
+        text.insert(cursor, pasted);
+    return refusedText(filter, text);
+}
+
+QValidator::State KeyFilterValidator::validate(QString& input, int&) const {
+    if (allowNotAvailable_ && input == u"N/A")
+        return Acceptable;
+    // Keys that edit rather than add a character never reach the text.
+    for (const QChar c : input)
+        if (c.unicode() < 32)
+            return Invalid;
+    return refusedText(filter_, input) ? Invalid : Acceptable;
 }
 
 DashboardColours dashboardRowColours(const QString& todayOcc, const QString& todayAvailable) {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QValidator>
 #include <array>
 #include <optional>
 
@@ -23,11 +24,22 @@ inline bool hasFreeRooms(qint64 rooms, qint64 sold, qint64 outOfOrder) {
     return rooms - outOfOrder > sold;
 }
 
+// The largest figure a user may give: far above any property, and small enough that every sum,
+// difference and occupancy computed from figures stays exact in 64 bits.
+constexpr qint64 MaxCount = 999999;
+// The largest rate, in ten-thousandths (9999999.99).
+constexpr qint64 MaxRateUnits = 99999999900;
+// How the messages name the ranges.
+QString countRangeText();  // "from 0 to 999999"
+QString rateRangeText();   // "from 0.00 to 9999999.99"
+
 // A rate as typed, read as a currency amount and written with exactly two decimals (129 → "129.00");
-// nullopt when the text is no amount.
+// nullopt when the text is no amount from 0 to the largest rate.
 std::optional<QString> rateText(const QString& typed);
 // A whole number as typed ("40", "-3"); nullopt otherwise.
 std::optional<qint64> wholeNumber(const QString& typed);
+// A figure as typed: a whole number from 0 to MaxCount; nullopt otherwise.
+std::optional<qint64> countOf(const QString& typed);
 
 // The key filters of the update windows. A refused key is dropped and its message shown.
 enum class KeyFilter {
@@ -37,8 +49,35 @@ enum class KeyFilter {
     Rate,      // single-day selling rate: digits, ".", backspace, Enter, Escape; one "." only
     WalkRate,  // single-day walk rate: as Rate, plus "/", "A" and "N" for "N/A"
 };
+// Tab and Shift+Tab move between fields, Delete edits, and Ctrl/Alt combinations are shortcuts (paste
+// is checked on its own): none is a typed character for a key filter.
+inline bool isNavigationOrShortcut(int key, Qt::KeyboardModifiers modifiers) {
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete ||
+           (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
 // The message for a refused key, or nullopt when the key is accepted into an edit holding `text`.
 std::optional<QString> refusedKey(KeyFilter filter, QChar key, const QString& text);
+// The message for the first character of a whole text the filter refuses, as if it had been typed
+// key by key into an empty edit; nullopt when every character is accepted.
+std::optional<QString> refusedText(KeyFilter filter, const QString& text);
+
+// The message for text pasted over the selection (or at the cursor when nothing is selected) that the
+// filter would refuse, as if it had been typed; nullopt when the edit may take it.
+std::optional<QString> refusedPaste(KeyFilter filter, QString text, int selectionStart, int selectionLength,
+                                    int cursor, const QString& pasted);
+
+// Holds an edit to what its key filter accepts, so text pasted or dropped into it is checked like
+// typed text. "N/A" stays possible where the window writes it (rates).
+class KeyFilterValidator : public QValidator {
+public:
+    KeyFilterValidator(KeyFilter filter, bool allowNotAvailable, QObject* parent)
+        : QValidator(parent), filter_(filter), allowNotAvailable_(allowNotAvailable) {}
+    State validate(QString& input, int& position) const override;
+
+private:
+    KeyFilter filter_;
+    bool allowNotAvailable_;
+};
 
 // Colours of a dashboard row; invalid colours leave the grid's own.
 struct DashboardColours {

@@ -7,17 +7,18 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
 #include "forms/ButtonIcons.h"
+#include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
-#include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
 #include "platform/Services.h"
-#include "revenue/OneCommit.h"
 #include "revenue/RevenueFigures.h"
 #include "revenue/fMessageBox.h"
 #include "revenue/fReal_Revenue_Update.h"
@@ -67,6 +68,85 @@ protected:
 private:
     Tf_Real_Revenue* dashboard_;
 };
+
+// What the grid shows and what the dashboard's commands and update windows read of the selected row.
+// The pictures stay in the database: read with every row they made a later opening five times slower.
+const QStringList& dashboardColumns() {
+    static const QStringList columns{
+        s("DateUpdate"), s("TimeUpdate"),       s("UpdatedByID"),      s("UpdatedByUserID"),
+        s("HotelCode"),  s("HotelName"),        s("HotelTel"),         s("HotelRooms"),
+        s("TodaySold"),  s("TodayOOO"),         s("TodayAvailable"),   s("PickUp"),
+        s("TodayArr"),   s("TodayAward"),       s("TodayNGTD"),        s("TodayOcc"),
+        s("TodayRate"),  s("TodayCompSetRate"), s("TodayMLOS"),        s("TodayWalkRate"),
+        s("Overbook"),   s("BusinessDate"),     s("TodayFirstUpdate"), s("TodayFirstSold"),
+    };
+    return columns;
+}
+
+// The grid query of a business date, highest occupancy first.
+Select dayQuery(const QDate& date) {
+    Select q{s("TRealRevenue"),
+             Filter::eq(s("BusinessDate"), dateText(date)),
+             {Order::number(s("TodayOcc"), true)}};
+    q.columns = dashboardColumns();
+    return q;
+}
+
+// Closes a table object on every way out of a command, so none stays open behind the dashboard.
+struct ClosesOnExit {
+    TableObject* table;
+    ~ClosesOnExit() { table->close(); }
+};
+
+// Rows of one statement: few statements for a company of any size, each well within the engines'
+// limits on bound values (SQLite 32766) and on a statement's size (the pictures travel with the rows).
+constexpr int RowsPerStatement = 250;
+constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
+
+// Inserts the day's rows with multi-row statements. A row whose property already has its row of
+// that day (another workstation was first) is skipped by the database, so each exists once.
+void insertDayRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows,
+                   const std::function<void(int)>& progress) {
+    if (rows.isEmpty())
+        return;
+    const Dialect& d = connection.dialect();
+    // Every row names the same columns, so the first gives their order.
+    const QStringList columns = rows.first().keys();
+    QStringList quoted;
+    std::vector<ColumnType> types;
+    for (const QString& c : columns) {
+        quoted << d.quote(c);
+        types.push_back(table.column(c)->type);
+    }
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(d.quote(table.name), quoted.join(QStringLiteral(", ")));
+    const QString skipExisting =
+        d.engine() == Engine::SQLite
+            ? QStringLiteral(" ON CONFLICT DO NOTHING")
+            : QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1").arg(d.quote(s("ID")));
+    const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    qsizetype next = 0;
+    while (next < rows.size()) {
+        SqlFragment statement;
+        QStringList tuples;
+        qsizetype bytes = 0;
+        for (; next < rows.size() && tuples.size() < RowsPerStatement &&
+               (tuples.isEmpty() || bytes < BytesPerStatement);
+             ++next) {
+            qsizetype i = 0;
+            for (const QVariant& value : rows[next]) {
+                const ColumnType type = types[size_t(i++)];
+                statement.binds << d.toStored(type, value);
+                if (type == ColumnType::Bytes)
+                    bytes += value.toByteArray().size();
+            }
+            tuples << marks;
+        }
+        statement.sql = head + tuples.join(QStringLiteral(", ")) + skipExisting;
+        connection.run(statement).finish();
+        progress(int(next));
+    }
+}
 
 }  // namespace
 
@@ -215,7 +295,7 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
                 services().dialogs->message(NoInternet);
         });
 
-    resize(1400, 720);
+    resize(1340, 680);
 }
 
 Tf_Real_Revenue::~Tf_Real_Revenue() {
@@ -256,11 +336,10 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
     }
     paintOnline_ = online();
     TableObject* t = dm_.TRealRevenue;
+    grid_ = t;
     t->close();
     t->setFiltered(false);
-    t->setQuery(Select{s("TRealRevenue"),
-                       Filter::eq(s("BusinessDate"), dateText(date())),
-                       {Order::number(s("TodayOcc"), true)}});
+    t->setQuery(dayQuery(date()));
     t->open();
     t->first();
     if (t->eof() || t->text(s("HotelCode")).isEmpty())
@@ -314,6 +393,7 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     const QString businessDate = dateText(date());
 
     TableObject* licenses = dm_.TLicenses;
+    const ClosesOnExit closeLicenses{licenses};
     licenses->open();
     licenses->filterBy(Filter::eq(s("ManagementCompanyID"), login().UserManagementCompanyID) &&
                        Filter::eq(s("HotelEntry"), s("YES")) && Filter::eq(s("Status"), s("Active")));
@@ -326,6 +406,7 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     };
     QHash<QString, Stored> stored;
     TableObject* week = dm_.TProperty_Revenue;
+    const ClosesOnExit closeWeek{week};
     week->open();
     week->filterBy(Filter::eq(s("BusinessDate"), today));
     for (week->first(); !week->eof(); week->next()) {
@@ -334,53 +415,58 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
             stored.insert(id, {week->text(s("SellingRate")), week->text(s("MLOS"))});
     }
 
+    // Every property's row, built in memory and written a batch at a time.
+    const QString zero = s("0");
+    QList<QVariantMap> rows;
+    for (licenses->first(); !licenses->eof(); licenses->next()) {
+        const QString hotelId = licenses->text(s("HotelID"));
+        const auto found = stored.constFind(hotelId);
+        const QString rate = found == stored.constEnd() ? QString() : found->sellingRate;
+        QVariantMap row{
+            {s("DateUpdate"), today},
+            {s("TimeUpdate"), timeText(now.time())},
+            {s("BusinessDate"), businessDate},
+            {s("UpdatedByID"), s("SYS")},
+            {s("UpdatedByUserID"), s("SYSTEM")},
+            {s("HotelLastStatus"), s("Yes")},
+            {s("HotelCode"), hotelId},
+            {s("HotelAddress"),
+             licenses->text(s("HotelAddress1")) + s(" - ") + licenses->text(s("HotelAddress2"))},
+            {s("HotelTel"), licenses->text(s("HotelPhone"))},
+            {s("HotelWeb"), licenses->text(s("HotelWebpage"))},
+            {s("HotelRooms"), qlonglong(parseInteger(licenses->text(s("HotelRooms"))).value_or(0))},
+            {s("HotelPic"), licenses->bytes(s("HotelPic"))},
+            {s("PicTest"), licenses->bytes(s("HotelPicSnapshot"))},
+            {s("Threshold"), qlonglong(parseInteger(licenses->text(s("Threshold"))).value_or(0))},
+            {s("TodayAvailable"), qlonglong(0)},
+            {s("TodayAcceptWalk"), s("No")},
+            {s("TodayOcc"), s("0.00")},
+            {s("TodayWalkRate"), s("N/A")},
+            {s("TodayFirstUpdate"), s("Yes")},
+            {s("TodayRate"), rate.isEmpty() ? s("N/A") : rate},
+            {s("TodayMLOS"), found == stored.constEnd() ? QString() : found->mlos},
+        };
+        for (const char* column : {"HotelName", "Region", "HotelCity", "HotelState", "HotelFax", "ExpediaID"})
+            row.insert(s(column), licenses->text(s(column)));
+        for (const char* column : {"TodaySold", "TodayArr", "TodayDep", "TodayNGTD", "TodayOOO", "TodayDbl",
+                                   "TodayComp", "TodayAward", "TodayKings", "PickUp"})
+            row.insert(s(column), zero);
+        rows << row;
+    }
+
     if (progress) {
-        progress->setMaximum(licenses->recordCount());
+        progress->setMaximum(int(rows.size()));
         progress->setValue(0);
     }
     TableObject* t = dm_.TRealRevenue;
-    const QString zero = s("0");
-    int done = 0;
-    OneCommit writes(dm_.RealConnection);
-    for (licenses->first(); !licenses->eof(); licenses->next()) {
-        const QString hotelId = licenses->text(s("HotelID"));
-        t->insert();
-        t->set(s("DateUpdate"), today);
-        t->set(s("TimeUpdate"), timeText(now.time()));
-        t->set(s("BusinessDate"), businessDate);
-        t->set(s("UpdatedByID"), s("SYS"));
-        t->set(s("UpdatedByUserID"), s("SYSTEM"));
-        t->set(s("HotelLastStatus"), s("Yes"));
-        t->set(s("HotelCode"), hotelId);
-        for (const char* column : {"HotelName", "Region", "HotelCity", "HotelState", "HotelFax", "ExpediaID"})
-            t->set(s(column), licenses->text(s(column)));
-        t->set(s("HotelAddress"),
-               licenses->text(s("HotelAddress1")) + s(" - ") + licenses->text(s("HotelAddress2")));
-        t->set(s("HotelTel"), licenses->text(s("HotelPhone")));
-        t->set(s("HotelWeb"), licenses->text(s("HotelWebpage")));
-        t->set(s("HotelRooms"), qlonglong(parseInteger(licenses->text(s("HotelRooms"))).value_or(0)));
-        t->set(s("HotelPic"), licenses->bytes(s("HotelPic")));
-        t->set(s("PicTest"), licenses->bytes(s("HotelPicSnapshot")));
-        t->set(s("Threshold"), qlonglong(parseInteger(licenses->text(s("Threshold"))).value_or(0)));
-        for (const char* column : {"TodaySold", "TodayArr", "TodayDep", "TodayNGTD", "TodayOOO", "TodayDbl",
-                                   "TodayComp", "TodayAward", "TodayKings", "PickUp"})
-            t->set(s(column), zero);
-        t->set(s("TodayAvailable"), qlonglong(0));
-        t->set(s("TodayAcceptWalk"), s("No"));
-        t->set(s("TodayOcc"), s("0.00"));
-        t->set(s("TodayWalkRate"), s("N/A"));
-        t->set(s("TodayFirstUpdate"), s("Yes"));
-        const auto found = stored.constFind(hotelId);
-        const QString rate = found == stored.constEnd() ? QString() : found->sellingRate;
-        t->set(s("TodayRate"), rate.isEmpty() ? s("N/A") : rate);
-        t->set(s("TodayMLOS"), found == stored.constEnd() ? QString() : found->mlos);
-        t->post();
+    Transaction writes(dm_.RealConnection);
+    insertDayRows(*dm_.RealConnection, *t->table(), rows, [&](int done) {
         if (progress)
-            progress->setValue(++done);
-    }
+            progress->setValue(done);
+    });
     writes.commit();
-    week->close();
-    licenses->close();
+    // What is there now, whoever wrote it: another workstation may have created the day first.
+    t->refresh();
     t->first();
 }
 
@@ -418,9 +504,7 @@ void Tf_Real_Revenue::UpdateGrid() {
     TableObject* t = dm_.TRealRevenue;
     t->setFiltered(false);
     t->open();
-    t->setQuery(Select{s("TRealRevenue"),
-                       Filter::eq(s("BusinessDate"), dateText(date())),
-                       {Order::number(s("TodayOcc"), true)}});
+    t->setQuery(dayQuery(date()));
     t->first();
     DBGInventory->followCursor();
 }
@@ -435,6 +519,10 @@ void Tf_Real_Revenue::closeEvent(QCloseEvent* event) {
     TTimerMessage->stop();
     if (chooser)
         chooser->close();
+    // The day's rows are not kept in memory behind a closed window (the data module may be gone
+    // already at log-off).
+    if (grid_)
+        grid_->close();
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }
@@ -448,8 +536,8 @@ void Tf_Real_Revenue::stepDay(int days) {
         services().dialogs->message(NoConnection);
         return;
     }
-    runCommand([&] {
-        const QDate from = date();
+    const QDate from = date();
+    const bool stepped = runCommand([&] {
         {
             const QSignalBlocker quiet(DTPDate);
             DTPDate->setDate(from.addDays(days));
@@ -466,6 +554,12 @@ void Tf_Real_Revenue::stepDay(int days) {
             services().dialogs->message(s("END OF DATABASE - No DATA to display!"));
         }
     });
+    if (!stepped) {
+        // The day did not change: the date and the grid's day stay as they were, so a retry steps once.
+        const QSignalBlocker quiet(DTPDate);
+        DTPDate->setDate(from);
+        dm_.TRealRevenue->setQuery(dayQuery(from));
+    }
 }
 
 void Tf_Real_Revenue::SBNextDayClick() {
@@ -527,11 +621,14 @@ bool Tf_Real_Revenue::rowSelected() const {
 bool Tf_Real_Revenue::checkUpdateAccess(bool keepUserProperty) {
     const QString code = dm_.TRealRevenue->text(s("HotelCode"));
     TableObject* held = dm_.TUser_Properties;
-    held->open();
-    held->filterBy(Filter::eq(s("UserID"), statusPanel(1)) && Filter::eq(s("User_Property"), code));
-    held->first();
-    const QString value = held->eof() ? QString() : held->text(s("User_Property"));
-    held->close();
+    QString value;
+    {
+        const ClosesOnExit closeHeld{held};
+        held->open();
+        held->filterBy(Filter::eq(s("UserID"), statusPanel(1)) && Filter::eq(s("User_Property"), code));
+        held->first();
+        value = held->eof() ? QString() : held->text(s("User_Property"));
+    }
     if (keepUserProperty)
         login().UserProperty = value;
     if (value == code || value == statusPanel(7))
@@ -714,16 +811,22 @@ Tf_Real_Revenue* openRevenueDashboard(ModuleHost& host) {
     return dashboard;
 }
 
-void sendRevenueUpdateMail(TDM& dm, const QString& propertyCode, const QString& subject, const QString& body) {
+std::optional<QString> sendRevenueUpdateMail(TDM& dm, const QString& propertyCode, const QString& subject,
+                                             const QString& body) {
     const auto recipients = revenueUpdateRecipients(dm, propertyCode);
     // Nobody follows the property, or nobody who wants e-mail: nothing to send.
     if (!recipients || recipients->isEmpty())
-        return;
+        return std::nullopt;
     OutgoingMail mail = revenueUpdateMail(dm, statusPanel(9), statusPanel(2));
     mail.message.recipients = *recipients;
     mail.message.subject = subject;
     mail.message.body = QStringList{body};
-    services().mail->send(mail.account, mail.message);
+    try {
+        services().mail->send(mail.account, mail.message);
+    } catch (const MailError& e) {
+        return e.text();
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavolin

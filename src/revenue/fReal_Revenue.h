@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 
 #include "forms/DbGrid.h"
 
@@ -120,6 +121,8 @@ private:
     bool rowSelected() const;
 
     TDM& dm_;
+    // The table behind the grid, closed with the window.
+    QPointer<TableObject> grid_;
     int blinks_ = 0;
     bool paintOnline_ = true;
 };
@@ -130,7 +133,9 @@ private:
 Tf_Real_Revenue* openRevenueDashboard(ModuleHost& host);
 
 // Sends a statistics update (HTML) from the current user to the followers of the property who want
-// e-mail, through the system-use account; nothing is sent when nobody is to be notified.
-void sendRevenueUpdateMail(TDM& dm, const QString& propertyCode, const QString& subject, const QString& body);
+// e-mail, through the system-use account; nothing is sent when nobody is to be notified. Returns the
+// server's or network's text when the send failed.
+std::optional<QString> sendRevenueUpdateMail(TDM& dm, const QString& propertyCode, const QString& subject,
+                                             const QString& body);
 
 }  // namespace tavolin

@@ -1,7 +1,9 @@
 #include "revenue/fReal_Revenue_Update.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -9,9 +11,9 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
-#include "revenue/OneCommit.h"
 #include "revenue/fReal_Revenue.h"
 
 namespace tavolin {
@@ -145,14 +147,17 @@ Tf_Real_Revenue_Update::Tf_Real_Revenue_Update(Tf_Real_Revenue& dashboard, bool 
     auto* bottom = new QHBoxLayout;
     CBEmail = new QCheckBox(s("Submit Email Update to Team"));
     CBEmail->setObjectName(s("CBEmail"));
-    SBSave = new QPushButton(s("Save"));
+    SBSave = new QToolButton;
+    SBSave->setText(s("Save"));
     SBSave->setObjectName(s("SBSave"));
-    SBExit = new QPushButton(s("Exit"));
+    SBExit = new QToolButton;
+    SBExit->setText(s("Exit"));
     SBExit->setObjectName(s("SBExit"));
     bottom->addWidget(CBEmail);
     bottom->addStretch(1);
-    for (QPushButton* b : {SBSave, SBExit}) {
-        b->setAutoDefault(false);
+    // Flat buttons that take no focus: a click leaves the edit being typed in as it is.
+    for (QToolButton* b : {SBSave, SBExit}) {
+        b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(100, 32);
         bottom->addWidget(b);
@@ -164,8 +169,20 @@ Tf_Real_Revenue_Update::Tf_Real_Revenue_Update(Tf_Real_Revenue& dashboard, bool 
     PB->setFixedHeight(8);
     root->addWidget(PB);
 
-    connect(SBSave, &QPushButton::clicked, this, &Tf_Real_Revenue_Update::SBSaveClick);
-    connect(SBExit, &QPushButton::clicked, this, &Tf_Real_Revenue_Update::SBExitClick);
+    connect(SBSave, &QToolButton::clicked, this, &Tf_Real_Revenue_Update::SBSaveClick);
+    connect(SBExit, &QToolButton::clicked, this, &Tf_Real_Revenue_Update::SBExitClick);
+
+    // Tab walks the figures row by row as they are laid out, then the rate panel, then the e-mail box.
+    QList<QWidget*> order;
+    for (const Edits* r : {&ESold, &EDouble, &EArrivals, &EComp, &EOOO, &ENGTD, &EAward})
+        for (QLineEdit* e : *r) order << e;
+    order << EWalkRate;
+    for (const Edits* r : {&EHO, &EOTA})
+        for (QLineEdit* e : *r) order << e;
+    for (QCheckBox* c : CBCTA) order << c;
+    for (QLineEdit* e : MLOS) order << e;
+    order << CBEmail;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* Tf_Real_Revenue_Update::edit(const QString& name, int day, KeyFilter filter) {
@@ -174,6 +191,7 @@ QLineEdit* Tf_Real_Revenue_Update::edit(const QString& name, int day, KeyFilter 
     e->setFixedWidth(DayWidth);
     e->setAlignment(Qt::AlignCenter);
     e->installEventFilter(this);
+    e->setValidator(new revenue::KeyFilterValidator(filter, filter == KeyFilter::Numeric, e));
     filters_.insert(e, filter);
     return e;
 }
@@ -181,7 +199,13 @@ QLineEdit* Tf_Real_Revenue_Update::edit(const QString& name, int day, KeyFilter 
 bool Tf_Real_Revenue_Update::eventFilter(QObject* watched, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(watched);
     if (e && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste))
+            return refusePaste(e) || QDialog::eventFilter(watched, event);
+        // Moving between fields and shortcuts are no typed characters.
+        if (revenue::isNavigationOrShortcut(key->key(), key->modifiers()))
+            return QDialog::eventFilter(watched, event);
+        const QString typed = key->text();
         if (typed.size() == 1) {
             if (const auto refused = revenue::refusedKey(filters_.value(e), typed[0], e->text())) {
                 services().dialogs->message(*refused);
@@ -194,6 +218,16 @@ bool Tf_Real_Revenue_Update::eventFilter(QObject* watched, QEvent* event) {
             leaveEdit(e);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool Tf_Real_Revenue_Update::refusePaste(QLineEdit* e) {
+    const auto refused = revenue::refusedPaste(filters_.value(e), e->text(), e->selectionStart(),
+                                               int(e->selectedText().size()), e->cursorPosition(),
+                                               QGuiApplication::clipboard()->text());
+    if (!refused)
+        return false;
+    services().dialogs->message(*refused);
+    return true;
 }
 
 void Tf_Real_Revenue_Update::leaveEdit(QLineEdit* e) {
@@ -213,8 +247,8 @@ void Tf_Real_Revenue_Update::leaveEdit(QLineEdit* e) {
 }
 
 void Tf_Real_Revenue_Update::walkRateRule(const QString& openText) {
-    const auto sold = revenue::wholeNumber(ESold[0]->text());
-    const auto ooo = revenue::wholeNumber(EOOO[0]->text());
+    const auto sold = revenue::countOf(ESold[0]->text());
+    const auto ooo = revenue::countOf(EOOO[0]->text());
     if (!sold || !ooo)
         return;
     if (revenue::hasFreeRooms(HotelRooms, *sold, *ooo)) {
@@ -227,8 +261,8 @@ void Tf_Real_Revenue_Update::walkRateRule(const QString& openText) {
 }
 
 void Tf_Real_Revenue_Update::walkRateExitRule() {
-    const auto sold = revenue::wholeNumber(ESold[0]->text());
-    const auto ooo = revenue::wholeNumber(EOOO[0]->text());
+    const auto sold = revenue::countOf(ESold[0]->text());
+    const auto ooo = revenue::countOf(EOOO[0]->text());
     if (sold && ooo) {
         if (revenue::hasFreeRooms(HotelRooms, *sold, *ooo)) {
             // A walk rate given earlier today stays.
@@ -333,29 +367,33 @@ bool Tf_Real_Revenue_Update::checkFigures() {
         e->selectAll();
         return false;
     };
+    const QString wholeRange = s(" must be a whole number ") + revenue::countRangeText() + u'.';
+    const QString amountRange = s(" must be an amount ") + revenue::rateRangeText();
     for (int d = 0; d < 7; ++d) {
         const size_t i = size_t(d);
         const QString day = revenue::mailDayText(CurrentDate.addDays(d));
         const struct {
             QLineEdit* edit;
             const char* name;
-        } whole[] = {{ESold[i], "Rooms Sold"}, {EDouble[i], "Doubles Available"}, {EOOO[i], "Out of Order"}};
-        for (const auto& w : whole)
-            if (!revenue::wholeNumber(w.edit->text()))
-                return refuse(w.edit, s(w.name) + s(" of ") + day + s(" must be a whole number."));
+        } counts[] = {
+            {ESold[i], "Rooms Sold"},   {EDouble[i], "Doubles Available"}, {EArrivals[i], "Arrivals"},
+            {EComp[i], "Comp Rooms"},   {EOOO[i], "Out of Order"},         {ENGTD[i], "NGTD"},
+            {EAward[i], "Award Rooms"}, {EHO[i], "House Overbook"},        {MLOS[i], "Min. Length of Stay"}};
+        for (const auto& c : counts)
+            if (!revenue::countOf(c.edit->text()))
+                return refuse(c.edit, s(c.name) + s(" of ") + day + wholeRange);
         if (!revenue::rateText(EOTA[i]->text()))
-            return refuse(EOTA[i], s("Selling Rate of ") + day + s(" must be an amount such as 129.00."));
+            return refuse(EOTA[i], s("Selling Rate of ") + day + amountRange + u'.');
     }
     const QString walk = EWalkRate->text();
     if (!walk.isEmpty() && walk != NA && !revenue::rateText(walk))
-        return refuse(EWalkRate, s("Walk Rate must be an amount such as 129.00, or N/A."));
+        return refuse(EWalkRate, s("Walk Rate") + amountRange + s(", or N/A."));
     return true;
 }
 
 void Tf_Real_Revenue_Update::SBSaveClick() {
-    // The edit being typed in is left first, so its rules apply to what is saved.
-    if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()); focused && filters_.contains(focused))
-        leaveEdit(focused);
+    // Save is a flat button that takes no focus: the edit being typed in is not left, and what is
+    // shown is what is saved.
     if (!checkFigures())
         return;
     runCommand([this] { save(); });
@@ -363,12 +401,13 @@ void Tf_Real_Revenue_Update::SBSaveClick() {
 
 void Tf_Real_Revenue_Update::save() {
     const QDateTime now = services().clock->now();
-    const qint64 sold = *revenue::wholeNumber(ESold[0]->text());
-    const qint64 ooo = *revenue::wholeNumber(EOOO[0]->text());
+    const qint64 sold = *revenue::countOf(ESold[0]->text());
+    const qint64 ooo = *revenue::countOf(EOOO[0]->text());
+    const QString walk = EWalkRate->text();
     TableObject* t = dashboard_.dm().TRealRevenue;
     PB->setMaximum(4);
     PB->setValue(1);
-    OneCommit writes(dashboard_.dm().RealConnection);
+    Transaction writes(dashboard_.dm().RealConnection);
     t->edit();
     t->set(s("DateUpdate"), dateText(now.date()));
     t->set(s("TimeUpdate"), timeText(now.time()));
@@ -378,7 +417,7 @@ void Tf_Real_Revenue_Update::save() {
     t->set(s("TodayNGTD"), ENGTD[0]->text());
     t->set(s("TodayArr"), EArrivals[0]->text());
     t->set(s("TodayOOO"), EOOO[0]->text());
-    t->set(s("TodayWalkRate"), EWalkRate->text());
+    t->set(s("TodayWalkRate"), walk.isEmpty() || walk == NA ? NA : *revenue::rateText(walk));
     t->set(s("TodaySold"), ESold[0]->text());
     t->set(s("TodayMLOS"), MLOS[0]->text());
     t->set(s("Overbook"), EHO[0]->text());
@@ -392,7 +431,7 @@ void Tf_Real_Revenue_Update::save() {
         t->set(s("PickUp"), s("0"));
         t->set(s("TodayFirstSold"), ESold[0]->text());
     } else {
-        t->set(s("PickUp"), QString::number(sold - revenue::wholeNumber(TodayFirstSold).value_or(0)));
+        t->set(s("PickUp"), QString::number(sold - revenue::countOf(TodayFirstSold).value_or(0)));
     }
     t->post();
     PB->setValue(2);
@@ -401,13 +440,30 @@ void Tf_Real_Revenue_Update::save() {
     logRateChange();
     writes.commit();
     PB->setValue(4);
+    keepSaved(t->text(s("TodayWalkRate")));
     if (CBEmail->isChecked()) {
+        if (const auto failure = sendUpdateMail()) {
+            // The window stays open with what was saved, so Save sends again without logging twice.
+            dashboard_.blinkMessage(HotelCode + s(" - Property successfully updated!"));
+            services().dialogs->message(
+                s("The statistics were saved, but the update e-mail could not be sent: ") + *failure,
+                Dialogs::Icon::Error);
+            return;
+        }
         dashboard_.blinkMessage(s("Property successfully updated and Email notification sent!"));
-        sendUpdateMail();
     } else {
         dashboard_.blinkMessage(HotelCode + s(" - Property successfully updated!"));
     }
     accept();
+}
+
+void Tf_Real_Revenue_Update::keepSaved(const QString& walkRate) {
+    if (TodayFirstUpdate == u"Yes")
+        TodayFirstSold = ESold[0]->text();
+    TodayFirstUpdate = s("No");
+    TodaySold = ESold[0]->text();
+    TodayRate = HotelData[0].rate;
+    TodayWalkRate = walkRate;
 }
 
 void Tf_Real_Revenue_Update::InsertNewData() {
@@ -433,9 +489,9 @@ void Tf_Real_Revenue_Update::InsertNewData() {
             x.walkRate = NA;
             week->set(s("WalkRate"), NA);
         }
-        const qint64 sold = *revenue::wholeNumber(ESold[i]->text());
-        const qint64 ooo = *revenue::wholeNumber(EOOO[i]->text());
-        const qint64 doubles = *revenue::wholeNumber(EDouble[i]->text());
+        const qint64 sold = *revenue::countOf(ESold[i]->text());
+        const qint64 ooo = *revenue::countOf(EOOO[i]->text());
+        const qint64 doubles = *revenue::countOf(EDouble[i]->text());
         x.date = CurrentDate.addDays(d);
         x.sold = ESold[i]->text();
         x.doubles = EDouble[i]->text();
@@ -482,20 +538,21 @@ void Tf_Real_Revenue_Update::logRateChange() {
     log->set(s("UserIDName"), statusPanel(2));
     log->set(s("ToRate"), rate);
     log->set(s("PropertyID"), HotelCode);
-    log->set(s("Occupancy"), revenue::occupancyText(*revenue::wholeNumber(HotelData[0].sold), HotelRooms));
+    log->set(s("Occupancy"), revenue::occupancyText(*revenue::countOf(HotelData[0].sold), HotelRooms));
     log->set(s("RoomsSold"), HotelData[0].sold);
     log->post();
     log->close();
 }
 
-void Tf_Real_Revenue_Update::sendUpdateMail() {
+std::optional<QString> Tf_Real_Revenue_Update::sendUpdateMail() {
     revenue::WeekUpdate week;
     week.loginName = statusPanel(2);
     week.userId = statusPanel(1);
     week.propertyCode = HotelCode;
     week.rooms = HotelRooms;
     week.days = HotelData;
-    sendRevenueUpdateMail(dashboard_.dm(), HotelCode, HotelCode + s(" 7 days Update."), revenue::sevenDayMailBody(week));
+    return sendRevenueUpdateMail(dashboard_.dm(), HotelCode, HotelCode + s(" 7 days Update."),
+                                 revenue::sevenDayMailBody(week));
 }
 
 }  // namespace tavolin

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QToolButton>
 #include <array>
 
 #include "revenue/RevenueFigures.h"
@@ -34,8 +34,8 @@ public:
     std::array<QCheckBox*, 7> CBCTA;
     Edits MLOS;
     QCheckBox* CBEmail;
-    QPushButton* SBSave;
-    QPushButton* SBExit;
+    QToolButton* SBSave;
+    QToolButton* SBExit;
     QProgressBar* PB;
 
     // Loads the row's values and the seven stored days (done when the window is first shown).
@@ -58,10 +58,15 @@ private:
     void leaveEdit(QLineEdit* e);
     // A refused save names the field and writes nothing.
     bool checkFigures();
+    // Pasted text the edit's key filter would refuse is dropped with the typed key's message.
+    bool refusePaste(QLineEdit* e);
     void save();
     void InsertNewData();
     void logRateChange();
-    void sendUpdateMail();
+    // The saved figures become the window's loaded ones (a second Save is a later update).
+    void keepSaved(const QString& walkRate);
+    // The text of a failed send; nullopt when the e-mail went out or nobody is to be notified.
+    std::optional<QString> sendUpdateMail();
 
     Tf_Real_Revenue& dashboard_;
     bool loaded_ = false;

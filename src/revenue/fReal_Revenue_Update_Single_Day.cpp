@@ -1,5 +1,6 @@
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -9,11 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
+#include "host/LoginState.h"
 #include "platform/Services.h"
-#include "revenue/OneCommit.h"
 #include "revenue/fReal_Revenue.h"
 
 namespace tavolin {
@@ -83,13 +84,17 @@ Tf_Real_Revenue_Update_Single_Day::Tf_Real_Revenue_Update_Single_Day(Tf_Real_Rev
     root->addWidget(Memo);
 
     auto* buttons = new QHBoxLayout;
-    SBSave = new QPushButton(s("ENTER - Save"));
+    SBSave = new QToolButton;
+    SBSave->setText(s("ENTER - Save"));
     SBSave->setObjectName(s("SBSave"));
-    SBExit = new QPushButton(s("ESC - Exit"));
+    SBExit = new QToolButton;
+    SBExit->setText(s("ESC - Exit"));
     SBExit->setObjectName(s("SBExit"));
-    for (QPushButton* b : {SBSave, SBExit}) {
-        b->setAutoDefault(false);
+    // Flat buttons that take no focus: a click leaves the edit being typed in as it is.
+    for (QToolButton* b : {SBSave, SBExit}) {
+        b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setMinimumHeight(32);
         buttons->addWidget(b);
     }
@@ -103,8 +108,8 @@ Tf_Real_Revenue_Update_Single_Day::Tf_Real_Revenue_Update_Single_Day(Tf_Real_Rev
                        static_cast<QWidget*>(LWalkRate), static_cast<QWidget*>(EWalkRate)})
         paintEnabled(w, rates_);
 
-    connect(SBSave, &QPushButton::clicked, this, &Tf_Real_Revenue_Update_Single_Day::InsertNewDataAction);
-    connect(SBExit, &QPushButton::clicked, this, &Tf_Real_Revenue_Update_Single_Day::SBExitClick);
+    connect(SBSave, &QToolButton::clicked, this, &Tf_Real_Revenue_Update_Single_Day::InsertNewDataAction);
+    connect(SBExit, &QToolButton::clicked, this, &Tf_Real_Revenue_Update_Single_Day::SBExitClick);
     setMinimumWidth(340);
 }
 
@@ -113,6 +118,8 @@ QLineEdit* Tf_Real_Revenue_Update_Single_Day::edit(const QString& name, KeyFilte
     e->setObjectName(name);
     e->setFixedWidth(110);
     e->installEventFilter(this);
+    // The selling rate shows "N/A" when none was given.
+    e->setValidator(new revenue::KeyFilterValidator(filter, filter == KeyFilter::Rate, e));
     filters_.insert(e, filter);
     return e;
 }
@@ -130,6 +137,17 @@ bool Tf_Real_Revenue_Update_Single_Day::eventFilter(QObject* watched, QEvent* ev
             return true;
         }
         auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && filters_.contains(e) && key->matches(QKeySequence::Paste)) {
+            const auto refused = revenue::refusedPaste(filters_.value(e), e->text(), e->selectionStart(),
+                                                       int(e->selectedText().size()), e->cursorPosition(),
+                                                       QGuiApplication::clipboard()->text());
+            if (refused)
+                services().dialogs->message(*refused);
+            return refused || QDialog::eventFilter(watched, event);
+        }
+        // Moving between fields and shortcuts are no typed characters.
+        if (revenue::isNavigationOrShortcut(key->key(), key->modifiers()))
+            return QDialog::eventFilter(watched, event);
         if (e && filters_.contains(e) && key->text().size() == 1) {
             if (const auto refused = revenue::refusedKey(filters_.value(e), key->text()[0], e->text())) {
                 services().dialogs->message(*refused);
@@ -152,8 +170,8 @@ bool Tf_Real_Revenue_Update_Single_Day::eventFilter(QObject* watched, QEvent* ev
 std::optional<bool> Tf_Real_Revenue_Update_Single_Day::freeRooms() const {
     if (ERoomsSold->text().isEmpty() || EOOO->text().isEmpty())
         return std::nullopt;
-    const auto sold = revenue::wholeNumber(ERoomsSold->text());
-    const auto ooo = revenue::wholeNumber(EOOO->text());
+    const auto sold = revenue::countOf(ERoomsSold->text());
+    const auto ooo = revenue::countOf(EOOO->text());
     if (!sold || !ooo)
         return std::nullopt;
     return revenue::hasFreeRooms(dashboard_.dm().TRealRevenue->integer(s("HotelRooms")), *sold, *ooo);
@@ -265,27 +283,29 @@ bool Tf_Real_Revenue_Update_Single_Day::checkFigures() {
     const struct {
         QLineEdit* edit;
         const char* required;
-        const char* whole;
+        const char* name;
     } figures[] = {
-        {ERoomsSold, "ROOMS SOLD field cannot be empty.", "ROOMS SOLD must be a whole number."},
-        {EArrivals, "ARRIVALS field cannot be empty.", "ARRIVALS must be a whole number."},
-        {ENGTD, "NGTD field cannot be empty.", "NGTD must be a whole number."},
-        {EOOO, "OOO field cannot be empty.", "OOO must be a whole number."},
+        {ERoomsSold, "ROOMS SOLD field cannot be empty.", "ROOMS SOLD"},
+        {EArrivals, "ARRIVALS field cannot be empty.", "ARRIVALS"},
+        {ENGTD, "NGTD field cannot be empty.", "NGTD"},
+        {EOOO, "OOO field cannot be empty.", "OOO"},
     };
     for (const auto& f : figures)
         if (f.edit->text().isEmpty())
             return refuse(f.edit, s(f.required));
     for (const auto& f : figures)
-        if (!revenue::wholeNumber(f.edit->text()))
-            return refuse(f.edit, s(f.whole));
+        if (!revenue::countOf(f.edit->text()))
+            return refuse(f.edit,
+                          s(f.name) + s(" must be a whole number ") + revenue::countRangeText() + u'.');
+    const QString amount = s(" must be an amount ") + revenue::rateRangeText();
     if (!revenue::rateText(EOTARate->text()))
         return refuse(EOTARate,
                       EOTARate->text() == NA
                           ? s("SELLING RATE is N/A: a selling rate must be entered before this update.")
-                          : s("SELLING RATE must be an amount such as 129.00."));
+                          : s("SELLING RATE") + amount + u'.');
     const QString walk = EWalkRate->text();
     if (!walk.isEmpty() && walk != NA && !revenue::rateText(walk))
-        return refuse(EWalkRate, s("WALK RATE must be an amount such as 129.00, or N/A."));
+        return refuse(EWalkRate, s("WALK RATE") + amount + s(", or N/A."));
     return true;
 }
 
@@ -308,17 +328,17 @@ void Tf_Real_Revenue_Update_Single_Day::save() {
     const QString todayRate = t->text(s("TodayRate"));
     const QString code = t->text(s("HotelCode"));
     const qint64 rooms = t->integer(s("HotelRooms"));
-    const qint64 firstSold = t->text(s("TodayFirstSold")).toLongLong();
+    const qint64 firstSold = revenue::countOf(t->text(s("TodayFirstSold"))).value_or(0);
     const QString businessDate = dateText(dashboard_.date());
-    const qint64 sold = *revenue::wholeNumber(ERoomsSold->text());
-    const qint64 ooo = *revenue::wholeNumber(EOOO->text());
+    const qint64 sold = *revenue::countOf(ERoomsSold->text());
+    const qint64 ooo = *revenue::countOf(EOOO->text());
     const qint64 available = revenue::availableRooms(rooms, sold, ooo);
     const QString occupancy = revenue::occupancyText(sold, rooms);
     const QString rate = *revenue::rateText(EOTARate->text());
     const QString walk = EWalkRate->text();
     const QDateTime now = services().clock->now();
 
-    OneCommit writes(dm.RealConnection);
+    Transaction writes(dm.RealConnection);
     t->edit();
     t->set(s("DateUpdate"), dateText(now.date()));
     t->set(s("TimeUpdate"), timeText(now.time()));
@@ -376,7 +396,14 @@ void Tf_Real_Revenue_Update_Single_Day::save() {
     writes.commit();
 
     if (CBSubmitEmail->isChecked()) {
-        EmailUpdate();
+        if (const auto failure = EmailUpdate()) {
+            // The rows are saved and the window stays open: Save sends again, and logs nothing twice
+            // because the row now holds what was saved.
+            services().dialogs->message(
+                s("The statistics were saved, but the update e-mail could not be sent: ") + *failure,
+                Dialogs::Icon::Error);
+            return;
+        }
         dashboard_.blinkMessage(s("Property successfully updated and Email notification sent!"));
     } else {
         dashboard_.blinkMessage(s("Property successfully updated!"));
@@ -384,7 +411,7 @@ void Tf_Real_Revenue_Update_Single_Day::save() {
     accept();
 }
 
-void Tf_Real_Revenue_Update_Single_Day::EmailUpdate() {
+std::optional<QString> Tf_Real_Revenue_Update_Single_Day::EmailUpdate() {
     TableObject* t = dashboard_.dm().TRealRevenue;
     const QString code = t->text(s("HotelCode"));
     revenue::DayUpdate day;
@@ -400,7 +427,8 @@ void Tf_Real_Revenue_Update_Single_Day::EmailUpdate() {
     day.ngtd = ENGTD->text();
     day.rate = EOTARate->text();
     day.walkRate = EWalkRate->text();
-    sendRevenueUpdateMail(dashboard_.dm(), code, code + s(" Single Day Update."), revenue::singleDayMailBody(day));
+    return sendRevenueUpdateMail(dashboard_.dm(), code, code + s(" Single Day Update."),
+                                 revenue::singleDayMailBody(day));
 }
 
 }  // namespace tavolin

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QToolButton>
 
 #include "forms/StatusPanels.h"
 #include "revenue/RevenueFigures.h"
@@ -32,8 +32,8 @@ public:
     QLineEdit* EWalkRate;
     QCheckBox* CBSubmitEmail;
     QPlainTextEdit* Memo;
-    QPushButton* SBSave;
-    QPushButton* SBExit;
+    QToolButton* SBSave;
+    QToolButton* SBExit;
     StatusPanels* SB;
 
     // Shows the stored figures of the day (done when the window is first shown).
@@ -55,7 +55,8 @@ private:
     void requireText(QLineEdit* e, const QString& message);
     bool checkFigures();
     void save();
-    void EmailUpdate();
+    // The text of a failed send; nullopt when the e-mail went out or nobody is to be notified.
+    std::optional<QString> EmailUpdate();
 
     Tf_Real_Revenue& dashboard_;
     bool rates_;

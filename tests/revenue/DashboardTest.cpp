@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 
 #include "RevenueFixture.h"
+#include "data/DbError.h"
 
 using namespace tavolin;
 using namespace tavolin::test;
@@ -79,6 +80,38 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dayRows().size(), 2);
     EXPECT_EQ(dashboard->dm().TRealRevenue->recordCount(), 2);
+}
+
+// The day's rows keep their pictures, but the grid leaves them in the database: its table holds none
+// of them, asking it for one is an error, and closing the dashboard lets go of its rows.
+TEST_P(Dashboard, TheGridReadsNoPicturesAndLetsGoOfItsRowsOnClosing) {
+    db().insert(Database::Corporate, "TRealRevenue",
+                {{"BusinessDate", "06/30/2015"},
+                 {"HotelCode", "NYCMT"},
+                 {"TodayOcc", "10.00"},
+                 {"HotelPic", QByteArray(50 * 1024, 'p')},
+                 {"PicTest", QByteArray("\x89PNG\0pic", 8)}});
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(dayRow("NYCMT").value("HotelPic").toByteArray().size(), 50 * 1024);
+    TableObject* t = dashboard->dm().TRealRevenue;
+    ASSERT_EQ(t->recordCount(), 1);
+    EXPECT_FALSE(t->sqlText().contains("HotelPic") || t->sqlText().contains("PicTest"))
+        << t->sqlText().toStdString();
+    const auto& columns = t->table()->columns;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].type == ColumnType::Bytes) {
+            EXPECT_TRUE(t->valueAt(0, int(c)).isNull()) << columns[c].name.toStdString();
+        }
+    }
+    EXPECT_THROW(t->bytes("HotelPic"), DbError);
+    // What the grid and the update windows read is there.
+    EXPECT_EQ(t->text("HotelCode"), "NYCMT");
+    EXPECT_EQ(dashboard->DBGInventory->tableModel()->rowCount(), 1);
+
+    dashboard->close();
+    settle();
+    EXPECT_FALSE(t->active());
+    EXPECT_EQ(t->loadedCount(), 0);
 }
 
 TEST_P(Dashboard, RowsAreListedByOccupancyAsANumberAndColouredByTheirState) {
@@ -291,6 +324,69 @@ TEST_P(Dashboard, TheRefreshAndTheSuccessMessageRunOnTheirTimers) {
     }
     EXPECT_EQ(seen, (QList<bool>{true, false, true, false, true, false, true, false}));
     EXPECT_FALSE(dashboard->TTimerMessage->isActive());
+}
+
+// Two workstations open the dashboard of a new day at the same moment: both find no rows, then each
+// creates them. Every property still has one row, and the second workstation shows the first's.
+TEST_P(Dashboard, TwoWorkstationsOpeningANewDayTogetherCreateItsRowsOnce) {
+    ASSERT_NE(logInAs("REVENUE"), nullptr);
+    std::unique_ptr<TDM> otherModule = db().dataModule();
+    std::unique_ptr<TDM> firstModule = db().dataModule();
+    for (int trial = 0; trial < 20; ++trial) {
+        services.clock.advance(24 * 3600);
+        const QString day = dateText(services.clock.today());
+        Tf_Real_Revenue first(*firstModule);
+        Tf_Real_Revenue second(*otherModule);
+        {
+            // The second one's grid query of the day, as its opening runs it: no rows yet.
+            const QSignalBlocker quiet(second.DTPDate);
+            second.DTPDate->setDate(services.clock.today());
+        }
+        TableObject* grid = otherModule->TRealRevenue;
+        grid->close();
+        grid->setQuery(Select{"TRealRevenue", Filter::eq("BusinessDate", day), {}});
+        grid->open();
+        ASSERT_EQ(grid->recordCount(), 0);
+        first.loadToday(nullptr);
+        second.createDayRows(nullptr);  // as it does having found none
+        QStringList codes;
+        for (const QVariantMap& r : dayRows(day)) codes << r.value("HotelCode").toString();
+        codes.sort();
+        ASSERT_EQ(codes, (QStringList{"BOSHX", "NYCMT"})) << "trial " << trial;
+        EXPECT_EQ(otherModule->TRealRevenue->recordCount(), 2);
+        EXPECT_EQ(firstModule->TRealRevenue->recordCount(), 2);
+    }
+}
+
+// The first opening of a day makes as many statements for 200 properties as for 10.
+TEST_P(Dashboard, CreatingTheDayTakesTheSameStatementsForAnyNumberOfProperties) {
+    ASSERT_NE(logInAs("REVENUE"), nullptr);
+    std::unique_ptr<TDM> module = db().dataModule();
+    auto statements = [&] {
+        return module->HotelConnection->statementsRun() + module->TavolinConnection->statementsRun() +
+               module->RealConnection->statementsRun();
+    };
+    auto addProperties = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            db().addProperty(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), "Property", 1,
+                             {{"ManagementCompanyID", "QHG"}});
+    };
+    QList<int> counts;
+    for (const int properties : {10, 200}) {
+        addProperties(counts.isEmpty() ? 2 : 10, properties);
+        services.clock.advance(24 * 3600);
+        Tf_Real_Revenue dashboard(*module);
+        QProgressBar progress;
+        QSignalSpy moves(&progress, &QProgressBar::valueChanged);
+        const int before = statements();
+        dashboard.loadToday(&progress);
+        counts << statements() - before;
+        EXPECT_EQ(module->TRealRevenue->recordCount(), properties);
+        EXPECT_EQ(progress.value(), properties);
+        EXPECT_FALSE(moves.isEmpty());
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_LE(counts[0], 6);
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Dashboard);

@@ -25,6 +25,52 @@ TEST(RevenueFigures, RatesAreWrittenWithTwoDecimals) {
     for (const char* bad : {"", "-", "1.5", "4a", "+"}) EXPECT_FALSE(wholeNumber(bad)) << bad;
 }
 
+// Figures and rates hold only what every sum and product made of them can hold.
+TEST(RevenueFigures, FiguresAndRatesAreKeptInRange) {
+    EXPECT_EQ(countOf("0"), 0);
+    EXPECT_EQ(countOf("999999"), 999999);
+    for (const char* bad : {"1000000", "-1", "9223372036854775808", "123456789012345678901", "1.0", " "})
+        EXPECT_FALSE(countOf(bad)) << bad;
+    EXPECT_EQ(rateText("9999999.99"), "9999999.99");
+    EXPECT_EQ(rateText("0"), "0.00");
+    for (const char* bad :
+         {"9999999.995", "10000000", "-0.01", "922337203685477.5807", "1234567890123456789"})
+        EXPECT_FALSE(rateText(bad)) << bad;
+}
+
+// Text pasted into an edit meets its key filter as if typed, so no paste brings in what a key could not.
+TEST(RevenueFigures, PastedTextIsHeldToTheKeyFilter) {
+    const struct {
+        KeyFilter filter;
+        const char* text;
+        QString refused;  // empty: accepted
+    } cases[] = {
+        {KeyFilter::Integer, "120", {}},
+        {KeyFilter::Integer, "-5", "Invalid Key Pressed."},
+        {KeyFilter::Plain, "-5.", {}},
+        {KeyFilter::Plain, "5 ", "Invalid Key Pressed."},
+        {KeyFilter::Rate, "1.2.3", "This field only accepts onde decimal separator '.' [Duplicate Entry]."},
+        {KeyFilter::Rate, "N/A", "This field only accepts numbers. 'N' [Invalid Character]."},
+        {KeyFilter::WalkRate, "N/A", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusedText(c.filter, c.text).value_or(QString()), c.refused) << c.text;
+    EXPECT_EQ(refusedPaste(KeyFilter::Integer, "1299", 1, 2, 3, "x"), "Invalid Key Pressed.");
+    EXPECT_FALSE(refusedPaste(KeyFilter::Rate, "12.50", 2, 3, 5, "9"));  // "129"
+    EXPECT_TRUE(refusedPaste(KeyFilter::Rate, "12.50", 0, 0, 5, ".1"));  // "12.50.1"
+
+    KeyFilterValidator rate(KeyFilter::Rate, true, nullptr);
+    int at = 0;
+    for (const char* ok : {"", "12.5", "N/A"}) {
+        QString t = ok;
+        EXPECT_EQ(rate.validate(t, at), QValidator::Acceptable) << ok;
+    }
+    for (const char* bad : {"N/", "1e5", "-1", "12\n"}) {
+        QString t = bad;
+        EXPECT_EQ(rate.validate(t, at), QValidator::Invalid) << bad;
+    }
+}
+
 TEST(RevenueFigures, KeyFiltersRefuseWithTheirMessages) {
     const QString invalid = "Invalid Key Pressed.";
     const QString notNumber = "This field only accepts numbers. ',' [Invalid Character].";

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "RevenueFixture.h"
@@ -170,6 +172,14 @@ protected:
         settle();
     }
     int rateChanges() { return db().count(Database::Corporate, "TRealRevenue_RateChange"); }
+    // The last message says what was kept and what was not sent, with the server's own words.
+    void expectMailFailure() {
+        const QString prefix = "The statistics were saved, but the update e-mail could not be sent: ";
+        ASSERT_FALSE(services.dialogs.shown().isEmpty());
+        const QString shown = services.dialogs.last();
+        EXPECT_TRUE(shown.startsWith(prefix)) << shown.toStdString();
+        EXPECT_GT(shown.size(), prefix.size() + 5) << shown.toStdString();
+    }
 };
 
 TEST_P(Updates, TheFirstSevenDayUpdateSetsThePickUpBaseAndLaterOnesCountFromIt) {
@@ -184,6 +194,7 @@ TEST_P(Updates, TheFirstSevenDayUpdateSetsThePickUpBaseAndLaterOnesCountFromIt) 
         EXPECT_TRUE(u->CBCTA[6]->isChecked());
         u->CBEmail->setChecked(false);
         type(u, "ESold1", "40");
+        press(u, "ESold1", Qt::Key_Tab);  // leaving the sold rooms opens the walk rate at the selling rate
         click(u, "SBSave");
     });
     QVariantMap row = dayRow("BOSHX");
@@ -262,6 +273,7 @@ TEST_P(Updates, TheSevenDayMailIsTheWeekTableForTheSubscribersWhoWantMail) {
     select("BOSHX");
     weekUpdate([&](Tf_Real_Revenue_Update* u) {
         EXPECT_TRUE(u->CBEmail->isChecked());
+        type(u, "EWalkRate", "129");
         click(u, "SBSave");
     });
     ASSERT_EQ(server.messages().size(), 1) << services.dialogs.shown().join("|").toStdString();
@@ -279,6 +291,7 @@ TEST_P(Updates, TheSevenDayMailIsTheWeekTableForTheSubscribersWhoWantMail) {
     weekUpdate([&](Tf_Real_Revenue_Update* u) {
         type(u, "EOOO1", "10");
         type(u, "ESold1", "90");
+        press(u, "ESold1", Qt::Key_Tab);  // leaving the sold rooms closes the walk rate
         click(u, "SBSave");
     });
     ASSERT_EQ(server.messages().size(), 2);
@@ -305,14 +318,17 @@ TEST_P(Updates, NoMailWhenNobodyFollowsThePropertyAndAMailFailureKeepsTheRows) {
     server.stop();
     services.dialogs.clear();
     bool stayedOpen = false;
+    const int logged = rateChanges();
     weekUpdate([&](Tf_Real_Revenue_Update* u) {
         type(u, "ESold1", "61");
         click(u, "SBSave");
         stayedOpen = u->isVisible();
+        EXPECT_EQ(rateChanges(), logged + 1);
+        click(u, "SBSave");  // sending again is no second change
     });
     EXPECT_TRUE(stayedOpen);
-    ASSERT_FALSE(services.dialogs.shown().isEmpty());
-    EXPECT_FALSE(services.dialogs.last().isEmpty());
+    EXPECT_EQ(rateChanges(), logged + 1);
+    expectMailFailure();
     EXPECT_EQ(dayRow("BOSHX").value("TodaySold").toString(), "61");
     EXPECT_EQ(db().rows(Database::Corporate, "TProperty_Revenue", Filter::eq("BusinessDate", "06/30/2015"))
                   .first()
@@ -329,10 +345,12 @@ TEST_P(Updates, ASevenDaySaveWithoutNumbersIsRefusedBeforeAnythingIsWritten) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"ESold3", "", "Rooms Sold of Thu Jul/02 must be a whole number."},
-        {"EDouble1", "1.5", "Doubles Available of Tue Jun/30 must be a whole number."},
-        {"EOOO7", "-", "Out of Order of Mon Jul/06 must be a whole number."},
-        {"EOTA4", "", "Selling Rate of Fri Jul/03 must be an amount such as 129.00."},
+        {"ESold3", "", "Rooms Sold of Thu Jul/02 must be a whole number from 0 to 999999."},
+        {"EDouble1", "1.5", "Doubles Available of Tue Jun/30 must be a whole number from 0 to 999999."},
+        {"EOOO7", "-", "Out of Order of Mon Jul/06 must be a whole number from 0 to 999999."},
+        {"EArrivals2", "-4", "Arrivals of Wed Jul/01 must be a whole number from 0 to 999999."},
+        {"EOTA4", "", "Selling Rate of Fri Jul/03 must be an amount from 0.00 to 9999999.99."},
+        {"EWalkRate", "-3", "Walk Rate must be an amount from 0.00 to 9999999.99, or N/A."},
     };
     for (const auto& c : cases) {
         weekUpdate([&](Tf_Real_Revenue_Update* u) {
@@ -372,6 +390,7 @@ TEST_P(Updates, TheSingleDayUpdateCorrectsTheDay) {
     weekUpdate([&](Tf_Real_Revenue_Update* u) {
         u->CBEmail->setChecked(false);
         type(u, "ESold1", "40");
+        press(u, "ESold1", Qt::Key_Tab);
         click(u, "SBSave");
     });
     const int logged = rateChanges();
@@ -534,6 +553,227 @@ TEST_P(Updates, AFullHouseSoundsAndTwoWorkstationsSeeEachOthersFigures) {
     second->close();
     settle();
     dashboard = first;
+}
+
+TEST_P(Updates, SaveStoresWhatIsShownWithoutLeavingTheEditTypedIn) {
+    // Boston's stored week opens with a walk rate of N/A; New York has nothing stored at all.
+    const struct {
+        const char* property;
+        const char* walkTyped;  // nullptr: Save right after opening
+        const char* stored;
+    } cases[] = {{"BOSHX", "99.5", "99.50"}, {"NYCMT", nullptr, "N/A"}};
+    ASSERT_NE(open(), nullptr);
+    for (const auto& c : cases) {
+        select(c.property);
+        weekUpdate([&](Tf_Real_Revenue_Update* u) {
+            u->CBEmail->setChecked(false);
+            if (c.walkTyped)
+                type(u, "EWalkRate", c.walkTyped);
+            click(u, "SBSave");
+        });
+        EXPECT_EQ(dayRow(c.property).value("TodayWalkRate").toString(), c.stored) << c.property;
+        EXPECT_EQ(dayRow(c.property).value("TodayFirstUpdate").toString(), "No") << c.property;
+    }
+    EXPECT_EQ(db().rows(Database::Corporate, "TProperty_Revenue",
+                        Filter::eq("PropertyID", "BOSHX") && Filter::eq("BusinessDate", "06/30/2015"))
+                  .first()
+                  .value("WalkRate")
+                  .toString(),
+              "99.50");
+
+    // The single day: sold rooms typed and saved at once leave the walk rate as shown (leaving the
+    // sold rooms would have replaced it with the selling rate).
+    select("BOSHX");
+    dayUpdate([&](Tf_Real_Revenue_Update_Single_Day* u) {
+        u->CBSubmitEmail->setChecked(false);
+        type(u, "EOTARate", "120");
+        type(u, "EWalkRate", "105");
+        type(u, "ERoomsSold", "41");
+        click(u, "SBSave");
+    });
+    const QVariantMap row = dayRow("BOSHX");
+    EXPECT_EQ(row.value("TodaySold").toString(), "41");
+    EXPECT_EQ(row.value("TodayRate").toString(), "120.00");
+    EXPECT_EQ(row.value("TodayWalkRate").toString(), "105.00");
+}
+
+TEST_P(Updates, TabMovesThroughEveryFigureWithoutReachingTheKeyFilters) {
+    ASSERT_NE(open(), nullptr);
+    select("BOSHX");
+    // Each field in turn: Tab reaches the next one and Shift+Tab comes back, with no message.
+    auto walk = [&](const QList<QWidget*>& order) {
+        services.dialogs.clear();
+        for (qsizetype i = 0; i + 1 < order.size(); ++i) {
+            order[i]->setFocus();
+            QTest::keyClick(order[i], Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), order[i + 1]) << order[i]->objectName().toStdString();
+            QTest::keyClick(order[i + 1], Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), order[i]) << order[i + 1]->objectName().toStdString();
+        }
+        EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.shown().join("|").toStdString();
+    };
+    weekUpdate([&](Tf_Real_Revenue_Update* u) {
+        QList<QWidget*> order;
+        for (const auto* row :
+             {&u->ESold, &u->EDouble, &u->EArrivals, &u->EComp, &u->EOOO, &u->ENGTD, &u->EAward})
+            for (QLineEdit* e : *row) order << e;
+        order << u->EWalkRate;
+        for (const auto* row : {&u->EHO, &u->EOTA})
+            for (QLineEdit* e : *row) order << e;
+        for (QCheckBox* c : u->CBCTA) order << c;
+        for (QLineEdit* e : u->MLOS) order << e;
+        order << u->CBEmail;
+        walk(order);
+    });
+    select("BOSHX");
+    weekUpdate([&](Tf_Real_Revenue_Update* u) {
+        u->CBEmail->setChecked(false);
+        click(u, "SBSave");
+    });
+    select("BOSHX");
+    dayUpdate([&](Tf_Real_Revenue_Update_Single_Day* u) {
+        walk({u->ERoomsSold, u->EArrivals, u->ENGTD, u->EOOO, u->EOTARate, u->EWalkRate, u->CBSubmitEmail,
+              u->Memo});
+    });
+}
+
+// Out of range, negative or pasted figures are refused with a message naming the field, and the
+// refused save writes nothing.
+TEST_P(Updates, FiguresOutOfRangeOrPastedAreRefusedAndNothingIsWritten) {
+    ASSERT_NE(open(), nullptr);
+    select("BOSHX");
+    const QString tooLong = "1234567890123456";  // past 64 bits once multiplied into an occupancy
+    const QString countRange = " must be a whole number from 0 to 999999.";
+    const QString rateRange = " must be an amount from 0.00 to 9999999.99.";
+    weekUpdate([&](Tf_Real_Revenue_Update* u) {
+        u->CBEmail->setChecked(false);
+        const struct {
+            const Tf_Real_Revenue_Update::Edits* edits;
+            const char* name;
+            bool rate;
+        } rows[] = {{&u->ESold, "Rooms Sold", false},         {&u->EDouble, "Doubles Available", false},
+                    {&u->EArrivals, "Arrivals", false},       {&u->EComp, "Comp Rooms", false},
+                    {&u->EOOO, "Out of Order", false},        {&u->ENGTD, "NGTD", false},
+                    {&u->EAward, "Award Rooms", false},       {&u->EHO, "House Overbook", false},
+                    {&u->MLOS, "Min. Length of Stay", false}, {&u->EOTA, "Selling Rate", true}};
+        for (const auto& r : rows)
+            for (int d = 0; d < 7; ++d) {
+                QLineEdit* e = (*r.edits)[size_t(d)];
+                const QString was = e->text();
+                const QString day = revenue::mailDayText(QDate(2015, 6, 30).addDays(d));
+                for (const QString& value : r.rate ? QStringList{tooLong + ".00", "10000000", "-1"}
+                                                   : QStringList{tooLong, "1000000", "-1"}) {
+                    e->setFocus();
+                    e->selectAll();
+                    e->insert(value);  // as pasted: the seven-day key filters take digits, "-" and "."
+                    services.dialogs.clear();
+                    click(u, "SBSave");
+                    EXPECT_EQ(services.dialogs.last(),
+                              r.name + QString(" of ") + day + (r.rate ? rateRange : countRange))
+                        << e->objectName().toStdString() << " " << value.toStdString();
+                    EXPECT_TRUE(u->isVisible());
+                }
+                e->setText(was);
+            }
+        // Letters pasted into a figure are dropped like typed ones, by the keys or by the menu.
+        QGuiApplication::clipboard()->setText("12ab");
+        services.dialogs.clear();
+        QTest::keyClick(u->EArrivals[2], Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(u->EArrivals[2]->text(), "12");
+        EXPECT_EQ(services.dialogs.last(), "Invalid Key Pressed.");
+        u->EComp[0]->paste();
+        EXPECT_EQ(u->EComp[0]->text(), "0");
+        QGuiApplication::clipboard()->setText("1x");
+        u->EOTA[0]->selectAll();
+        u->EOTA[0]->paste();
+        EXPECT_EQ(u->EOTA[0]->text(), "129.00");
+    });
+    EXPECT_EQ(dayRow("BOSHX").value("TodayFirstUpdate").toString(), "Yes");
+    EXPECT_EQ(dayRow("BOSHX").value("TodaySold").toString(), "0");
+    EXPECT_EQ(db().rows(Database::Corporate, "TProperty_Revenue", Filter::eq("BusinessDate", "06/30/2015"))
+                  .first()
+                  .value("Arrivals")
+                  .toString(),
+              "20");
+    EXPECT_EQ(rateChanges(), 0);
+
+    // The single day, after a first seven-day update.
+    weekUpdate([&](Tf_Real_Revenue_Update* u) {
+        u->CBEmail->setChecked(false);
+        click(u, "SBSave");
+    });
+    const QVariantMap before = dayRow("BOSHX");
+    const int logged = rateChanges();
+    select("BOSHX");
+    dayUpdate([&](Tf_Real_Revenue_Update_Single_Day* u) {
+        const struct {
+            QLineEdit* edit;
+            const char* message;
+        } fields[] = {{u->ERoomsSold, "ROOMS SOLD"},
+                      {u->EArrivals, "ARRIVALS"},
+                      {u->ENGTD, "NGTD"},
+                      {u->EOOO, "OOO"},
+                      {u->EOTARate, "SELLING RATE"}};
+        for (const auto& f : fields) {
+            const bool rate = f.edit == u->EOTARate;
+            const QString was = f.edit->text();
+            for (const QString& value :
+                 rate ? QStringList{tooLong, "10000000"} : QStringList{tooLong, "1000000"}) {
+                type(u, f.edit->objectName(), value);  // typed: digits pass the key filter
+                services.dialogs.clear();
+                click(u, "SBSave");
+                EXPECT_EQ(services.dialogs.last(), f.message + (rate ? rateRange : countRange))
+                    << value.toStdString();
+            }
+            f.edit->setText(was);
+        }
+        type(u, "EWalkRate", tooLong);
+        click(u, "SBSave");
+        EXPECT_EQ(services.dialogs.last(), "WALK RATE must be an amount from 0.00 to 9999999.99, or N/A.");
+        // Pasted text is held to the key filter too: no minus sign in a count, no letters in a rate.
+        for (QLineEdit* e : {u->ERoomsSold, u->EArrivals, u->ENGTD, u->EOOO, u->EOTARate}) {
+            const QString was = e->text();
+            for (const char* pasted : {"-5", "7a", "1/2"}) {
+                QGuiApplication::clipboard()->setText(pasted);
+                e->setFocus();
+                e->selectAll();
+                e->paste();
+                EXPECT_EQ(e->text(), was) << e->objectName().toStdString() << " " << pasted;
+            }
+        }
+        EXPECT_TRUE(u->isVisible());
+    });
+    EXPECT_EQ(dayRow("BOSHX"), before);
+    EXPECT_EQ(rateChanges(), logged);
+}
+
+TEST_P(Updates, AFailedSingleDayMailKeepsTheSavedFiguresAndSavingAgainLogsOnce) {
+    SmtpServer server;
+    db().insert(Database::Corporate, "TEmailAccountsSystemUseOnly",
+                {{"Host", "127.0.0.1"}, {"Port", server.port()}});
+    db().insert(Database::Corporate, "TRealRevenue_Notifications_Properties",
+                {{"UserID", "7"}, {"PropertyID", "BOSHX"}});
+    db().insert(Database::Corporate, "TRealRevenue_Notifications",
+                {{"UserID", "7"}, {"Email", "True"}, {"EmailEmailAddress", "gm@harbor.test"}});
+    ASSERT_NE(open(), nullptr);
+    select("BOSHX");
+    weekUpdate([&](Tf_Real_Revenue_Update* u) {
+        u->CBEmail->setChecked(false);
+        click(u, "SBSave");
+    });
+    const int logged = rateChanges();
+    server.stop();
+    select("BOSHX");
+    dayUpdate([&](Tf_Real_Revenue_Update_Single_Day* u) {
+        type(u, "ERoomsSold", "63");
+        click(u, "SBSave");
+        EXPECT_TRUE(u->isVisible());
+        expectMailFailure();
+        click(u, "SBSave");
+        expectMailFailure();
+    });
+    EXPECT_EQ(dayRow("BOSHX").value("TodaySold").toString(), "63");
+    EXPECT_EQ(rateChanges(), logged + 1);
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Updates);

@@ -34,7 +34,9 @@ QStringList ensureDatabase(const DeploymentSettings& s, Database kind, const QSt
         c.setUserName(s.centralUser);
         c.setPassword(s.centralPassword);
     }
-    log << prefixed(name, Schema::ensureTables(c));
+    QStringList warnings;
+    log << prefixed(name, Schema::ensureTables(c, &warnings));
+    for (const QString& w : warnings) log << QStringLiteral("%1: warning: %2").arg(name, w);
     return log;
 }
 
