@@ -43,7 +43,7 @@ template <typename Dialog>
 Dialog* openDialog(Tf_Cashier& cashier) {
     auto* dialog = new Dialog();
     QObject::connect(dialog, &CashierDialog::closed, &cashier, &Tf_Cashier::dialogClosed);
-    dialog->show();
+    dialog->showOver(&cashier);
     cashier.dialogOpened();
     return dialog;
 }
@@ -182,11 +182,15 @@ CashierPettyArea::CashierPettyArea(Tf_Cashier& cashier)
     BtnPettyMove = areaButton(this, "BtnPettyMove", "Move");
     BtnPettyPrint = areaButton(this, "BtnPettyPrint", "Print");
     BtnPettyProcess = areaButton(this, "BtnPettyProcess", "Process");
-    auto* buttons = new QVBoxLayout;
+    // Two columns of buttons keep the register low enough for a 768-pixel screen.
+    auto* buttons = new QGridLayout;
+    int at = 0;
     for (QPushButton* b : {BtnPettyAdd, BtnPettyModify, BtnPettyDelete, BtnPettyViewDeleted, BtnPettyMove,
-                           BtnPettyPrint, BtnPettyProcess})
-        buttons->addWidget(b);
-    buttons->addStretch();
+                           BtnPettyPrint, BtnPettyProcess}) {
+        buttons->addWidget(b, at / 2, at % 2);
+        ++at;
+    }
+    buttons->setRowStretch(at / 2 + 1, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(DBGPetty, 1);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "cashier/CashierCount.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "data/DataModule.h"
@@ -51,8 +52,92 @@ QString groupName(Group group) {
     return QStringLiteral("Currency");
 }
 
-std::optional<Money> parseCount(const QString& text) {
-    return Money::parse(text.trimmed());
+Figure parseFigure(const QString& text, int decimals, bool mayBeNegative) {
+    const QString t = text.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) {
+        negative = t[0] == u'-';
+        ++i;
+    }
+    // Built in 128 bits so that no figure, however long, wraps before it is compared with the range.
+    __extension__ __int128 units = 0;
+    bool point = false;
+    bool large = false;
+    int digits = 0;
+    int fraction = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return {{}, FigureError::NotANumber};
+        ++digits;
+        if (point && ++fraction > 4)
+            continue;
+        if (!large)
+            units = units * 10 + (c.unicode() - '0');
+        large = large || units > std::numeric_limits<qint64>::max();
+    }
+    if (digits == 0)
+        return {{}, FigureError::NotANumber};
+    if (fraction > decimals)
+        return {{}, FigureError::TooPrecise};
+    for (int k = fraction; k < 4; ++k) units *= 10;
+    if (large || units > std::numeric_limits<qint64>::max())
+        return {{}, FigureError::TooLarge};
+    if (negative && units != 0 && !mayBeNegative)
+        return {{}, FigureError::Negative};
+    return {Money::fromUnits(negative ? -qint64(units) : qint64(units)), FigureError::None};
+}
+
+QString figureMessage(FigureError error, const QString& text, const QString& where, int decimals) {
+    switch (error) {
+        case FigureError::None:
+            return {};
+        case FigureError::NotANumber:
+            return notANumberMessage(text, where);
+        case FigureError::TooPrecise:
+            return decimals == 0 ? QStringLiteral("'%1' is not a whole number (%2).").arg(text, where)
+                                 : QStringLiteral("'%1' has more than two decimals (%2).").arg(text, where);
+        case FigureError::TooLarge:
+            return QStringLiteral("'%1' is too large (%2).").arg(text, where);
+        case FigureError::Negative:
+            break;
+    }
+    return QStringLiteral("'%1' cannot be negative (%2).").arg(text, where);
+}
+
+Figure parseCount(const QString& text) {
+    return parseFigure(text, 2, false);
+}
+
+Figure parseSystemDrop(const QString& text) {
+    return parseFigure(text, 2, true);
+}
+
+std::optional<Money> checkedSum(std::initializer_list<Money> terms) {
+    std::optional<Money> sum = Money();
+    for (const Money m : terms)
+        if (!(sum = sum->plus(m)))
+            break;
+    return sum;
+}
+
+QString tooLargeTotalMessage(const QString& what) {
+    return QStringLiteral("The %1 is too large to compute.").arg(what);
+}
+
+bool Totals::fits() const {
+    const auto t = checkedSum({misc, wrapped, unwrapped, currency, petty});
+    const auto s = t ? t->minus(setAmount) : std::nullopt;
+    return s && s->minus(systemDrop);
+}
+
+QString closeKeyOf(const QDateTime& now, qint64 closeId) {
+    return closeKey(now) + u'-' + QString::number(closeId);
 }
 
 QString lineValueText(Money amount) {
@@ -75,7 +160,12 @@ Money sumOf(const TableObject& table, const QString& column) {
             throw std::runtime_error(
                 notANumberMessage(text, QStringLiteral("%1 of a row of %2").arg(column, table.tableName()))
                     .toStdString());
-        sum += *amount;
+        const auto added = checkedSum({sum, *amount});
+        if (!added)
+            throw std::runtime_error(
+                tooLargeTotalMessage(QStringLiteral("sum of %1 of %2").arg(column, table.tableName()))
+                    .toStdString());
+        sum = *added;
     }
     return sum;
 }

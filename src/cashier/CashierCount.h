@@ -32,8 +32,29 @@ struct Denomination {
 const std::array<Denomination, 17>& denominations();
 QString groupName(Group group);
 
-// A count as typed: an exact amount ("3", "2.5"); nullopt when the text is no number.
-std::optional<Money> parseCount(const QString& text);
+// What is wrong with a figure as typed.
+enum class FigureError { None, NotANumber, TooPrecise, TooLarge, Negative };
+
+// A figure the user typed: an amount of at most `decimals` decimals that an amount (and so every
+// column it goes to) can hold; negative only where that makes sense.
+struct Figure {
+    Money value;
+    FigureError error = FigureError::None;
+    explicit operator bool() const { return error == FigureError::None; }
+};
+Figure parseFigure(const QString& text, int decimals, bool mayBeNegative);
+// Why a figure is refused: "'12.345' has more than two decimals (Currency US$ 20.00)."
+QString figureMessage(FigureError error, const QString& text, const QString& where, int decimals = 2);
+
+// A count as typed: at most two decimals, not negative ("3", "2.5").
+Figure parseCount(const QString& text);
+// The system drop as typed: at most two decimals, of either sign.
+Figure parseSystemDrop(const QString& text);
+
+// The sum of amounts; nullopt when it does not fit an amount.
+std::optional<Money> checkedSum(std::initializer_list<Money> terms);
+// Said when a sum or product of the drawer no longer fits an amount.
+QString tooLargeTotalMessage(const QString& what);
 // "US$ 6": a line's value in the shortest decimal form.
 QString lineValueText(Money amount);
 // Said when a count or the system drop holds text that is no number.
@@ -48,13 +69,21 @@ struct Totals {
     Money petty;
     Money setAmount;
     Money systemDrop;
+    // Meaningful once fits() holds.
     Money total() const { return misc + wrapped + unwrapped + currency + petty; }
     Money overShort() const { return total() - setAmount - systemDrop; }
+    // False when the total or the short/over does not fit an amount.
+    bool fits() const;
 };
 
 // The sum of a text or currency column over the rows a table object selects; an amount stored as
 // text that is no number stops the computation with a message naming it.
 Money sumOf(const TableObject& table, const QString& column);
+
+// The key tying a close record to the copies of its receipts and items: the close key of the moment
+// followed by the close record's ID, so two closes in the same second never share their copies
+// ("06302015090507 AM-17").
+QString closeKeyOf(const QDateTime& now, qint64 closeId);
 
 // The refusal of a close that is out of balance without an explanation.
 QString outOfBalanceMessage(Money overShort);

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/Services.h"
 
@@ -14,14 +15,30 @@ auto command(Window* window, void (Window::*handler)()) {
     return [window, handler] { runCommand([window, handler] { (window->*handler)(); }); };
 }
 
-// A dialog of the cashier register: its own window, kept on top of the register, which stays disabled
-// while the dialog is open and recomputes its totals when it closes (the `closed` signal).
+// A dialog of the cashier register: its own window, kept above the register (not above other programs),
+// which stays disabled while the dialog is open and recomputes its totals when it closes (`closed`).
 class CashierDialog : public QWidget {
     Q_OBJECT
 public:
     // Without title-bar buttons the dialog is left only through its own buttons.
     explicit CashierDialog(bool titleBarButtons) : QWidget(nullptr, flags(titleBarButtons)) {
         setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    // Shows the dialog centred over the window that opens it and keeps it above that window. The owner
+    // is no parent: a parent would take the dialog down with it when the register is disabled.
+    void showOver(QWidget* owner) {
+        QWidget* top = owner->window();
+        winId();
+        top->winId();
+        windowHandle()->setTransientParent(top->windowHandle());
+        // The size it will show at, so that it is centred as it appears.
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        else
+            resize(size().expandedTo(minimumSizeHint()));
+        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        show();
     }
 
 Q_SIGNALS:
@@ -38,7 +55,7 @@ protected:
 
 private:
     static Qt::WindowFlags flags(bool titleBarButtons) {
-        Qt::WindowFlags f = Qt::Window | Qt::WindowStaysOnTopHint;
+        Qt::WindowFlags f = Qt::Window;
         if (!titleBarButtons)
             f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         return f;

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "data/DataModule.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
 #include "platform/Services.h"
@@ -50,10 +52,10 @@ QString groupTitle(Group group, Money amount) {
 }
 
 // A lone minus sign is a system drop still being typed.
-std::optional<Money> systemDropOf(const QString& text) {
+cashier::Figure systemDropOf(const QString& text) {
     if (text.trimmed() == QLatin1String("-"))
-        return Money();
-    return cashier::parseCount(text);
+        return {};
+    return cashier::parseSystemDrop(text);
 }
 }  // namespace
 
@@ -154,7 +156,7 @@ Tf_Cashier::Tf_Cashier() : QWidget(nullptr, Qt::Window) {
     connect(BtnCloseBank, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnCloseBankClick));
     connect(BtnBankHistory, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnBankHistoryClick));
     connect(BtnExit, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnExitClick));
-    resize(1480, 820);
+    resize(1340, 680);
 }
 
 Tf_Cashier::~Tf_Cashier() = default;
@@ -198,6 +200,10 @@ void Tf_Cashier::FormShow() {
     DM->TBankIDView->setFiltered(false);
     DM->TBankMisc->open();
     DM->TPaidPetty->open();
+    // The drawer grids read their rows as they attach: they must select the bank's rows already.
+    const QString bank = bankId();
+    DM->TBankMisc->filterBy(Filter::eq(s("BankID"), bank));
+    DM->TPaidPetty->filterBy(Filter::eq(s("BankID"), bank));
     DBGBanks->setTable(DM->TBankIDView,
                        {{s("ID"), s("ID"), 40},
                         {s("BankName"), s("Name"), 150},
@@ -243,32 +249,42 @@ QString Tf_Cashier::bankName() const {
 }
 
 bool Tf_Cashier::CalculateTotals() {
-    if (resetting_)
+    if (resetting_ || calculating_)
         return true;
+    // A failed read makes the grids read again, which moves the bank list's current row: that must
+    // not start another recomputation (and another failure) from within this one.
+    const QScopedValueRollback busy(calculating_, true);
     Misc->DBGMisc->clearSelection();
     Petty->DBGPetty->clearSelection();
     cashier::Totals t;
     for (const cashier::Denomination& d : cashier::denominations()) {
         const QString text = counts_.value(s(d.field))->text();
-        const auto count = cashier::parseCount(text);
+        const QString where = cashier::groupName(d.group) + u' ' + s(d.caption);
+        const cashier::Figure count = cashier::parseCount(text);
         if (!count) {
-            services().dialogs->message(
-                cashier::notANumberMessage(text, cashier::groupName(d.group) + u' ' + s(d.caption)),
-                Dialogs::Icon::Error);
+            services().dialogs->message(cashier::figureMessage(count.error, text, where),
+                                        Dialogs::Icon::Error);
             return false;
         }
-        const Money amount = d.value.times(*count);
-        (d.group == Group::Wrapped     ? t.wrapped
-         : d.group == Group::Unwrapped ? t.unwrapped
-                                       : t.currency) += amount;
+        Money& group = d.group == Group::Wrapped     ? t.wrapped
+                       : d.group == Group::Unwrapped ? t.unwrapped
+                                                     : t.currency;
+        const auto amount = d.value.checkedTimes(count.value);
+        const auto sum = amount ? cashier::checkedSum({group, *amount}) : std::nullopt;
+        if (!sum) {
+            services().dialogs->message(cashier::figureMessage(cashier::FigureError::TooLarge, text, where),
+                                        Dialogs::Icon::Error);
+            return false;
+        }
+        group = *sum;
     }
-    const auto drop = systemDropOf(ESystemDrop->text());
+    const cashier::Figure drop = systemDropOf(ESystemDrop->text());
     if (!drop) {
-        services().dialogs->message(cashier::notANumberMessage(ESystemDrop->text(), s("System Drop")),
+        services().dialogs->message(cashier::figureMessage(drop.error, ESystemDrop->text(), s("System Drop")),
                                     Dialogs::Icon::Error);
         return false;
     }
-    t.systemDrop = *drop;
+    t.systemDrop = drop.value;
     const bool read = runCommand([&] {
         const QString bank = bankId();
         t.setAmount = DM->TBankIDView->currency(s("SetAmount"));
@@ -279,6 +295,10 @@ bool Tf_Cashier::CalculateTotals() {
     });
     if (!read)
         return false;
+    if (!t.fits()) {
+        services().dialogs->message(cashier::tooLargeTotalMessage(s("drawer's total")), Dialogs::Icon::Error);
+        return false;
+    }
     totals_ = t;
     showTotals();
     return true;
@@ -314,8 +334,9 @@ void Tf_Cashier::countChanged(QLineEdit* field, const cashier::Denomination& d) 
         }
         value->setText(s("US$ 0.00"));
         field->selectAll();
-    } else if (const auto count = cashier::parseCount(field->text())) {
-        value->setText(cashier::lineValueText(d.value.times(*count)));
+    } else if (const cashier::Figure count = cashier::parseCount(field->text())) {
+        if (const auto amount = d.value.checkedTimes(count.value))
+            value->setText(cashier::lineValueText(*amount));
     }
     CalculateTotals();
 }
@@ -367,7 +388,14 @@ void Tf_Cashier::BtnCloseBankClick() {
         MRemarks->setFocus();
         return;
     }
-    if (!runCommand([this] { SaveBank(); }))
+    bool saved = false;
+    {
+        // A failed close makes the grids read again, which moves the bank list's current row: that must
+        // not start a recomputation (and another message) from within it.
+        const QScopedValueRollback busy(calculating_, true);
+        saved = runCommand([this] { SaveBank(); });
+    }
+    if (!saved)
         return;
     // The close is stored: whatever happens to the e-mail, the count is done with, so the form is
     // reset and a second click cannot store the same close twice.
@@ -389,11 +417,12 @@ void Tf_Cashier::BtnCloseBankClick() {
 void Tf_Cashier::SaveBank() {
     Services& sv = services();
     const QDateTime now = sv.clock->now();
-    const QString key = closeKey(now);
     const QString bank = bankId();
     const QString name = bankName();
     const cashier::Totals t = totals_;
 
+    // The close, its due back and its copies are stored together or not at all.
+    Transaction writes(DM->HotelConnection);
     TableObject* c = DM->TCashier;
     c->open();
     c->insert();
@@ -406,7 +435,9 @@ void Tf_Cashier::SaveBank() {
     for (const cashier::Denomination& d : cashier::denominations()) {
         const QString typed = counts_.value(s(d.field))->text();
         c->set(s(d.countColumn), typed);
-        c->set(s(d.amountColumn), QVariant::fromValue(d.value.times(*cashier::parseCount(typed))));
+        // CalculateTotals has just accepted every count, so the product fits.
+        c->set(s(d.amountColumn),
+               QVariant::fromValue(d.value.checkedTimes(cashier::parseCount(typed).value).value()));
     }
     c->set(s("BankSetAmount"), QVariant::fromValue(t.setAmount));
     c->set(s("SystemDrop"), QVariant::fromValue(t.systemDrop));
@@ -419,9 +450,14 @@ void Tf_Cashier::SaveBank() {
     c->set(s("TotalBank"), QVariant::fromValue(t.total()));
     c->set(s("OverShort"), QVariant::fromValue(t.overShort()));
     c->set(s("Remarks"), MRemarks->toPlainText());
-    c->set(s("PettyCashClosedID"), key);
     c->post();
     const qint64 closeId = c->integer(s("ID"));
+    // The record's own ID makes the key unique: a close of another bank in the same second must not
+    // list these copies in its report.
+    const QString key = cashier::closeKeyOf(now, closeId);
+    c->edit();
+    c->set(s("PettyCashClosedID"), key);
+    c->post();
 
     TableObject* petty = DM->TPaidPetty;
     if (t.systemDrop < Money()) {
@@ -462,6 +498,7 @@ void Tf_Cashier::SaveBank() {
         miscReport->set(s("ReportNum"), key);
         miscReport->post();
     }
+    writes.commit();
 
     cashier::selectClose(*DM, closeId, key);
     cashier::showReport(*DM, s("Reports\\CashierRPT.fr3"));
@@ -499,7 +536,7 @@ void Tf_Cashier::BtnBankHistoryClick() {
             history_->close();
         history_ = new Tf_CashierHistory();
         connect(history_, &Tf_CashierHistory::closed, this, &Tf_Cashier::dialogClosed);
-        history_->show();
+        history_->showOver(this);
         dialogOpened();
         DM->TCashier->open();
         history_->FormShow();

@@ -100,6 +100,7 @@ private:
     cashier::Totals totals_;
     QPointer<Tf_CashierHistory> history_;
     bool resetting_ = false;
+    bool calculating_ = false;
     // The bank row that was current when the mouse was pressed in the list.
     int bankPressed_ = -1;
 };

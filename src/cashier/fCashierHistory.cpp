@@ -106,28 +106,36 @@ QLabel* Tf_CashierHistory::detailLabel(const QString& column) {
 }
 
 void Tf_CashierHistory::FormShow() {
-    TableObject* c = DM->TCashier;
-    c->setFiltered(false);
-    c->setOrder({Order::number(s("ID"), true)});
-    DBGHistory->setTable(c, {{s("Date"), s("Date"), 76},
-                             {s("Time"), s("Time"), 66},
-                             {s("UserID"), s("ID#"), 40},
-                             {s("UserName"), s("User Name"), 90},
-                             {s("BankID"), s("Bank ID"), 54},
-                             {s("BankName"), s("Bank Name"), 120},
-                             {s("BankSetAmount"), s("Set Amount"), 80, Right},
-                             {s("TotalBank"), s("Total Closed"), 86, Right},
-                             {s("OverShort"), s("Over / Short"), 86, Right},
-                             {s("SystemDrop"), s("System Drop"), -1, Right}});
+    // The list reads only what it shows, newest first by the key (which its index serves); the
+    // full count of a close is read when it is selected.
+    const QList<GridColumn> columns{{s("Date"), s("Date")},
+                                    {s("Time"), s("Time")},
+                                    {s("UserID"), s("ID#")},
+                                    {s("UserName"), s("User Name")},
+                                    {s("BankID"), s("Bank ID")},
+                                    {s("BankName"), s("Bank Name")},
+                                    {s("BankSetAmount"), s("Set Amount"), -1, Right},
+                                    {s("TotalBank"), s("Total Closed"), -1, Right},
+                                    {s("OverShort"), s("Over / Short"), -1, Right},
+                                    {s("SystemDrop"), s("System Drop"), -1, Right}};
+    Select list{s("TCashier"), {}, {Order::desc(s("ID"))}};
+    for (const GridColumn& c : columns) list.columns << c.field;
+    TableObject* closes = DM->TCashierList;
+    closes->open();
+    closes->setFiltered(false);
+    closes->setQuery(list);
+    DBGHistory->setTable(closes, columns);
     connect(DBGHistory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { runCommand([this] { showDetails(); }); });
-    c->first();
+    closes->first();
     DBGHistory->followCursor();
     showDetails();
 }
 
 void Tf_CashierHistory::showDetails() {
+    TableObject* closes = DM->TCashierList;
     TableObject* c = DM->TCashier;
+    c->filterBy(Filter::eq(s("ID"), closes->isEmpty() ? qint64(-1) : closes->integer(s("ID"))));
     for (auto it = details_.begin(); it != details_.end(); ++it) {
         const QString column = it.key().startsWith(QLatin1String("Totals")) ? it.key().mid(6) : it.key();
         it.value()->setText(c->text(column));
@@ -142,21 +150,18 @@ void Tf_CashierHistory::BtnPrintClick() {
         return;
     }
     runCommand([c] {
-        const qint64 id = c->integer(s("ID"));
-        const QString key = c->text(s("PettyCashClosedID"));
-        cashier::selectClose(*DM, id, key);
+        // TCashier holds the selected close only, as the report wants it.
+        cashier::selectClose(*DM, c->integer(s("ID")), c->text(s("PettyCashClosedID")));
         cashier::showReport(*DM, s("Reports\\CashierRPT.fr3"));
-        c->setFiltered(false);
-        c->locate(s("ID"), id);
     });
-    DBGHistory->followCursor();
 }
 
 void Tf_CashierHistory::leaving() {
     if (!DM)
         return;
-    for (TableObject* t : {DM->TCashier, DM->TPaidPetty_ClosedReport, DM->TBankMisc_Report}) t->close();
-    DM->TCashier->setOrder({});
+    for (TableObject* t : {DM->TCashierList, DM->TCashier, DM->TPaidPetty_ClosedReport, DM->TBankMisc_Report})
+        t->close();
+    DM->TCashier->setFiltered(false);
 }
 
 }  // namespace tavolin

@@ -24,7 +24,7 @@ public:
     // The detail showing a column of the selected close (AWC01 ... C100, TotalWrapped ... OverShort).
     QLabel* detail(const QString& column) const { return details_.value(column); }
 
-    // Lists the closes (TCashier is open).
+    // Lists the closes (TCashier is open; it holds the selected close's full row).
     void FormShow();
     void showDetails();
     // The selected close's report again, with the copies of its receipts and items.

@@ -107,14 +107,14 @@ Tf_CashierPaidPettyHistory::Tf_CashierPaidPettyHistory() : CashierDialog(true) {
 void Tf_CashierPaidPettyHistory::FormShow() {
     TableObject* old = DM->TPaidPettyOld;
     old->setFiltered(false);
-    old->setOrder({Order::number(s("ID"), true)});
-    DBGDeleted->setTable(old, {{s("AddDate"), s("Added"), 76},
-                               {s("AddUserID"), s("ID"), 36},
-                               {s("DelDate"), s("Deleted"), 76},
-                               {s("AddUserName"), s("User Name"), 90},
-                               {s("ItemType"), s("Type"), 84},
-                               {s("Department"), s("Department"), 100},
-                               {s("Employee"), s("Employee"), 110},
+    old->setOrder({Order::desc(s("ID"))});
+    DBGDeleted->setTable(old, {{s("AddDate"), s("Added")},
+                               {s("AddUserID"), s("ID")},
+                               {s("DelDate"), s("Deleted")},
+                               {s("AddUserName"), s("User Name")},
+                               {s("ItemType"), s("Type")},
+                               {s("Department"), s("Department")},
+                               {s("Employee"), s("Employee")},
                                {s("Amount"), s("Amount"), -1, Right}});
     connect(DBGDeleted->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { runCommand([this] { showDetails(); }); });
@@ -124,12 +124,12 @@ void Tf_CashierPaidPettyHistory::FormShow() {
         DM->TBankIDMove,
         {{s("ID"), s("ID"), 40}, {s("Department"), s("Department"), 130}, {s("BankName"), s("Name")}});
     DM->TPaidPetty_Report->open();
-    DBGSubmitted->setTable(DM->TPaidPetty_Report, {{s("AddDate"), s("Date"), 76},
-                                                   {s("AddTime"), s("Time"), 66},
-                                                   {s("AddUserID"), s("#"), 34},
-                                                   {s("AddUserName"), s("User ID"), 80},
-                                                   {s("Department"), s("Department"), 100},
-                                                   {s("Employee"), s("Employee"), 110},
+    DBGSubmitted->setTable(DM->TPaidPetty_Report, {{s("AddDate"), s("Date")},
+                                                   {s("AddTime"), s("Time")},
+                                                   {s("AddUserID"), s("#")},
+                                                   {s("AddUserName"), s("User ID")},
+                                                   {s("Department"), s("Department")},
+                                                   {s("Employee"), s("Employee")},
                                                    {s("Amount"), s("Amount"), -1, Right}});
     old->first();
     DBGDeleted->followCursor();

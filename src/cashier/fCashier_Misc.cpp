@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
@@ -55,11 +56,17 @@ void Tf_Cashier_Misc::BtnAddClick() {
     Dialogs& dialogs = *services().dialogs;
     TableObject* catalogue = DM->TMisc;
     TableObject* line = DM->TBankMisc;
-    const auto qty = parseInteger(EQty->text().trimmed());
-    if (!qty || *qty <= 0) {
-        dialogs.message(s("Please enter a valid quantity!"));
+    const QString typed = EQty->text().trimmed();
+    const cashier::Figure qty = cashier::parseFigure(typed, 0, false);
+    const auto refuse = [&](const QString& message) {
+        dialogs.message(message);
         EQty->setFocus();
         EQty->selectAll();
+    };
+    if (!qty || qty.value <= Money()) {
+        refuse(qty.error == cashier::FigureError::TooLarge
+                   ? cashier::figureMessage(qty.error, typed, s("Qty"))
+                   : s("Please enter a valid quantity!"));
         return;
     }
     const bool saved = runCommand([&] {
@@ -69,6 +76,11 @@ void Tf_Cashier_Misc::BtnAddClick() {
             return;
         }
         const Money unit = adding ? catalogue->currency(s("UnitValue")) : line->currency(s("UnitValue"));
+        const auto total = unit.checkedTimes(qty.value);
+        if (!total) {
+            refuse(cashier::figureMessage(cashier::FigureError::TooLarge, typed, s("Qty")));
+            return;
+        }
         if (adding) {
             const QDateTime now = services().clock->now();
             line->set(s("BankID"), bankId_);
@@ -79,8 +91,8 @@ void Tf_Cashier_Misc::BtnAddClick() {
             line->set(s("UserID"), statusPanel(1));
             line->set(s("UserName"), statusPanel(2));
         }
-        line->set(s("Amount"), QString::number(*qty));
-        line->set(s("Total"), QVariant::fromValue(unit.times(Money::fromWhole(*qty))));
+        line->set(s("Amount"), qty.value.shortest());
+        line->set(s("Total"), QVariant::fromValue(*total));
         line->post();
     });
     if (saved && line->state() == TableObject::State::Browse)
@@ -95,6 +107,8 @@ void Tf_Cashier_Misc::leaving() {
     if (!DM)
         return;
     DM->TBankMisc->cancel();
+    // The catalogue is read again, unfiltered, when the dialog opens next.
+    DM->TMisc->close();
     DM->TMisc->setFiltered(false);
 }
 

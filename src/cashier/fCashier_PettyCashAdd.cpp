@@ -118,9 +118,13 @@ void Tf_Cashier_PettyCashAdd::BtnAddClick() {
         EAmount->setFocus();
         return;
     }
-    const auto amount = Money::parse(typed);
-    if (!amount || *amount <= Money()) {
-        dialogs.message(s("Please enter a valid amount!"));
+    const cashier::Figure amount = cashier::parseFigure(typed, 2, false);
+    if (!amount || amount.value <= Money()) {
+        // Too many decimals or too large is said as such; anything else is no amount at all.
+        using cashier::FigureError;
+        const bool why = amount.error == FigureError::TooPrecise || amount.error == FigureError::TooLarge;
+        dialogs.message(why ? cashier::figureMessage(amount.error, typed, s("Amount"))
+                            : s("Please enter a valid amount!"));
         EAmount->setFocus();
         return;
     }
@@ -136,7 +140,7 @@ void Tf_Cashier_PettyCashAdd::BtnAddClick() {
             p->set(s("Status"), s("Active"));
             cashier::stampAdded(*p, now, statusPanel(1), statusPanel(2));
         }
-        p->set(s("Amount"), amount->shortest());
+        p->set(s("Amount"), amount.value.shortest());
         p->set(s("Department"), EDepartment->text());
         p->set(s("Employee"), EEmployee->text());
         p->set(s("GuestName"), EGuestName->text());

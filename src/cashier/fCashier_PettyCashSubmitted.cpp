@@ -19,12 +19,12 @@ Tf_Cashier_PettyCashSubmitted::Tf_Cashier_PettyCashSubmitted() : CashierDialog(t
     DBGReport = new DbGrid(this);
     DBGReport->setObjectName(s("DBGReport"));
     DBGReport->setTable(DM->TPaidPetty_Report,
-                        {{s("AddDate"), s("Date"), 76},
-                         {s("AddTime"), s("Time"), 66},
-                         {s("AddUserID"), s("#"), 34},
-                         {s("AddUserName"), s("User ID"), 80},
-                         {s("Department"), s("Department"), 110},
-                         {s("Employee"), s("Employee"), 120},
+                        {{s("AddDate"), s("Date")},
+                         {s("AddTime"), s("Time")},
+                         {s("AddUserID"), s("#")},
+                         {s("AddUserName"), s("User ID")},
+                         {s("Department"), s("Department")},
+                         {s("Employee"), s("Employee")},
                          {s("Amount"), s("Amount"), -1, Qt::AlignRight | Qt::AlignVCenter}});
     BtnClose = new QPushButton(s("Close"), this);
     BtnClose->setObjectName(s("BtnClose"));

@@ -183,12 +183,14 @@ TEST_P(Close, ABalancedBankClosesWithoutRemarksAndSendsNoMail) {
     EXPECT_EQ(money(c["TotalMisc"]), Money::fromWhole(5));
     EXPECT_EQ(money(c["TotalBank"]), Money::fromWhole(20));
     EXPECT_EQ(money(c["OverShort"]), Money());
-    EXPECT_EQ(c["PettyCashClosedID"], "06302015090507 AM");
+    // The moment of the close and the close's own ID.
+    const QString key = "06302015090507 AM-" + c["ID"].toString();
+    EXPECT_EQ(c["PettyCashClosedID"], key);
     EXPECT_TRUE(server.messages().isEmpty());
     // The miscellaneous line is copied under the close key and stays with the bank.
     const auto copies = rows("TBankMisc_Report");
     ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(copies.first()["ReportNum"], "06302015090507 AM");
+    EXPECT_EQ(copies.first()["ReportNum"], key);
     EXPECT_EQ(money(copies.first()["Total"]), Money::fromWhole(5));
     EXPECT_EQ(db().count(Database::Property, QStringLiteral("TBankMisc")), 1);
     EXPECT_EQ(services.reports.shownTemplates(), QStringList{"Reports\\CashierRPT.fr3"});
@@ -211,7 +213,8 @@ TEST_P(Close, ANegativeSystemDropLeavesADueBackAndPrintsItsSlip) {
     const auto closes = rows("TCashier");
     ASSERT_EQ(closes.size(), 1);
     const QVariantMap& c = closes.first();
-    const QString key = QStringLiteral("06302015090507 AM");
+    const QString key = "06302015090507 AM-" + c["ID"].toString();
+    EXPECT_EQ(c["PettyCashClosedID"], key);
     // 40 + 5 + 23.2 + 7.5 = 75.7; 75.7 - 20 - (-25) = 80.7
     EXPECT_EQ(money(c["TotalBank"]), amount("75.7"));
     EXPECT_EQ(money(c["SystemDrop"]), Money::fromWhole(-25));
@@ -347,8 +350,8 @@ TEST_P(Close, ADatabaseErrorStopsTheCloseWhereItAroseAndSaysSo) {
     const QString shown = services.dialogs.last();
     EXPECT_TRUE(shown.contains("TBankMisc_Report")) << shown.toStdString();
     EXPECT_FALSE(services.dialogs.shown().contains("Bank successfully updated!"));
-    // What was posted before stays; nothing after it ran.
-    EXPECT_EQ(db().count(Database::Property, QStringLiteral("TCashier")), 1);
+    // The close and its copies are stored together or not at all; nothing after it ran.
+    EXPECT_EQ(db().count(Database::Property, QStringLiteral("TCashier")), 0);
     EXPECT_TRUE(services.reports.outputs.isEmpty());
     EXPECT_EQ(cashier->countField("ECTwenties")->text(), "1");
     Schema::ensureTables(*DM->HotelConnection);
@@ -371,6 +374,37 @@ TEST_P(Close, ExitOrTitleBarShowsTheMainWindowAgain) {
         EXPECT_FALSE(DM->TPaidPetty->active());
         EXPECT_FALSE(DM->HotelConnection->isConnected());
         cashier = nullptr;
+    }
+}
+
+// Two banks closed in the same second: each close report lists its own receipts and items only.
+TEST_P(Close, ClosesOfTheSameSecondKeepTheirCopiesApart) {
+    receipt("PETTY CASH", "7.5", 1, {{"Description", "Bank one paper"}});
+    item("PARKING VOUCHER", "5", 1, 1);
+    receipt("PETTY CASH", "3", 2, {{"Description", "Bank two stamps"}});
+    item("STAMP BOOK", "11.6", 1, 2);
+    for (const int row : {0, 1}) {
+        selectBank(row);
+        count("ECFives", "1");
+        cashier->MRemarks->setPlainText(QStringLiteral("same second"));
+        click(cashier, QStringLiteral("BtnCloseBank"));
+        ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
+    }
+    const auto closes = rows("TCashier");
+    ASSERT_EQ(closes.size(), 2);
+    EXPECT_NE(closes[0]["PettyCashClosedID"], closes[1]["PettyCashClosedID"]);
+    const auto& outputs = services.reports.outputs;
+    ASSERT_EQ(outputs.size(), 2);
+    const QStringList descriptions[] = {{"Bank one paper"}, {"Bank two stamps"}};
+    const QStringList items[] = {{"PARKING VOUCHER"}, {"STAMP BOOK"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QStringList receipts, lines;
+        for (const auto& r : outputs[i].rows("DBFRPaidPetty_ClosedReport")) receipts << r["Description"];
+        for (const auto& r : outputs[i].rows("DBFRMisc_Report")) lines << r["Description"];
+        EXPECT_EQ(receipts, descriptions[i]);
+        EXPECT_EQ(lines, items[i]);
+        EXPECT_EQ(outputs[i].rows("CashierDataset").value(0)["BankID"], QString::number(i + 1));
     }
 }
 

@@ -36,7 +36,12 @@ TEST_P(History, ShowsEveryCloseWithItsFullCountAsStored) {
     for (int c = 0; c < list->columnCount(); ++c) headings << list->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headings, (QStringList{"Date", "Time", "ID#", "User Name", "Bank ID", "Bank Name", "Set Amount",
                                      "Total Closed", "Over / Short", "System Drop"}));
-    // Newest first.
+    // The list reads the columns it shows, newest first by the key; the details the selected close.
+    EXPECT_EQ(
+        DM->TCashierList->sqlText(),
+        "SELECT ID, Date, Time, UserID, UserName, BankID, BankName, BankSetAmount, TotalBank, OverShort, "
+        "SystemDrop FROM TCashier ORDER BY ID DESC");
+    EXPECT_EQ(DM->TCashier->filterText(), "ID = " + DM->TCashierList->text("ID"));
     EXPECT_EQ(list->index(0, 5).data().toString(), "FRONT DESK 2");
     EXPECT_EQ(list->index(0, 1).data().toString(), "10:05 AM");
 
@@ -81,6 +86,7 @@ TEST_P(History, ShowsEveryCloseWithItsFullCountAsStored) {
     settle();
     EXPECT_TRUE(cashier->isEnabled());
     EXPECT_FALSE(DM->TCashier->active());
+    EXPECT_FALSE(DM->TCashierList->active());
 }
 
 TAVOLIN_ON_EVERY_ENGINE(History);

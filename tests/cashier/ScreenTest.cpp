@@ -1,0 +1,181 @@
+#include <QWindow>
+
+#include "CashierFixture.h"
+#include "cashier/fCashierHistory.h"
+#include "cashier/fCashierPaidPettyHistory.h"
+#include "cashier/fCashier_Misc.h"
+#include "cashier/fCashier_Move.h"
+#include "cashier/fCashier_PettyCashAdd.h"
+#include "cashier/fCashier_PettyCashSubmitted.h"
+
+namespace tavolin::test {
+namespace {
+
+using Answer = Dialogs::Answer;
+
+class Screen : public CashierTest {
+protected:
+    // The register opened again, over what the databases hold now.
+    void reopen() {
+        cashier->close();
+        settle();
+        cashier = openCashier(*host);
+        settle();
+        ASSERT_TRUE(cashier);
+    }
+};
+
+TEST_P(Screen, TabLeavesTheBankListAndKeepsTheBank) {
+    selectBank(1);
+    ASSERT_EQ(cashier->bankId(), "2");
+    cashier->DBGBanks->setFocus();
+    ASSERT_EQ(cashier->focusWidget(), cashier->DBGBanks);
+    QTest::keyClick(cashier->DBGBanks, Qt::Key_Tab);
+    EXPECT_NE(cashier->focusWidget(), cashier->DBGBanks);
+    EXPECT_TRUE(cashier->focusWidget() && cashier->focusWidget()->isVisible());
+    EXPECT_EQ(cashier->bankId(), "2");
+    EXPECT_EQ(cashier->LBankAmount->text(), "100");
+}
+
+// The drawer lists show the selected bank's rows only, however many other banks hold.
+TEST_P(Screen, TheRegisterOpensOnTheBanksOwnRowsAmongManyOthers) {
+    for (int i = 0; i < 120; ++i) {
+        receipt("PETTY CASH", "1", 2);
+        item("STAMP BOOK", "11.6", 1, 3);
+    }
+    receipt("PETTY CASH", "7.5", 1);
+    item("PARKING VOUCHER", "5", 2, 1);
+    reopen();
+    EXPECT_EQ(cashier->Misc->DBGMisc->model()->rowCount(), 1);
+    EXPECT_EQ(cashier->Petty->DBGPetty->model()->rowCount(), 1);
+    EXPECT_EQ(cashier->LTotal->text(), "17.5");
+    // The statements run are filtered by the bank from the first one on.
+    EXPECT_EQ(DM->TBankMisc->filterText(), "BankID = '1'");
+    EXPECT_EQ(DM->TPaidPetty->filterText(), "BankID = '1'");
+    selectBank(1);
+    EXPECT_EQ(cashier->Petty->DBGPetty->model()->rowCount(), 120);
+    EXPECT_EQ(cashier->Misc->DBGMisc->model()->rowCount(), 0);
+}
+
+// Every cashier window fits a 1366 x 768 screen when it opens and can be made smaller than one less
+// the desktop's panels; its dialogs open centred over the register and stay above it only.
+TEST_P(Screen, WindowsFitTheScreenAndDialogsBelongToTheRegister) {
+    const auto fits = [](QWidget* w) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_LE(w->width(), 1366);
+        EXPECT_LE(w->height(), 768);
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        EXPECT_LE(least.width(), 1360);
+        EXPECT_LE(least.height(), 720);
+    };
+    const auto belongs = [this](QWidget* dialog) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        EXPECT_FALSE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+        ASSERT_TRUE(dialog->windowHandle());
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), cashier->windowHandle());
+        const QPoint offset = dialog->geometry().center() - cashier->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4);
+    };
+    fits(cashier);
+    receipt("REPORT", "20", 1, {{"ReportNum", "06292015100000 PM"}});
+    item("PARKING VOUCHER", "5", 1, 1);
+    recompute();
+
+    click(cashier, QStringLiteral("BtnBankHistory"));
+    ASSERT_TRUE(cashier->historyWindow());
+    fits(cashier->historyWindow());
+    belongs(cashier->historyWindow());
+    cashier->historyWindow()->close();
+    settle();
+
+    CashierPettyArea* petty = cashier->Petty;
+    CashierMiscArea* misc = cashier->Misc;
+    const std::pair<const char*, std::function<QWidget*()>> opened[] = {
+        {"BtnPettyAdd", [&] { return petty->pettyDialog(); }},
+        {"BtnPettyViewDeleted", [&] { return petty->deletedWindow(); }},
+        {"BtnPettyMove", [&] { return petty->moveDialog(); }},
+        {"BtnMiscAdd", [&] { return misc->itemDialog(); }},
+        {"BtnMiscMove", [&] { return misc->moveDialog(); }},
+    };
+    for (const auto& [button, dialog] : opened) {
+        SCOPED_TRACE(button);
+        petty->DBGPetty->selectViewRow(0);
+        misc->DBGMisc->selectViewRow(0);
+        click(QString::fromLatin1(button).startsWith("BtnPetty") ? static_cast<QWidget*>(petty) : misc,
+              QLatin1String(button));
+        QWidget* w = dialog();
+        ASSERT_TRUE(w);
+        fits(w);
+        belongs(w);
+        w->close();
+        settle();
+        EXPECT_TRUE(cashier->isEnabled());
+    }
+    petty->DBGPetty->selectViewRow(0);
+    petty->DBGPettyDblClick();
+    ASSERT_TRUE(petty->submittedDialog());
+    fits(petty->submittedDialog());
+    belongs(petty->submittedDialog());
+    petty->submittedDialog()->close();
+    settle();
+    // Closing a dialog closes the tables behind its grids.
+    for (TableObject* t :
+         {DM->TMisc, DM->TBankIDMove, DM->TPaidPetty_Report, DM->TPaidPettyOld, DM->TCashier})
+        EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+}
+
+// Dates, times and user names are never cut in the history and receipt lists.
+TEST_P(Screen, DateColumnsAreAsWideAsTheirText) {
+    const QString longUser = QStringLiteral("reception.night.manager@harborview-suites.test");
+    receipt("PETTY CASH", "7.5", 1, {{"AddUserName", longUser}, {"AddDate", "12/28/2015"}});
+    receipt("REPORT", "20", 1, {{"ReportNum", "K1"}, {"AddDate", "12/29/2015"}});
+    db().insert(Database::Property, QStringLiteral("TPaidPetty_Report"),
+                {{"ReportNum", "K1"},
+                 {"AddDate", "12/30/2015"},
+                 {"AddTime", "10:00 PM"},
+                 {"AddUserName", longUser},
+                 {"Amount", "20"}});
+    db().insert(
+        Database::Property, QStringLiteral("TPaidPettyOld"),
+        {{"AddDate", "12/27/2015"}, {"DelDate", "12/31/2015"}, {"AddUserName", longUser}, {"Amount", "4"}});
+    count("ECTwenties", "1");
+    cashier->MRemarks->setPlainText(QStringLiteral("over"));
+    click(cashier, QStringLiteral("BtnCloseBank"));
+    ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
+    recompute();
+
+    const auto wideEnough = [](DbGrid* grid, const QStringList& fields) {
+        const TableModel* model = grid->tableModel();
+        ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+        for (int c = 0; c < model->columns().size(); ++c) {
+            if (!fields.contains(model->columns()[c].field))
+                continue;
+            const QString text = grid->model()->index(0, c).data().toString();
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text))
+                << grid->objectName().toStdString() << " " << model->columns()[c].field.toStdString() << " "
+                << text.toStdString();
+        }
+    };
+    click(cashier, QStringLiteral("BtnBankHistory"));
+    wideEnough(cashier->historyWindow()->DBGHistory, {"Date", "Time", "UserName"});
+    cashier->historyWindow()->close();
+    settle();
+    click(cashier->Petty, QStringLiteral("BtnPettyViewDeleted"));
+    wideEnough(cashier->Petty->deletedWindow()->DBGDeleted, {"AddDate", "DelDate", "AddUserName"});
+    cashier->Petty->deletedWindow()->close();
+    settle();
+    TableObject* p = DM->TPaidPetty;
+    ASSERT_TRUE(p->locate("ItemType", "REPORT"));
+    cashier->Petty->DBGPetty->followCursor();
+    cashier->Petty->DBGPettyDblClick();
+    ASSERT_TRUE(cashier->Petty->submittedDialog());
+    wideEnough(cashier->Petty->submittedDialog()->DBGReport, {"AddDate", "AddTime", "AddUserName"});
+    cashier->Petty->submittedDialog()->close();
+    settle();
+    wideEnough(cashier->Petty->DBGPetty, {"AddDate", "AddTime", "AddUserName"});
+}
+
+TAVOLIN_ON_EVERY_ENGINE(Screen);
+
+}  // namespace
+}  // namespace tavolin::test
