@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/fMain.h"
+#include "forms/WindowHabits.h"
 #include "data/TableObject.h"
 #include "platform/Services.h"
 
@@ -47,6 +48,7 @@ Tf_About::Tf_About() {
     layout->addLayout(form);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    closeOnEscape(this);
 }
 
 void Tf_About::showProperty(const TableObject& licenses) {

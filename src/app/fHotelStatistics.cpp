@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/WindowHabits.h"
 #include "platform/Services.h"
 
 namespace tavolin {

@@ -7,6 +7,7 @@
 #include "data/DbError.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
+#include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "users/fUser_Signup.h"
 
@@ -83,6 +84,7 @@ void Tf_Login::RequestAccess() {
         PB->setVisible(false);
 
         signup->DTPHireDate->setDate(services().clock->today());
+        openOver(signup, this);
         signup->show();
     });
     if (!ok) {

@@ -15,6 +15,7 @@
 #include "cashier/fCashier.h"
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
+#include "forms/WindowHabits.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
@@ -135,7 +136,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(MyProfile1, &QAction::triggered, this, &Tf_Menu::MyProfile1Click);
     connect(Statistics1, &QAction::triggered, this, &Tf_Menu::Statistics1Click);
     connect(PointsRequest1, &QAction::triggered, this, &Tf_Menu::PointsRequest1Click);
-    resize(1100, 720);
+    resize(1100, 680);
 }
 
 Tf_Menu::~Tf_Menu() {
@@ -249,6 +250,7 @@ void Tf_Menu::SwitchProperty1Click() {
         }
         switch_ = new Tf_SwitchProperty(DM->TLicenses);
         connect(switch_, &Tf_SwitchProperty::selected, this, [this] { runCommand([this] { switchToProperty(); }); });
+        openOver(switch_, this);
         switch_->show();
         standAside(switch_, Aside::Disabled);
     });
@@ -276,6 +278,7 @@ void Tf_Menu::Tavolin1Click() {
         DM->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), SBStatus->panel(7)));
         Tf_About* about = login_->ensureAboutWindow();
         about->showProperty(*DM->TLicenses);
+        openOver(about, this);
         about->show();
         DM->TLicenses->close();
         standAside(about, Aside::Disabled);
@@ -305,6 +308,7 @@ void Tf_Menu::ApproveUsers1Click() {
         // The approval window works on the table as filtered here and closes it when it closes.
         auto* approve = new Tf_User_Approve();
         approve->setAttribute(Qt::WA_DeleteOnClose);
+        openOver(approve, this);
         approve->show();
     });
 }

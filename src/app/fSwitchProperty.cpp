@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "forms/WindowHabits.h"
+
 namespace tavolin {
 
 Tf_SwitchProperty::Tf_SwitchProperty(TableObject* licenses) {
@@ -29,6 +31,7 @@ Tf_SwitchProperty::Tf_SwitchProperty(TableObject* licenses) {
     layout->addWidget(DBGLicenses);
     layout->addLayout(buttons);
     resize(420, 320);
+    closeOnEscape(this);
 }
 
 void Tf_SwitchProperty::closeEvent(QCloseEvent* event) {

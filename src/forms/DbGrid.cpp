@@ -5,9 +5,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "data/DataModule.h"
+#include "data/DbError.h"
 #include "data/Texts.h"
 
 namespace tavolin {
+
+namespace {
+// Painting must go on when the database is away: the rows shown before stay, the error is told once.
+bool readRows(const TableObject* table) {
+    QString error;
+    if (table->readSoftly(&error)) return true;
+    if (!error.isEmpty()) reportReadError(error);
+    return false;
+}
+}  // namespace
 
 TableModel::TableModel(TableObject* table, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
@@ -19,7 +31,18 @@ TableModel::TableModel(TableObject* table, QList<GridColumn> columns, QObject* p
 
 int TableModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !table_->active()) return 0;
-    return table_->recordCount();
+    readRows(table_);
+    return table_->loadedCount();
+}
+
+int TableModel::currentRow() const {
+    if (!table_->active()) return -1;
+    readRows(table_);
+    return table_->loadedRecNo();
+}
+
+void TableModel::setCurrentRow(int row) {
+    if (readRows(table_) && row >= 0 && row < table_->loadedCount()) table_->setRecNo(row);
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
@@ -27,6 +50,17 @@ int TableModel::columnCount(const QModelIndex& parent) const { return parent.isV
 QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const GridColumn& c = columns_[index.column()];
+    // Rows are read by rowCount; a colour function that reads more may fail like any read.
+    try {
+        return cell(index, c, role);
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        reportReadError(db ? db->text() : QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+
+QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int role) const {
     switch (role) {
         case Qt::DisplayRole: return table_->textAt(index.row(), c.field);
         case Qt::TextAlignmentRole: return int(c.alignment);
@@ -81,7 +115,32 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     setSortingEnabled(false);
+    // Tab leaves the grid for the next control instead of walking its cells (and moving the row).
+    setTabKeyNavigation(false);
     connect(this, &QTableView::doubleClicked, this, [this] { Q_EMIT rowActivated(); });
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT rowActivated();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::fitColumns() {
+    if (!model_)
+        return;
+    // A column is never narrower than what it shows (a date is never cut); one without a set width
+    // takes the width of its contents.
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        const int set = model_->columns()[i].width;
+        if (set == 0 || set == 1 || isColumnHidden(i))
+            continue;
+        const int fitted = qMax(sizeHintForColumn(i), horizontalHeader()->sectionSizeHint(i));
+        setColumnWidth(i, set < 0 ? fitted : qMax(set, fitted));
+    }
 }
 
 void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
@@ -107,10 +166,12 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (syncing_ || !current.isValid()) return;
-        model_->table()->setRecNo(proxy_->mapToSource(current).row());
+        model_->setCurrentRow(proxy_->mapToSource(current).row());
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followCursor);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::fitColumns);
     followCursor();
+    fitColumns();
 }
 
 void DbGrid::setRowColours(std::function<RowColours(const GridRow&)> colours) {
@@ -119,7 +180,7 @@ void DbGrid::setRowColours(std::function<RowColours(const GridRow&)> colours) {
 
 void DbGrid::followCursor() {
     if (!model_ || !model_->table()->active()) return;
-    const int row = model_->table()->recNo();
+    const int row = model_->currentRow();
     if (row < 0) return;
     const QModelIndex at = proxy_->mapFromSource(model_->index(row, 0));
     syncing_ = true;

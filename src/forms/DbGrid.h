@@ -43,8 +43,12 @@ public:
     void setRowColours(std::function<RowColours(const GridRow&)> colours);
     TableObject* table() const { return table_; }
     const QList<GridColumn>& columns() const { return columns_; }
+    // The table's current row, and moving it, without ever raising (see rowCount).
+    int currentRow() const;
+    void setCurrentRow(int row);
 
 private:
+    QVariant cell(const QModelIndex& index, const GridColumn& column, int role) const;
     TableObject* table_;
     QList<GridColumn> columns_;
     std::function<RowColours(const GridRow&)> colours_;
@@ -68,9 +72,14 @@ public:
     void setMultiSelection(bool on);
     // The table rows selected, in the order the grid shows them.
     QList<int> selectedTableRows() const;
+    // Widens every column to what it shows; a column without a set width fits its contents.
+    void fitColumns();
 
 Q_SIGNALS:
     void rowActivated();  // double click or Enter on a row
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TableModel* model_ = nullptr;

@@ -23,7 +23,7 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent)
         pdf->setObjectName(QStringLiteral("ActExportPdf"));
         pdf->setToolTip(QStringLiteral("Save the report as a PDF file"));
     }
-    resize(900, 1000);
+    resize(900, 700);
 }
 
 int ReportPreview::pageCount() const {

@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
 #include "forms/StatusPanels.h"
+#include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "tasks/TaskRecords.h"
 #include "tasks/fMain_New_Task.h"
@@ -290,6 +291,7 @@ void TaskBoard::openNewTask(const TaskRecord* from) {
     dialog->startInsert(sv.clock->now());
     if (from)
         dialog->takeFromList(*from);
+    openOver(dialog, window());
     dialog->show();
     disableWindow();
 }
@@ -312,6 +314,7 @@ void TaskBoard::SBAddFromListClick() {
     });
     connect(list_, &Tf_Main_Task_List::chosen, this,
             [this](const TaskRecord& from) { runCommand([this, from] { openNewTask(&from); }); });
+    openOver(list_, window());
     list_->show();
     disableWindow();
 }
@@ -336,6 +339,7 @@ void TaskBoard::ModifyItem() {
     m->close();
     Tf_Main_New_Task* dialog = newTaskDialog();
     dialog->showTask(task, created, services().clock->now());
+    openOver(dialog, window());
     dialog->show();
     disableWindow();
 }
@@ -405,6 +409,7 @@ void TaskBoard::showPrintEmail(const QString& code) {
             window_->setEnabled(true);
     });
     printEmail_->showTask(code, email);
+    openOver(printEmail_, window());
     printEmail_->show();
     disableWindow();
     m->close();

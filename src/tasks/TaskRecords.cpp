@@ -4,6 +4,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
 
 namespace tavolin {
 
@@ -131,6 +132,7 @@ TaskRecord readTaskMain(const TableObject& m) {
 }
 
 QString insertTask(TDM& dm, const TaskRecord& task, const TaskCreator& creator, const QDateTime& now) {
+    Transaction writes(dm.RealConnection);  // the task and its board row, or neither
     TableObject& m = *dm.TMain;
     m.open();
     m.filterBy(Filter::eq(s("ID"), qint64(0)));  // nothing to read: the new row is all we need
@@ -150,10 +152,12 @@ QString insertTask(TDM& dm, const TaskRecord& task, const TaskCreator& creator, 
     row->set(s("DateInsert"), dateText(now.date()));
     row->set(s("TimeInsert"), timeText(now.time()));
     row->post();
+    writes.commit();
     return code;
 }
 
 void saveTask(TDM& dm, const TaskRecord& task) {
+    Transaction writes(dm.RealConnection);
     TableObject& m = *dm.TMain;
     m.open();
     m.filterBy(taskMainFilter(task.id));
@@ -169,6 +173,7 @@ void saveTask(TDM& dm, const TaskRecord& task) {
         setAll(*row, boardColumns(), task);
         row->post();
     }
+    writes.commit();
 }
 
 bool setMainStatus(TDM& dm, const QString& code, const QString& status) {

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/StatusPanels.h"
+#include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "tasks/TaskWidgets.h"
 #include "tasks/fMain_Task_Print_Email.h"
@@ -142,6 +143,7 @@ Tf_Main_New_Task::Tf_Main_New_Task() {
     add("E-mail:", EEmail);
 
     MDescription = new QPlainTextEdit(this);
+    tabMovesOn(MDescription);
     MDescription->setObjectName(s("MDescription"));
     MDescription->setMinimumHeight(70);
 

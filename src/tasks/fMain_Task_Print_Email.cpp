@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
+#include "mail/MailSender.h"
 #include "platform/Services.h"
 #include "reports/ReportEngine.h"
 #include "tasks/TaskRecords.h"
@@ -164,7 +165,16 @@ void Tf_Main_Task_Print_Email::BtnEmailClick() {
     }
     PB->setValue(30);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    emailTask(code_, recipient);
+    try {
+        emailTask(code_, recipient);
+    } catch (const MailError& e) {
+        PB->setValue(0);
+        services().dialogs->message(s("Task ") + code_ + s(" was not e-mailed to ") + recipient +
+                                        s(": the e-mail could not be sent: ") + e.text() +
+                                        s("\nThe task itself is saved as it was."),
+                                    Dialogs::Icon::Error);
+        return;
+    }
     PB->setValue(100);
     services().dialogs->message(s("Task ") + code_ + s(" was e-mailed to ") + recipient + u'.');
 }

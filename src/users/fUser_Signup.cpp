@@ -8,9 +8,10 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
-#include "host/LoginState.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/WindowHabits.h"
+#include "host/LoginState.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -77,6 +78,7 @@ Tf_User_Signup::Tf_User_Signup(QWidget* parent) : QWidget(parent, Qt::Window | Q
 
     root->addWidget(new QLabel(QStringLiteral("Additional Comments:")));
     MComments = new QPlainTextEdit;
+    tabMovesOn(MComments);
     MComments->setObjectName(QStringLiteral("MComments"));
     MComments->setFixedHeight(70);
     root->addWidget(MComments);
@@ -158,6 +160,8 @@ QWidget* Tf_User_Signup::buildUserPanel() {
     };
 
     EUserID = edit("EUserID");
+    // Login names are typed in upper case at login, so they are stored that way.
+    EUserID->setValidator(new CaseValidator(true, EUserID));
     IUserIDFree = new QLabel(QString(QChar(0x2714)));
     IUserIDFree->setObjectName(QStringLiteral("IUserIDFree"));
     IUserIDFree->setStyleSheet(QStringLiteral("color: #1a8f2e; font-weight: bold;"));
@@ -349,7 +353,7 @@ void Tf_User_Signup::EUserIDExit() {
         if (userIdTaken(id)) {
             IUserIDFree->setVisible(false);
             paintUserId(true);
-            refuse(QStringLiteral("User ID ") + quoted(id) + QStringLiteral(" ia already being used!"));
+            refuse(QStringLiteral("User ID '") + id + QStringLiteral("' ia already being used!"));
         } else {
             IUserIDFree->setVisible(true);
         }
@@ -376,7 +380,7 @@ void Tf_User_Signup::SBSubmitClick() {
         if (userIdTaken(id)) {
             paintUserId(true);
             IUserIDFree->setVisible(false);
-            return refuse(QStringLiteral("User ID ") + quoted(id) + QStringLiteral(" is already being used!"));
+            return refuse(QStringLiteral("User ID '") + id + QStringLiteral("' is already being used!"));
         }
         if (EName->text().trimmed().isEmpty()) return refuse(QStringLiteral("Please enter NAME!"));
         if (ELastName->text().trimmed().isEmpty()) return refuse(QStringLiteral("Please enter LAST NAME"));

@@ -80,6 +80,7 @@ TEST_P(LoginWindow, EveryRefusalInItsOrderLeavesNothingBehind) {
         {"BOSHX", "ADMIN", "SECRET",
          "INTERNET CONNECTIVITY IS NOT AVAILABLE. PLEASE CONNECT YOUR COMPUTER TO THE INTERNET!", false},
         {"NOPE", "ADMIN", "SECRET", "Property 'NOPE' not found!", true},
+        {"O'X", "ADMIN", "SECRET", "Property 'O'X' not found!", true},
         {"OLDPR", "ADMIN", "SECRET", "Property status is INACTIVE, please contact Tavolin support!", true},
         {"BOSHX", "NOBODY", "SECRET", "User ID not found!", true},
         {"BOSHX", "ADMIN", "WRONG", "Invalid Password!", true},

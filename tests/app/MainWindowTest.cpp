@@ -1,4 +1,7 @@
 #include <QMenu>
+#include <QPointer>
+#include <functional>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "TestDatabases.h"
@@ -203,6 +206,39 @@ TEST_P(MainWindow, SwitchingPropertyRepointsThePropertyDatabaseAndTheHeading) {
     DM->TSysConfig->close();
 }
 
+TEST_P(MainWindow, EscapeClosesAboutAndTheSwitchWhereEnterPicks) {
+    Tf_Menu* menu = logInAs("ADMIN", {{"UserAccessMultipleProperties", "True"}});
+    ASSERT_NE(menu, nullptr);
+    menu->Tavolin1->trigger();
+    ASSERT_NE(window->aboutWindow(), nullptr);
+    QTest::keyClick(window->aboutWindow(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(window->aboutWindow(), nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+
+    auto openSwitch = [&] {
+        menu->SwitchProperty1->trigger();
+        Tf_SwitchProperty* sw = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<Tf_SwitchProperty*>(w); s && s->isVisible()) sw = s;
+        return sw;
+    };
+    QPointer<Tf_SwitchProperty> closing = openSwitch();
+    ASSERT_NE(closing, nullptr);
+    QTest::keyClick(closing->DBGLicenses, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(!closing || !closing->isVisible());
+    EXPECT_TRUE(menu->isEnabled());
+
+    Tf_SwitchProperty* sw = openSwitch();
+    ASSERT_NE(sw, nullptr);
+    sw->DBGLicenses->selectViewRow(1);
+    QTest::keyClick(sw->DBGLicenses, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(menu->SBStatus->panel(7), "NYCMT");
+    EXPECT_TRUE(menu->isEnabled());
+}
+
 TEST_P(MainWindow, AboutShowsThePropertyAndTheWorkstation) {
     Tf_Menu* menu = logInAs("ADMIN", {});
     ASSERT_NE(menu, nullptr);
@@ -328,6 +364,52 @@ TEST_P(MainWindow, RevenueOpensTheDashboardInPlaceOfTheMainWindow) {
     dashboard->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
+}
+
+// What a 1366 x 768 screen leaves a window: its width, and its height less a title bar and a panel.
+void expectFitsSmallScreen(const QWidget* w) {
+    EXPECT_LE(w->width(), 1366) << w->objectName().toStdString();
+    EXPECT_LE(w->height(), 768 - 64) << w->objectName().toStdString();
+}
+
+TEST_P(MainWindow, EveryWindowOfTheMainWindowFitsASmallScreenAtItsOpeningSize) {
+    expectFitsSmallScreen(window.get());
+    Tf_Menu* menu = logInAs("ALL", {{"UserAccessRealRevenue", "True"},
+                                    {"UserAccessCashier", "True"},
+                                    {"UserAccessMultipleProperties", "True"}});
+    ASSERT_NE(menu, nullptr);
+    expectFitsSmallScreen(menu);
+    auto opened = [](const char* className) {
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits(className)) found = w;
+        if (!found)
+            ADD_FAILURE() << "no " << className;
+        return found;
+    };
+    struct Command {
+        std::function<void()> open;
+        const char* window;
+    } commands[] = {
+        {[&] { menu->Tavolin1->trigger(); }, "tavolin::Tf_About"},
+        {[&] { menu->SwitchProperty1->trigger(); }, "tavolin::Tf_SwitchProperty"},
+        {[&] { menu->MyProfile1->trigger(); }, "tavolin::Tf_MyProfile"},
+        {[&] { menu->Statistics1->trigger(); }, "tavolin::Tf_HotelStatistics"},
+        {[&] { click(menu, "SBRevenue"); }, "tavolin::Tf_Real_Revenue"},
+        {[&] { click(menu, "SBCashier"); }, "tavolin::Tf_Cashier"},
+    };
+    for (const Command& c : commands) {
+        c.open();
+        settle();
+        QWidget* w = opened(c.window);
+        if (!w)
+            continue;
+        SCOPED_TRACE(c.window);
+        expectFitsSmallScreen(w);
+        w->close();
+        settle();
+        EXPECT_TRUE(menu->isVisible() && menu->isEnabled());
+    }
 }
 
 TEST_P(MainWindow, CashierDisablesTheMainWindowUntilItsTitleBarCloses) {

@@ -83,6 +83,15 @@ TEST_P(TaskDialogs, NewTaskIsListedFoundSwitchedPrintedAndMailed) {
     type(d, "EEmail", "Laura.W@Mail.Test");
     EXPECT_EQ(d->EEmail->text(), "laura.w@mail.test");
     d->MDescription->setPlainText("Charged twice for parking; refund one night.");
+    // Tab moves on from the description as from any field; Ctrl+Tab types a tab.
+    d->MDescription->setFocus();
+    QTest::keyClick(d->MDescription, Qt::Key_Tab);
+    EXPECT_NE(d->focusWidget(), d->MDescription);
+    EXPECT_EQ(d->MDescription->toPlainText(), "Charged twice for parking; refund one night.");
+    d->MDescription->moveCursor(QTextCursor::End);
+    QTest::keyClick(d->MDescription, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(d->MDescription->toPlainText(), "Charged twice for parking; refund one night.\t");
+    d->MDescription->setPlainText("Charged twice for parking; refund one night.");
     d->DTPDueDate->setDate(QDate(2015, 7, 1));
     d->CBNotSpecified->click();
     EXPECT_TRUE(d->DTPDueTime->isEnabled());
@@ -200,7 +209,12 @@ TEST_P(TaskDialogs, NewTaskIsListedFoundSwitchedPrintedAndMailed) {
     services.dialogs.clear();
     click(p, "BtnEmail");
     EXPECT_EQ(services.dialogs.shown().size(), 1);
-    EXPECT_FALSE(services.dialogs.last().startsWith("Task ")) << services.dialogs.last().toStdString();
+    // What was not sent, the server's words (not a bare library text) and what was kept.
+    const QString said = services.dialogs.last();
+    EXPECT_TRUE(said.startsWith("Task " + code + " was not e-mailed to " + p->EEmail->text() +
+                                ": the e-mail could not be sent: "))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith("The task itself is saved as it was.")) << said.toStdString();
     EXPECT_EQ(p->PB->value(), 0);
     click(p, "BtnExit");
 }

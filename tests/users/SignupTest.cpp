@@ -219,7 +219,9 @@ TEST_P(Signup, TheUserIdIsCheckedOnLeavingItAndAgainAtSubmit) {
     };
     const QColor darkBlue(0, 0, 128);
 
-    type(form, QStringLiteral("EUserID"), QStringLiteral("ADMIN"));
+    // Typed in lower case, the id is the upper-case login name it would be.
+    type(form, QStringLiteral("EUserID"), QStringLiteral("admin"));
+    EXPECT_EQ(id->text(), "ADMIN");
     type(form, QStringLiteral("EName"), QStringLiteral("Nina"));
     EXPECT_EQ(dialogs().last(), "User ID 'ADMIN' ia already being used!");
     EXPECT_TRUE(looks(Qt::red, Qt::white));
