@@ -138,7 +138,9 @@ void DbGrid::fitColumns() {
         const int set = model_->columns()[i].width;
         if (set == 0 || set == 1 || isColumnHidden(i))
             continue;
-        const int fitted = qMax(sizeHintForColumn(i), horizontalHeader()->sectionSizeHint(i));
+        // Room for a row drawn in bold (the current row of some grids) as well.
+        const int contents = sizeHintForColumn(i);
+        const int fitted = qMax(contents + contents / 8, horizontalHeader()->sectionSizeHint(i));
         setColumnWidth(i, set < 0 ? fitted : qMax(set, fitted));
     }
 }
