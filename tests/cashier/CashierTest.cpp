@@ -408,6 +408,38 @@ TEST_P(Close, ClosesOfTheSameSecondKeepTheirCopiesApart) {
     }
 }
 
+TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
+    const char* amounts[] = {"0.01", "100000", "10000000", "999999999.99"};
+    // A fourth bank, listed once the register opens again.
+    bank("NIGHT SAFE", "Accounting", "0");
+    cashier->close();
+    settle();
+    cashier = openCashier(*host);
+    ASSERT_TRUE(cashier);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(amounts[i]);
+        const Money value = amount(amounts[i]);
+        item("PARKING VOUCHER", amounts[i], 1, i + 1);
+        selectBank(i);
+        recompute();
+        cashier->MRemarks->setPlainText(QStringLiteral("vault count"));
+        click(cashier, QStringLiteral("BtnCloseBank"));
+        ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
+        // Stored and read back through the data module exactly.
+        const auto closes = rows("TCashier", Filter::eq("BankID", QString::number(i + 1)));
+        ASSERT_EQ(closes.size(), 1);
+        EXPECT_EQ(money(closes.first()["TotalMisc"]), value);
+        const auto copies = rows("TBankMisc_Report", Filter::eq("BankID", QString::number(i + 1)));
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(money(copies.first()["Total"]), value);
+        // Printed with both decimals, never in exponent form.
+        ASSERT_EQ(services.reports.outputs.size(), i + 1);
+        const QString report = pdfText(services.reports.outputs[i].pdfFile, true);
+        EXPECT_TRUE(report.contains(value.twoDecimals())) << report.toStdString();
+        EXPECT_FALSE(report.contains("e+")) << report.toStdString();
+    }
+}
+
 TAVOLIN_ON_EVERY_ENGINE(Count);
 TAVOLIN_ON_EVERY_ENGINE(Close);
 
