@@ -351,20 +351,6 @@ TEST_P(MainWindow, ProfileAndStatisticsTakeThePlaceOfTheMainWindowUntilClosed) {
     EXPECT_TRUE(menu->isVisible());
 }
 
-TEST_P(MainWindow, RevenueOpensTheDashboardInPlaceOfTheMainWindow) {
-    Tf_Menu* menu = logInAs("REVMGR", {{"UserAccessRealRevenue", "True"}});
-    ASSERT_NE(menu, nullptr);
-    click(menu, "SBRevenue");
-    settle();
-    Tf_Real_Revenue* dashboard = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<Tf_Real_Revenue*>(w); d && d->isVisible()) dashboard = d;
-    ASSERT_NE(dashboard, nullptr) << services.dialogs.last().toStdString();
-    EXPECT_FALSE(menu->isVisible());
-    dashboard->close();
-    settle();
-    EXPECT_TRUE(menu->isVisible());
-}
 
 // What a 1366 x 768 screen leaves a window: its width, and its height less a title bar and a panel.
 void expectFitsSmallScreen(const QWidget* w) {
@@ -412,20 +398,31 @@ TEST_P(MainWindow, EveryWindowOfTheMainWindowFitsASmallScreenAtItsOpeningSize) {
     }
 }
 
-TEST_P(MainWindow, CashierDisablesTheMainWindowUntilItsTitleBarCloses) {
-    Tf_Menu* menu = logInAs("CASHIER", {{"UserAccessCashier", "True"}});
+TEST_P(MainWindow, ModulesStandAsideFromTheMainWindowUntilTheirTitleBarCloses) {
+    Tf_Menu* menu = logInAs("REVMGR", {{"UserAccessRealRevenue", "True"}, {"UserAccessCashier", "True"}});
     ASSERT_NE(menu, nullptr);
-    click(menu, "SBCashier");
-    settle();
-    Tf_Cashier* cashier = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* c = qobject_cast<Tf_Cashier*>(w); c && c->isVisible()) cashier = c;
-    ASSERT_NE(cashier, nullptr) << services.dialogs.last().toStdString();
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_FALSE(menu->isEnabled());
-    cashier->close();
-    settle();
-    EXPECT_TRUE(menu->isEnabled());
+    struct Module {
+        const char* button;
+        std::function<QWidget*()> window;
+        bool hidesTheMainWindow;
+    } modules[] = {
+        {"SBRevenue", [] { return visibleWindow<Tf_Real_Revenue>(); }, true},
+        {"SBCashier", [] { return visibleWindow<Tf_Cashier>(); }, false},
+    };
+    for (const Module& m : modules) {
+        SCOPED_TRACE(m.button);
+        click(menu, m.button);
+        settle();
+        QWidget* window = m.window();
+        ASSERT_NE(window, nullptr) << services.dialogs.last().toStdString();
+        // Hidden, or in sight but disabled.
+        EXPECT_EQ(menu->isVisible(), !m.hidesTheMainWindow);
+        EXPECT_EQ(menu->isEnabled(), m.hidesTheMainWindow);
+        window->close();
+        settle();
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(menu->isEnabled());
+    }
 }
 
 TAVOLIN_ON_EVERY_ENGINE(MainWindow);

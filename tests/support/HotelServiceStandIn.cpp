@@ -13,9 +13,7 @@ namespace {
 
 // The stand-in lives in the source tree's tools folder.
 QString scriptPath() {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .filePath(QStringLiteral("../../tools/hotel-service/hotel_service.py"));
+    return QStringLiteral(TAVOLIN_SOURCE_DIR "/tools/hotel-service/hotel_service.py");
 }
 
 QString python() {

@@ -15,7 +15,7 @@ namespace {
 
 // The server script lives beside this file in the source tree.
 QString scriptPath() {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("smtp_server.py"));
+    return QStringLiteral(TAVOLIN_SOURCE_DIR "/tests/support/smtp_server.py");
 }
 
 // Debian's interpreter, which has the aiosmtpd package.

@@ -30,4 +30,14 @@ void onNextModal(std::function<void(QWidget*)> action);
 // Processes pending events (timers due now, deferred deletes).
 void settle();
 
+// The visible top-level window of a class, or null.
+template <typename T>
+T* visibleWindow() {
+    T* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+            found = t;
+    return found;
+}
+
 }  // namespace tavolin::test
