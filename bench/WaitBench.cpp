@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <future>
 #include <iostream>
 
 #include "LatencyProxy.h"
@@ -174,40 +175,100 @@ void begin(Connection& c) {
     c.execute(c.engine() == Engine::SQLite ? s("BEGIN") : s("START TRANSACTION"));
 }
 
-// Many rows in one statement per batch; only the loading does this.
-void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows, int batch = 100) {
-    const TableDef& def = *Catalogue::instance().table(c.kind(), table);
-    const Dialect& d = c.dialect();
-    QStringList cols, quoted;
+// A value written into the statement's text. The loading writes millions of rows: binding 7,000
+// values a statement one QVariant at a time cost more than the engines' own work.
+void appendLiteral(QString& sql, Engine engine, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sql += QLatin1String("NULL");
+        return;
+    }
+    switch (v.metaType().id()) {
+        case QMetaType::QByteArray:
+            sql += QLatin1String("X'") + QLatin1String(v.toByteArray().toHex()) + QLatin1Char('\'');
+            return;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            sql += QString::number(v.toLongLong());
+            return;
+        case QMetaType::Bool:
+            sql += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+            return;
+        case QMetaType::Double:
+            sql += QString::number(v.toDouble(), 'g', 17);
+            return;
+        default: {
+            QString text = v.toString();
+            text.replace(QLatin1Char('\''), QLatin1String("''"));
+            if (engine == Engine::MariaDB)
+                text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+            sql += QLatin1Char('\'') + text + QLatin1Char('\'');
+        }
+    }
+}
+
+// One table's columns (all but ID) and each row's values as literals, in the columns' order. Touches no
+// connection, so a worker can build the next statements while the engine runs these.
+struct Literals {
+    QString head;  // INSERT INTO table (columns) VALUES
+    std::vector<std::vector<QString>> rows;
+};
+
+Literals literals(Engine engine, Database kind, const QString& table, const QList<QVariantMap>& rows) {
+    const TableDef& def = *Catalogue::instance().table(kind, table);
+    const Dialect& d = Dialect::of(engine);
+    QStringList quoted;
+    QHash<QString, int> at;
+    std::vector<ColumnType> types;
     for (size_t i = 1; i < def.columns.size(); ++i) {
-        cols << def.columns[i].name;
+        at.insert(def.columns[i].name, int(types.size()));
+        types.push_back(def.columns[i].type);
         quoted << d.quote(def.columns[i].name);
     }
-    const QString one = QLatin1Char('(') + QStringList(cols.size(), s("?")).join(u',') + QLatin1Char(')');
-    QVariantList values;
-    int n = 0;
-    auto flush = [&] {
-        if (n == 0)
-            return;
-        run(c,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quoted.join(u',')) +
-                QStringList(n, one).join(u','),
-            values);
-        values.clear();
-        n = 0;
-    };
+    Literals out{QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quoted.join(u',')), {}};
+    out.rows.reserve(size_t(rows.size()));
     for (const QVariantMap& row : rows) {
-        for (const QString& col : cols) {
-            const ColumnType type = def.column(col)->type;
-            QVariant v = row.value(col);
-            if (v.isValid() && type == ColumnType::Text)
+        std::vector<QVariant> values(types.size());
+        for (auto it = row.cbegin(); it != row.cend(); ++it) {
+            const auto col = at.constFind(it.key());
+            if (col == at.cend())
+                continue;  // a value the table has no column for, as the bound loading ignored it
+            QVariant v = it.value();
+            if (v.isValid() && types[*col] == ColumnType::Text)
                 v = v.toString();
-            values << (v.isValid() ? d.toStored(type, v) : QVariant());
+            values[*col] = v.isValid() ? d.toStored(types[*col], v) : QVariant();
         }
-        if (++n == batch)
-            flush();
+        std::vector<QString> texts(values.size());
+        for (size_t c = 0; c < values.size(); ++c) appendLiteral(texts[c], engine, values[c]);
+        out.rows.push_back(std::move(texts));
     }
-    flush();
+    return out;
+}
+
+// Statements of `batch` rows each.
+QStringList statementsOf(const Literals& l, int batch) {
+    QStringList statements;
+    QString sql;
+    int n = 0;
+    for (const auto& row : l.rows) {
+        sql += n == 0 ? l.head : QStringLiteral(",");
+        sql += QLatin1Char('(') + QStringList(row.begin(), row.end()).join(u',') + QLatin1Char(')');
+        if (++n == batch) {
+            statements << sql;
+            sql.clear();
+            n = 0;
+        }
+    }
+    if (n)
+        statements << sql;
+    return statements;
+}
+
+// Many rows in one statement per batch; only the loading does this.
+void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows, int batch = 500) {
+    for (const QString& sql : statementsOf(literals(c.engine(), c.kind(), table, rows), batch))
+        c.execute(sql);
 }
 
 QVariantMap cashierClose(int i, const QDate& day) {
@@ -369,24 +430,67 @@ void load(const DeploymentSettings& settings) {
                {{{s("AccountDescription"), s("Tavolin")}, {s("Host"), s("127.0.0.1")}, {s("Port"), 25}}});
     central.execute(s("COMMIT"));
 
+    // The daily tables. Making a row's figures costs more than the engines' insert, so the latest year
+    // is made row by row and earlier years repeat its figures under their own dates (the date columns
+    // rewritten): the same rows, columns and sizes per day, made in minutes instead of an hour.
+    // A block of days at a time, a worker building the next block's statements while the engine
+    // inserts this one's; one transaction per hundred days.
     const QDateTime now(LastDay, QTime(10, 0));
+    const Engine engine = settings.engine;
+    const int count = properties();
+    const int period = std::min(days(), 365);
+    constexpr int BlockDays = 10;
     for (const char* name : {"TRealRevenue", "TProperty_Revenue"}) {
         const QString table = s(name);
         const bool daily = table == QLatin1String("TRealRevenue");
-        for (int day = days() - 1; day >= 0; --day) {
-            if (day % 100 == days() % 100 || day == days() - 1)
-                begin(corporate);
+        QList<QVariantMap> year;
+        for (int day = 0; day < period; ++day) {
             const QDate date = LastDay.addDays(-day);
-            QList<QVariantMap> rows;
-            for (int p = 1; p <= properties(); ++p) {
+            for (int p = 1; p <= count; ++p) {
                 const admin::PropertyFacts facts{hotelId(p), QStringLiteral("Hotel %1").arg(p),
                                                  80 + (p * 37) % 420, p};
-                rows << (daily ? admin::dailyStatisticsRow(facts, date, now)
+                year << (daily ? admin::dailyStatisticsRow(facts, date, now)
                                : admin::propertyRevenueRow(facts, date));
             }
-            insertRows(corporate, table, rows, 200);
-            if (day % 100 == 0)
+        }
+        const Literals made = literals(engine, Database::Corporate, table, year);
+        year.clear();
+        auto dateLiteral = [engine](int day) {
+            QString text;
+            appendLiteral(text, engine, dateText(LastDay.addDays(-day)));
+            return text;
+        };
+        // Days before LastDay: from `first` down to `first - BlockDays + 1` (not below 0).
+        auto build = [&, table](int first) {
+            Literals block{made.head, {}};
+            for (int day = first; day > first - BlockDays && day >= 0; --day) {
+                const int like = day % period;
+                const QString from = dateLiteral(like), to = dateLiteral(day);
+                for (int p = 0; p < count; ++p) {
+                    std::vector<QString> row = made.rows[size_t(like) * size_t(count) + size_t(p)];
+                    if (day != like)
+                        for (QString& v : row)
+                            if (v == from)
+                                v = to;
+                    block.rows.push_back(std::move(row));
+                }
+            }
+            return statementsOf(block, 500);
+        };
+        std::future<QStringList> next = std::async(std::launch::async, build, days() - 1);
+        int inTransaction = 0;
+        for (int first = days() - 1; first >= 0; first -= BlockDays) {
+            const QStringList statements = next.get();
+            if (first - BlockDays >= 0)
+                next = std::async(std::launch::async, build, first - BlockDays);
+            if (inTransaction == 0)
+                begin(corporate);
+            for (const QString& sql : statements) corporate.execute(sql);
+            inTransaction += BlockDays;
+            if (inTransaction >= 100 || first - BlockDays < 0) {
                 corporate.execute(s("COMMIT"));
+                inTransaction = 0;
+            }
         }
     }
     QList<QVariantMap> tasks;
@@ -646,9 +750,45 @@ void prepare(Net& net) {
 
 // ---- the commands ---------------------------------------------------------------------------------------
 
+// The columns the dashboard's grid reads (its key, what it shows and what its commands use), never the
+// pictures: reading SELECT * here made the reference fetch 55 KB a row the program does not, so it ran
+// slower than the program it is the yardstick for.
+const QStringList& gridColumns() {
+    static const QStringList columns{
+        s("ID"),
+        s("DateUpdate"),
+        s("TimeUpdate"),
+        s("UpdatedByID"),
+        s("UpdatedByUserID"),
+        s("HotelCode"),
+        s("HotelName"),
+        s("HotelTel"),
+        s("HotelRooms"),
+        s("TodaySold"),
+        s("TodayOOO"),
+        s("TodayAvailable"),
+        s("PickUp"),
+        s("TodayArr"),
+        s("TodayAward"),
+        s("TodayNGTD"),
+        s("TodayOcc"),
+        s("TodayRate"),
+        s("TodayCompSetRate"),
+        s("TodayMLOS"),
+        s("TodayWalkRate"),
+        s("Overbook"),
+        s("BusinessDate"),
+        s("TodayFirstUpdate"),
+        s("TodayFirstSold"),
+    };
+    return columns;
+}
+
 void bareGrid(Bare& bare, QSqlDatabase& db, Engine e, const QDate& day, TableWindow& w) {
-    QSqlQuery q =
-        bare.run(db, s("SELECT * FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(e), {dateText(day)});
+    QSqlQuery q = bare.run(db,
+                           s("SELECT ") + gridColumns().join(u',') +
+                               s(" FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(e),
+                           {dateText(day)});
     w.model.fill(q);
     paint(&w.window);
 }
