@@ -24,6 +24,7 @@ bool readRows(const TableObject* table) {
 TableModel::TableModel(TableObject* table, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
     connect(table_, &TableObject::rowsChanged, this, [this] {
+        colouredRow_ = -1;
         beginResetModel();
         endResetModel();
     });
@@ -67,7 +68,12 @@ QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int rol
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
             if (!colours_) return {};
-            const RowColours rc = colours_(GridRow{table_, index.row()});
+            if (colouredRow_ != index.row()) {
+                colouredRow_ = -1;
+                rowColours_ = colours_(GridRow{table_, index.row()});
+                colouredRow_ = index.row();
+            }
+            const RowColours& rc = rowColours_;
             const QColor& colour = role == Qt::BackgroundRole ? rc.background : rc.foreground;
             return colour.isValid() ? QVariant(colour) : QVariant();
         }
@@ -81,6 +87,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 void TableModel::setRowColours(std::function<RowColours(const GridRow&)> colours) {
+    colouredRow_ = -1;
     beginResetModel();
     colours_ = std::move(colours);
     endResetModel();
@@ -120,6 +127,13 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     // Fitting a column measures the rows in sight and a hundred more, never every row of a long table.
     verticalHeader()->setResizeContentsPrecision(100);
     connect(this, &QTableView::doubleClicked, this, [this] { Q_EMIT rowActivated(); });
+}
+
+void DbGrid::paintEvent(QPaintEvent* event) {
+    // Colours may follow more than the row (the dashboard's online state): worked out anew each paint.
+    if (model_)
+        model_->forgetRowColours();
+    QTableView::paintEvent(event);
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event) {

@@ -41,6 +41,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void setRowColours(std::function<RowColours(const GridRow&)> colours);
+    void forgetRowColours() { colouredRow_ = -1; }
     TableObject* table() const { return table_; }
     const QList<GridColumn>& columns() const { return columns_; }
     // The table's current row, and moving it, without ever raising (see rowCount).
@@ -52,6 +53,9 @@ private:
     TableObject* table_;
     QList<GridColumn> columns_;
     std::function<RowColours(const GridRow&)> colours_;
+    // The colours of the row painted last: a row's cells are painted one after another.
+    mutable int colouredRow_ = -1;
+    mutable RowColours rowColours_;
 };
 
 // A read-only grid over a table object: whole-row selection, the selected row is the table's current
@@ -80,6 +84,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TableModel* model_ = nullptr;
