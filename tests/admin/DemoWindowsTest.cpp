@@ -26,12 +26,7 @@
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
-QT_BEGIN_NAMESPACE
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "Printing.h"
 
 using namespace tavolin;
 using namespace tavolin::test;

@@ -15,15 +15,7 @@
 #include "cashier/fCashier.h"
 #include "data/DataModule.h"
 
-QT_BEGIN_NAMESPACE
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QVariant& value, std::ostream* os) {
-    *os << '"' << value.toString().toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "Printing.h"
 
 namespace tavolin {
 inline void PrintTo(const Money& m, std::ostream* os) {

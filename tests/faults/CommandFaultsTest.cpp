@@ -25,12 +25,7 @@
 #include "tasks/TaskBoard.h"
 #include "tasks/fMain_New_Task.h"
 
-QT_BEGIN_NAMESPACE
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "Printing.h"
 
 using namespace tavolin;
 using namespace tavolin::test;

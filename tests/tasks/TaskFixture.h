@@ -13,15 +13,7 @@
 #include "tasks/TaskBoard.h"
 #include "tasks/TaskWidgets.h"
 
-QT_BEGIN_NAMESPACE
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QVariant& value, std::ostream* os) {
-    *os << '"' << value.toString().toStdString() << '"';
-}
-QT_END_NAMESPACE
+#include "Printing.h"
 
 namespace tavolin::test {
 
