@@ -1,7 +1,16 @@
 #include "data/Connection.h"
 
+#include <dlfcn.h>
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -9,6 +18,7 @@
 #include <QTimer>
 
 #include "data/DbError.h"
+#include "data/Money.h"
 
 namespace tavolin {
 
@@ -28,6 +38,126 @@ bool isRead(const QString& sql) { return sql.startsWith(QLatin1String("SELECT"),
 
 // The driver found the connection gone while getting a prepared statement ready, before sending it.
 bool notSent(const QSqlError& e) { return e.driverText().endsWith(QLatin1String("Unable to reset statement")); }
+
+// A value written into a MariaDB statement's text. Text is quoted with its quotes doubled and its
+// backslashes escaped (the server's default mode), bytes go as hexadecimal, so no value can end
+// its literal early.
+QString literal(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    switch (v.metaType().id()) {
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: return QString::number(v.toLongLong());
+        case QMetaType::ULongLong: return QString::number(v.toULongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) throw DbError(QStringLiteral("A number that is not finite cannot be stored."));
+            return QString::number(d, 'g', 17);
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
+        }
+        case QMetaType::QDate:
+            if (!v.toDate().isValid()) return QStringLiteral("NULL");
+            return v.toDate().toString(QStringLiteral("''yyyy-MM-dd''"));
+        case QMetaType::QTime:
+            if (!v.toTime().isValid()) return QStringLiteral("NULL");
+            return v.toTime().toString(QStringLiteral("''HH:mm:ss.zzz''"));
+        case QMetaType::QDateTime:
+            if (!v.toDateTime().isValid()) return QStringLiteral("NULL");
+            return v.toDateTime().toString(QStringLiteral("''yyyy-MM-dd HH:mm:ss.zzz''"));
+        default: break;
+    }
+    const QString text =
+        v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().fourDecimals() : v.toString();
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'\'';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case u'\'': out += QLatin1String("''"); break;
+            case u'\\': out += QLatin1String("\\\\"); break;
+            case 0: out += QLatin1String("\\0"); break;
+            default: out += c;
+        }
+    }
+    out += u'\'';
+    return out;
+}
+
+// The statement with each ? outside quotes, identifiers and comments replaced by its value.
+QString withLiterals(const SqlFragment& statement) {
+    const QString& sql = statement.sql;
+    QString out;
+    out.reserve(sql.size() + 16 * statement.binds.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            // A quoted part, copied as it stands to its closing quote.
+            const qsizetype start = i;
+            for (++i; i < sql.size(); ++i) {
+                if (sql[i] == u'\\' && c != u'`') {
+                    ++i;
+                } else if (sql[i] == c) {
+                    if (i + 1 < sql.size() && sql[i + 1] == c) ++i;
+                    else break;
+                }
+            }
+            out += QStringView(sql).mid(start, i - start + 1);
+        } else if ((c == u'-' && sql.mid(i, 3) == QLatin1String("-- ")) || c == u'#') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? sql.size() : end;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? sql.size() : end + 2;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop - 1;
+        } else if (c == u'?') {
+            if (next >= statement.binds.size())
+                throw DbError(QStringLiteral("The statement has more places for values than values: %1").arg(sql));
+            out += literal(statement.binds[next++]);
+        } else {
+            out += c;
+        }
+    }
+    if (next != statement.binds.size())
+        throw DbError(QStringLiteral("The statement has fewer places for values than values: %1").arg(sql));
+    return out;
+}
+
+// What the MariaDB client library tells without asking the server: the session's id and its socket.
+struct ClientLibrary {
+    unsigned long (*threadId)(void*) = nullptr;
+    int (*socket)(void*) = nullptr;
+    ClientLibrary() {
+        // Already loaded by the database driver; looked up, never loaded by us.
+        void* lib = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_NOLOAD);
+        if (!lib) return;
+        threadId = reinterpret_cast<unsigned long (*)(void*)>(dlsym(lib, "mysql_thread_id"));
+        socket = reinterpret_cast<int (*)(void*)>(dlsym(lib, "mysql_get_socket"));
+    }
+    static const ClientLibrary& get() {
+        static const ClientLibrary library;
+        return library;
+    }
+};
+
+void* clientHandle(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0)) return nullptr;
+    return *static_cast<void* const*>(v.constData());
+}
 
 QString secondsText(int seconds) {
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
@@ -156,8 +286,13 @@ void Connection::connect() {
     }
     serverSession_ = 0;
     if (settings_.engine == Engine::MariaDB) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) serverSession_ = q.value(0).toLongLong();
+        const ClientLibrary& client = ClientLibrary::get();
+        if (void* handle = clientHandle(db); handle && client.threadId) {
+            serverSession_ = qint64(client.threadId(handle));
+        } else {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) serverSession_ = q.value(0).toLongLong();
+        }
     }
     db_ = db;
     lost_ = false;
@@ -271,7 +406,12 @@ QSqlQuery& Connection::prepare(const QString& sql) {
     auto q = std::make_shared<QSqlQuery>(db_);
     q->setForwardOnly(true);
     // Decimals arrive as text and become Money exactly, never through a double.
-    if (settings_.engine == Engine::MariaDB) q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (settings_.engine == Engine::MariaDB) {
+        // MariaDB statements go as text with their values written in (see run()): nothing to prepare.
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        prepared_.insert(sql, q);
+        return *q;
+    }
     QElapsedTimer clock;
     clock.start();
     if (!q->prepare(sql)) {
@@ -287,10 +427,36 @@ QSqlQuery& Connection::prepare(const QString& sql) {
     return *q;
 }
 
+bool Connection::closedByServer() const {
+    // The server ends a session (a restart, a kill, its idle limit) by closing the socket. Found before
+    // anything is sent, the statement can go on a new connection. Asked of the socket, not the server.
+    if (settings_.engine != Engine::MariaDB || !isConnected()) return false;
+    const ClientLibrary& client = ClientLibrary::get();
+    void* handle = clientHandle(db_);
+    if (!handle || !client.socket) return false;
+    const int fd = client.socket(handle);
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+    // Unasked, an idle session only hears its end: the socket's end, or an error packet (a kill, a
+    // shutdown) just before it.
+    unsigned char packet[5] = {};
+    const ssize_t got = ::recv(fd, packet, sizeof packet, MSG_PEEK | MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (got == 5 && packet[4] == 0xFF);
+}
+
 QSqlQuery& Connection::run(const SqlFragment& statement) {
     const bool read = isRead(statement.sql);
     if (!read && !abandoned_.isEmpty()) throw DbError(abandoned_);
+    // On MariaDB the values are written into the statement's text: one round trip, where a prepared
+    // statement costs the driver two (a reset and an execute) on every run.
+    const bool asText = settings_.engine == Engine::MariaDB;
+    const QString text = asText ? withLiterals(statement) : QString();
     for (int attempt = 0;; ++attempt) {
+        // A connection the server has closed is opened again before anything is sent on it (in a
+        // transaction, that ends the transaction).
+        if (closedByServer()) markLost();
         // Found lost on an open connection outside a transaction, a statement is sent again on a new
         // one when it cannot have been done: a read, or anything the server never received. A write
         // that may have been done is not repeated, and a server that stopped answering is not waited
@@ -305,9 +471,15 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
             if (mayRetry && lost_ && !timedOut(clock.elapsed())) continue;
             throw;
         }
-        for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
         ++statements_;
-        if (q->exec()) return *q;
+        bool done = false;
+        if (asText) {
+            done = q->exec(text);
+        } else {
+            for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
+            done = q->exec();
+        }
+        if (done) return *q;
         const QSqlError e = q->lastError();
         prepared_.remove(statement.sql);
         if (connectionLost(e)) {
@@ -322,6 +494,7 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
 
 void Connection::execute(const QString& sql) {
     if (!isRead(sql) && !abandoned_.isEmpty()) throw DbError(abandoned_);
+    if (closedByServer()) markLost();
     connect();
     QElapsedTimer clock;
     clock.start();

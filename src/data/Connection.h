@@ -14,7 +14,8 @@
 namespace tavolin {
 
 // One database connection of the data module. It connects by itself on first use, keeps its
-// prepared statements while connected, and raises DbError with the server's text on any failure.
+// statements while connected (prepared on SQLite; on MariaDB sent as text with their values written
+// in by the module, one round trip each), and raises DbError with the server's text on any failure.
 // A connection found lost is opened again by the next statement (outside a transaction) or by the
 // keep-alive ping; a read that found it lost is sent once more, a write never is.
 class Connection : public QObject {
@@ -78,6 +79,7 @@ private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
+    bool closedByServer() const;
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
     void markLost();
     void rollbackOnServer() noexcept;

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "TestDatabases.h"
@@ -67,6 +68,14 @@ protected:
             QSqlQuery k(killer);
             ASSERT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id)))
                 << k.lastError().text().toStdString();
+            // A kill takes effect a moment later; a restart has long done so when the user next clicks.
+            for (int wait = 0; wait < 200; ++wait) {
+                ASSERT_TRUE(k.exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                                       .arg(id)) && k.next());
+                if (k.value(0).toInt() == 0)
+                    break;
+                QThread::msleep(10);
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("killer"));
     }

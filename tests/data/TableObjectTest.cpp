@@ -274,3 +274,44 @@ TEST_P(TableObjects, QueryObjectsTakeAWholeSelect) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(TableObjects);
+
+TEST_P(TableObjects, AwkwardValuesAreStoredAndFoundExactlyAsTyped) {
+    auto dm = db().dataModule();
+    const QStringList texts{
+        QStringLiteral("O'Brien"),          QStringLiteral("back\\slash"),   QStringLiteral("\\'; DROP TABLE TMisc; -- "),
+        QStringLiteral("two '' quotes"),    QStringLiteral("a ? mark"),      QStringLiteral("/* not a comment */ # nor this"),
+        QStringLiteral("\"double\" `tick`"), QStringLiteral("Zürich 東京 😀"), QStringLiteral("line\nbreak\ttab"),
+        QStringLiteral("ends with \\"),     QString(QChar(0)) + QStringLiteral("nul"), QString()};
+    TableObject* t = dm->TMisc;
+    t->open();
+    for (const QString& text : texts) {
+        t->insert();
+        t->set(QStringLiteral("Description"), text);
+        t->post();
+    }
+    for (const QString& text : texts) {
+        if (text.isEmpty())
+            continue;
+        t->filterBy(Filter::eq(QStringLiteral("Description"), text));
+        ASSERT_EQ(t->recordCount(), 1) << text.toStdString();
+        EXPECT_EQ(t->text(QStringLiteral("Description")), text);
+    }
+    t->filterBy(Filter());
+    EXPECT_EQ(t->recordCount(), texts.size());
+
+    // Every byte value survives in a picture.
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    bytes += bytes;
+    dm->TLicenses->open();
+    dm->TLicenses->insert();
+    dm->TLicenses->set(QStringLiteral("HotelID"), QStringLiteral("X'00'"));
+    dm->TLicenses->set(QStringLiteral("HotelPicSnapshot"), bytes);
+    dm->TLicenses->post();
+    dm->TLicenses->close();
+    dm->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), QStringLiteral("X'00'")));
+    dm->TLicenses->open();
+    ASSERT_EQ(dm->TLicenses->recordCount(), 1);
+    EXPECT_EQ(dm->TLicenses->bytes(QStringLiteral("HotelPicSnapshot")), bytes);
+}
