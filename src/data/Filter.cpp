@@ -81,12 +81,13 @@ QString textOf(const Node& n, bool nested) {
 
 class Renderer {
 public:
-    Renderer(const Dialect& d, const TableDef& t) : d_(d), t_(t) {}
+    Renderer(const Dialect& d, const TableDef& t, const QString& qualifier)
+        : d_(d), t_(t), prefix_(qualifier.isEmpty() ? QString() : d.quote(qualifier) + u'.') {}
 
     QString column(const QString& name) {
         const ColumnDef* c = t_.column(name);
         if (!c) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(name, t_.name));
-        return d_.quote(name);
+        return prefix_ + d_.quote(name);
     }
 
     QString bind(const QVariant& v) {
@@ -163,6 +164,7 @@ public:
 private:
     const Dialect& d_;
     const TableDef& t_;
+    QString prefix_;
 };
 
 void collectColumns(const Node& n, QStringList& out) {
@@ -249,9 +251,9 @@ Filter Filter::operator!() const {
 
 QString Filter::text() const { return node_ ? textOf(*node_, false) : QString(); }
 
-SqlFragment Filter::render(const Dialect& dialect, const TableDef& table) const {
+SqlFragment Filter::render(const Dialect& dialect, const TableDef& table, const QString& qualifier) const {
     if (!node_) return {};
-    Renderer r(dialect, table);
+    Renderer r(dialect, table, qualifier);
     QString sql = r.render(*node_);
     return {sql, r.binds};
 }

@@ -53,7 +53,9 @@ public:
     // The readable form: UserIDName = 'ADMIN' AND UserStatus = 'True'.
     QString text() const;
     // The WHERE condition (without the keyword) for a table; refuses columns the table does not have.
-    SqlFragment render(const Dialect& dialect, const TableDef& table) const;
+    // The columns are named as the table's, or as those of the alias qualifier in a statement that
+    // reads several tables.
+    SqlFragment render(const Dialect& dialect, const TableDef& table, const QString& qualifier = {}) const;
     // Every column named by the filter.
     QStringList columns() const;
 

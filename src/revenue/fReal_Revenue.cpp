@@ -99,12 +99,12 @@ struct ClosesOnExit {
 };
 
 // Rows of one statement: few statements for a company of any size, each well within the engines'
-// limits on bound values (SQLite 32766) and on a statement's size (the pictures travel with the rows).
-constexpr int RowsPerStatement = 250;
+// limits on bound values (SQLite 32766) and on a statement's size (when the pictures travel with the
+// rows). MariaDB statements carry their values as text, so only the size bounds them.
+constexpr int BoundValuesSQLite = 32000;
+constexpr int RowsPerStatement = 2000;
 constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
 
-// Inserts the day's rows with multi-row statements. A row whose property already has its row of
-// that day (another workstation was first) is skipped by the database, so each exists once.
 void insertDayRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows,
                    const std::function<void(int)>& progress) {
     if (rows.isEmpty())
@@ -125,20 +125,22 @@ void insertDayRows(Connection& connection, const TableDef& table, const QList<QV
             ? QStringLiteral(" ON CONFLICT DO NOTHING")
             : QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1").arg(d.quote(s("ID")));
     const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    const int rowsPerStatement = d.engine() == Engine::SQLite
+                                     ? std::max(1, BoundValuesSQLite / int(columns.size()))
+                                     : RowsPerStatement;
     qsizetype next = 0;
     while (next < rows.size()) {
         SqlFragment statement;
         QStringList tuples;
         qsizetype bytes = 0;
-        for (; next < rows.size() && tuples.size() < RowsPerStatement &&
+        for (; next < rows.size() && tuples.size() < rowsPerStatement &&
                (tuples.isEmpty() || bytes < BytesPerStatement);
              ++next) {
             qsizetype i = 0;
             for (const QVariant& value : rows[next]) {
                 const ColumnType type = types[size_t(i++)];
                 statement.binds << d.toStored(type, value);
-                if (type == ColumnType::Bytes)
-                    bytes += value.toByteArray().size();
+                bytes += type == ColumnType::Bytes ? value.toByteArray().size() : 16;
             }
             tuples << marks;
         }
@@ -146,6 +148,40 @@ void insertDayRows(Connection& connection, const TableDef& table, const QList<QV
         connection.run(statement).finish();
         progress(int(next));
     }
+}
+
+// The central database as the corporate connection names it, when one statement can read both: the
+// same MariaDB server and user. Empty when they are apart (or embedded).
+QString centralSeenFromCorporate(const TDM& dm) {
+    const Connection& central = *dm.TavolinConnection;
+    const Connection& corporate = *dm.RealConnection;
+    if (corporate.engine() != Engine::MariaDB || central.server() != corporate.server() ||
+        central.userName() != corporate.userName())
+        return {};
+    return central.database();
+}
+
+// The licences that get a row each day, as the company's properties are selected everywhere.
+Filter dayLicences(const QString& company) {
+    return Filter::eq(s("ManagementCompanyID"), company) && Filter::eq(s("HotelEntry"), s("YES")) &&
+           Filter::eq(s("Status"), s("Active"));
+}
+
+// Copies the licences' pictures into the day's rows on the server, so they never cross the link.
+void copyPicturesOnServer(Connection& corporate, const QString& centralDatabase, const QString& businessDate,
+                          const QString& company) {
+    const Dialect& d = corporate.dialect();
+    const TableDef* licences = Catalogue::instance().table(Database::Central, s("TLicenses"));
+    const SqlFragment where = dayLicences(company).render(d, *licences, s("l"));
+    SqlFragment statement;
+    statement.sql = QStringLiteral("UPDATE %1 r JOIN %2.%3 l ON l.%4 = r.%5 SET r.%6 = l.%6, r.%7 = l.%8 "
+                                   "WHERE r.%9 = ? AND %10")
+                        .arg(d.quote(s("TRealRevenue")), d.quote(centralDatabase), d.quote(s("TLicenses")),
+                             d.quote(s("HotelID")), d.quote(s("HotelCode")), d.quote(s("HotelPic")),
+                             d.quote(s("PicTest")), d.quote(s("HotelPicSnapshot")), d.quote(s("BusinessDate")))
+                        .arg(where.sql);
+    statement.binds << businessDate << where.binds;
+    corporate.run(statement).finish();
 }
 
 }  // namespace
@@ -392,11 +428,19 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     const QDateTime now = services().clock->now();
     const QString businessDate = dateText(date());
 
-    TableObject* licenses = dm_.TLicenses;
-    const ClosesOnExit closeLicenses{licenses};
+    // Where the server can copy the pictures itself, the licences are read without them.
+    const QString centralDatabase = centralSeenFromCorporate(dm_);
+    const QString company = login().UserManagementCompanyID;
+    TableObject licensesQuery(s("QDayLicenses"), dm_.TavolinConnection);
+    TableObject* licenses = &licensesQuery;
+    Select licenseRows{s("TLicenses"), dayLicences(company), {}};
+    if (!centralDatabase.isEmpty())
+        licenseRows.columns = QStringList{s("HotelID"),  s("HotelAddress1"), s("HotelAddress2"), s("HotelPhone"),
+                                          s("HotelWebpage"), s("HotelRooms"), s("Threshold"), s("HotelName"),
+                                          s("Region"),   s("HotelCity"),     s("HotelState"),    s("HotelFax"),
+                                          s("ExpediaID")};
+    licenses->setQuery(licenseRows);
     licenses->open();
-    licenses->filterBy(Filter::eq(s("ManagementCompanyID"), login().UserManagementCompanyID) &&
-                       Filter::eq(s("HotelEntry"), s("YES")) && Filter::eq(s("Status"), s("Active")));
 
     // Today's stored rate and minimum stay of every property, read at once; the first row of a
     // property counts.
@@ -435,8 +479,6 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
             {s("HotelTel"), licenses->text(s("HotelPhone"))},
             {s("HotelWeb"), licenses->text(s("HotelWebpage"))},
             {s("HotelRooms"), qlonglong(parseInteger(licenses->text(s("HotelRooms"))).value_or(0))},
-            {s("HotelPic"), licenses->bytes(s("HotelPic"))},
-            {s("PicTest"), licenses->bytes(s("HotelPicSnapshot"))},
             {s("Threshold"), qlonglong(parseInteger(licenses->text(s("Threshold"))).value_or(0))},
             {s("TodayAvailable"), qlonglong(0)},
             {s("TodayAcceptWalk"), s("No")},
@@ -451,6 +493,10 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
         for (const char* column : {"TodaySold", "TodayArr", "TodayDep", "TodayNGTD", "TodayOOO", "TodayDbl",
                                    "TodayComp", "TodayAward", "TodayKings", "PickUp"})
             row.insert(s(column), zero);
+        if (centralDatabase.isEmpty()) {
+            row.insert(s("HotelPic"), licenses->bytes(s("HotelPic")));
+            row.insert(s("PicTest"), licenses->bytes(s("HotelPicSnapshot")));
+        }
         rows << row;
     }
 
@@ -464,6 +510,8 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
         if (progress)
             progress->setValue(done);
     });
+    if (!centralDatabase.isEmpty() && !rows.isEmpty())
+        copyPicturesOnServer(*dm_.RealConnection, centralDatabase, businessDate, company);
     writes.commit();
     // What is there now, whoever wrote it: another workstation may have created the day first.
     t->refresh();
