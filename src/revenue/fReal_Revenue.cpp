@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/ButtonIcons.h"
@@ -97,58 +98,6 @@ struct ClosesOnExit {
     TableObject* table;
     ~ClosesOnExit() { table->close(); }
 };
-
-// Rows of one statement: few statements for a company of any size, each well within the engines'
-// limits on bound values (SQLite 32766) and on a statement's size (when the pictures travel with the
-// rows). MariaDB statements carry their values as text, so only the size bounds them.
-constexpr int BoundValuesSQLite = 32000;
-constexpr int RowsPerStatement = 2000;
-constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
-
-void insertDayRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows,
-                   const std::function<void(int)>& progress) {
-    if (rows.isEmpty())
-        return;
-    const Dialect& d = connection.dialect();
-    // Every row names the same columns, so the first gives their order.
-    const QStringList columns = rows.first().keys();
-    QStringList quoted;
-    std::vector<ColumnType> types;
-    for (const QString& c : columns) {
-        quoted << d.quote(c);
-        types.push_back(table.column(c)->type);
-    }
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
-                             .arg(d.quote(table.name), quoted.join(QStringLiteral(", ")));
-    const QString skipExisting =
-        d.engine() == Engine::SQLite
-            ? QStringLiteral(" ON CONFLICT DO NOTHING")
-            : QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1").arg(d.quote(s("ID")));
-    const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    const int rowsPerStatement = d.engine() == Engine::SQLite
-                                     ? std::max(1, BoundValuesSQLite / int(columns.size()))
-                                     : RowsPerStatement;
-    qsizetype next = 0;
-    while (next < rows.size()) {
-        SqlFragment statement;
-        QStringList tuples;
-        qsizetype bytes = 0;
-        for (; next < rows.size() && tuples.size() < rowsPerStatement &&
-               (tuples.isEmpty() || bytes < BytesPerStatement);
-             ++next) {
-            qsizetype i = 0;
-            for (const QVariant& value : rows[next]) {
-                const ColumnType type = types[size_t(i++)];
-                statement.binds << d.toStored(type, value);
-                bytes += type == ColumnType::Bytes ? value.toByteArray().size() : 16;
-            }
-            tuples << marks;
-        }
-        statement.sql = head + tuples.join(QStringLiteral(", ")) + skipExisting;
-        connection.run(statement).finish();
-        progress(int(next));
-    }
-}
 
 // The central database as the corporate connection names it, when one statement can read both: the
 // same MariaDB server and user. Empty when they are apart (or embedded).
@@ -506,7 +455,9 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     }
     TableObject* t = dm_.TRealRevenue;
     Transaction writes(dm_.RealConnection);
-    insertDayRows(*dm_.RealConnection, *t->table(), rows, [&](int done) {
+    // A row whose property already has its row of that day (another workstation was first) is
+    // skipped by the database, so each exists once.
+    writeRows(*dm_.RealConnection, *t->table(), rows, OnConflict::Skip, [&](int done) {
         if (progress)
             progress->setValue(done);
     });

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/StatusPanels.h"
@@ -467,27 +468,48 @@ void Tf_Real_Revenue_Update::keepSaved(const QString& walkRate) {
 }
 
 void Tf_Real_Revenue_Update::InsertNewData() {
-    TableObject* week = dashboard_.dm().TProperty_Revenue;
-    week->open();
+    TDM& dm = dashboard_.dm();
+    // The seven days' stored rows, read at once; a day's first row is the one written over.
+    QVariantList days;
+    for (int d = 0; d < 7; ++d) days << dateText(CurrentDate.addDays(d));
+    TableObject week(s("QWeek"), dm.RealConnection);
+    Select stored{s("TProperty_Revenue"),
+                  Filter::eq(s("PropertyID"), HotelCode) && Filter::in(s("BusinessDate"), days),
+                  {Order::asc(s("ID"))}};
+    stored.columns = QStringList{s("BusinessDate"), s("WalkRate")};
+    week.setQuery(stored);
+    week.open();
+    struct Stored {
+        qlonglong id;
+        QVariant walkRate;
+    };
+    QHash<QString, Stored> storedRows;
+    for (week.first(); !week.eof(); week.next())
+        if (!storedRows.contains(week.text(s("BusinessDate"))))
+            storedRows.insert(week.text(s("BusinessDate")), {week.integer(s("ID")), week.value(s("WalkRate"))});
+    week.close();
+
+    QList<QVariantMap> rows;
     for (int d = 0; d < 7; ++d) {
         const size_t i = size_t(d);
         revenue::WeekDay& x = HotelData[i];
-        const QString day = dateText(CurrentDate.addDays(d));
-        week->filterBy(Filter::eq(s("BusinessDate"), day) && Filter::eq(s("PropertyID"), HotelCode));
-        week->first();
-        if (week->eof())
-            week->insert();
-        else
-            week->edit();
+        const QString day = days[d].toString();
+        QVariantMap row;
+        const auto found = storedRows.constFind(day);
+        const bool isStored = found != storedRows.constEnd();
+        row.insert(s("ID"), isStored ? QVariant(found->id) : QVariant(QMetaType::fromType<qlonglong>()));
         if (d == 0) {
+            // The first day keeps its stored walk rate when none is typed.
             const QString walk = EWalkRate->text();
             if (!walk.isEmpty() && walk != NA) {
                 x.walkRate = *revenue::rateText(walk);
-                week->set(s("WalkRate"), x.walkRate);
+                row.insert(s("WalkRate"), x.walkRate);
+            } else {
+                row.insert(s("WalkRate"), isStored ? found->walkRate : QVariant(QMetaType::fromType<QString>()));
             }
         } else {
             x.walkRate = NA;
-            week->set(s("WalkRate"), NA);
+            row.insert(s("WalkRate"), NA);
         }
         const qint64 sold = *revenue::countOf(ESold[i]->text());
         const qint64 ooo = *revenue::countOf(EOOO[i]->text());
@@ -504,25 +526,27 @@ void Tf_Real_Revenue_Update::InsertNewData() {
         x.minimumStay = MLOS[i]->text();
         x.overbook = EHO[i]->text();
         x.rate = *revenue::rateText(EOTA[i]->text());
-        week->set(s("PropertyID"), HotelCode);
-        week->set(s("BusinessDate"), day);
-        week->set(s("Sold"), x.sold);
-        week->set(s("Doubles"), x.doubles);
-        week->set(s("Arrivals"), x.arrivals);
-        week->set(s("Comp"), x.comp);
-        week->set(s("OOO"), x.outOfOrder);
-        week->set(s("NGTD"), x.ngtd);
-        week->set(s("Awards"), x.awards);
-        week->set(s("Available"), qlonglong(revenue::availableRooms(HotelRooms, sold, ooo)));
-        week->set(s("Occupancy"), revenue::occupancyText(sold, HotelRooms));
-        week->set(s("Kings"), QString::number(HotelRooms - ooo - sold - doubles));
-        week->set(s("CTA"), x.closedToArrival ? s("True") : s("False"));
-        week->set(s("MLOS"), x.minimumStay);
-        week->set(s("HouseOverbook"), x.overbook);
-        week->set(s("OTARate"), x.rate);
-        week->post();
+        row.insert(s("PropertyID"), HotelCode);
+        row.insert(s("BusinessDate"), day);
+        row.insert(s("Sold"), x.sold);
+        row.insert(s("Doubles"), x.doubles);
+        row.insert(s("Arrivals"), x.arrivals);
+        row.insert(s("Comp"), x.comp);
+        row.insert(s("OOO"), x.outOfOrder);
+        row.insert(s("NGTD"), x.ngtd);
+        row.insert(s("Awards"), x.awards);
+        row.insert(s("Available"), qlonglong(revenue::availableRooms(HotelRooms, sold, ooo)));
+        row.insert(s("Occupancy"), revenue::occupancyText(sold, HotelRooms));
+        row.insert(s("Kings"), QString::number(HotelRooms - ooo - sold - doubles));
+        row.insert(s("CTA"), x.closedToArrival ? s("True") : s("False"));
+        row.insert(s("MLOS"), x.minimumStay);
+        row.insert(s("HouseOverbook"), x.overbook);
+        row.insert(s("OTARate"), x.rate);
+        rows << row;
     }
-    week->close();
+    writeRows(*dm.RealConnection, *dm.TProperty_Revenue->table(), rows, OnConflict::Update);
+    // The shared table object reads the week again when a window next asks.
+    dm.TProperty_Revenue->markStale();
 }
 
 void Tf_Real_Revenue_Update::logRateChange() {

@@ -233,6 +233,11 @@ TEST_P(Updates, TheFirstSevenDayUpdateSetsThePickUpBaseAndLaterOnesCountFromIt) 
         EXPECT_EQ(row.value("PickUp").toString(), step.pickUp);
         EXPECT_EQ(row.value("TodayFirstSold").toString(), "40");
         EXPECT_EQ(rateChanges(), step.logged);
+        // A later save writes over the week's rows, never beside them.
+        const auto again = db().rows(Database::Corporate, "TProperty_Revenue", Filter::eq("PropertyID", "BOSHX"));
+        ASSERT_EQ(again.size(), 7);
+        EXPECT_EQ(again[0].value("Sold").toString(), step.sold);
+        EXPECT_EQ(again[0].value("WalkRate").toString(), "129.00");
     }
 }
 

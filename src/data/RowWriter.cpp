@@ -1,0 +1,86 @@
+#include "data/RowWriter.h"
+
+#include <algorithm>
+
+#include "data/DbError.h"
+
+namespace tavolin {
+
+namespace {
+// Each statement stays well within the engines' limits: SQLite's on bound values (32766) and the
+// server's on a statement's size (rows with pictures). MariaDB statements carry their values as
+// text, so only the size bounds them there.
+constexpr int BoundValuesSQLite = 32000;
+constexpr int RowsPerStatement = 2000;
+constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
+}  // namespace
+
+void writeRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict,
+               const std::function<void(int)>& progress) {
+    if (rows.isEmpty())
+        return;
+    const Dialect& d = connection.dialect();
+    const QString id = QStringLiteral("ID");
+    // Every row names the same columns, so the first gives their order.
+    const QStringList columns = rows.first().keys();
+    QStringList quoted;
+    std::vector<ColumnType> types;
+    for (const QString& c : columns) {
+        const ColumnDef* def = table.column(c);
+        if (!def)
+            throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, table.name));
+        quoted << d.quote(c);
+        types.push_back(def->type);
+    }
+    if (onConflict == OnConflict::Update && !columns.contains(id))
+        throw DbError(QStringLiteral("%1: rows written over stored ones must carry their ID").arg(table.name));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(d.quote(table.name), quoted.join(QStringLiteral(", ")));
+    QString tail;
+    if (onConflict == OnConflict::Skip) {
+        tail = d.engine() == Engine::SQLite ? QStringLiteral(" ON CONFLICT DO NOTHING")
+                                            : QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1").arg(d.quote(id));
+    } else {
+        QStringList sets;
+        for (const QString& c : columns) {
+            if (c == id)
+                continue;
+            sets << (d.engine() == Engine::SQLite ? QStringLiteral("%1 = excluded.%1").arg(d.quote(c))
+                                                  : QStringLiteral("%1 = VALUES(%1)").arg(d.quote(c)));
+        }
+        const QString setList = sets.isEmpty() ? QStringLiteral("%1 = %1").arg(d.quote(id)) : sets.join(QStringLiteral(", "));
+        tail = d.engine() == Engine::SQLite ? QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2").arg(d.quote(id), setList)
+                                            : QStringLiteral(" ON DUPLICATE KEY UPDATE %1").arg(setList);
+    }
+    const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    const int rowsPerStatement =
+        d.engine() == Engine::SQLite ? std::max(1, BoundValuesSQLite / int(columns.size())) : RowsPerStatement;
+    qsizetype next = 0;
+    while (next < rows.size()) {
+        SqlFragment statement;
+        QStringList tuples;
+        qsizetype bytes = 0;
+        for (; next < rows.size() && tuples.size() < rowsPerStatement && (tuples.isEmpty() || bytes < BytesPerStatement);
+             ++next) {
+            const QVariantMap& row = rows[next];
+            if (row.size() != columns.size())
+                throw DbError(QStringLiteral("%1: the rows written together name different columns").arg(table.name));
+            qsizetype i = 0;
+            for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
+                if (it.key() != columns[i])
+                    throw DbError(
+                        QStringLiteral("%1: the rows written together name different columns").arg(table.name));
+                const ColumnType type = types[size_t(i)];
+                statement.binds << d.toStored(type, it.value());
+                bytes += type == ColumnType::Bytes ? it.value().toByteArray().size() : 16;
+            }
+            tuples << marks;
+        }
+        statement.sql = head + tuples.join(QStringLiteral(", ")) + tail;
+        connection.run(statement).finish();
+        if (progress)
+            progress(int(next));
+    }
+}
+
+}  // namespace tavolin
