@@ -145,7 +145,7 @@ void CashierMiscArea::BtnMiscDeleteClick() {
     }
     if (services().dialogs->confirm(s("Please confirm that you would like delete this item!")))
         runCommand([line] { line->remove(); });
-    cashier_.CalculateTotals();
+    cashier_.CalculateTotals(Tf_Cashier::Drawer::ReadAgain);
 }
 
 void CashierMiscArea::BtnMiscMoveClick() {
@@ -297,7 +297,7 @@ void CashierPettyArea::BtnPettyDeleteClick() {
             p->remove();
         });
     }
-    cashier_.CalculateTotals();
+    cashier_.CalculateTotals(Tf_Cashier::Drawer::ReadAgain);
 }
 
 void CashierPettyArea::BtnPettyViewDeletedClick() {
@@ -332,12 +332,12 @@ void CashierPettyArea::BtnPettyPrintClick() {
             p->setFiltered(false);
         });
     }
-    cashier_.CalculateTotals();
+    cashier_.CalculateTotals(Tf_Cashier::Drawer::ReadAgain);
 }
 
 void CashierPettyArea::BtnPettyProcessClick() {
     runCommand([this] { ProcessPettyCash(); });
-    cashier_.CalculateTotals();
+    cashier_.CalculateTotals(Tf_Cashier::Drawer::ReadAgain);
 }
 
 void CashierPettyArea::ProcessPettyCash() {

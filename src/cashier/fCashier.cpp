@@ -15,6 +15,7 @@
 #include "cashier/CashierDialog.h"
 #include "cashier/fCashierHistory.h"
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -215,7 +216,7 @@ void Tf_Cashier::FormShow() {
     DBGBanks->viewport()->installEventFilter(this);
     connect(DBGBanks, &QTableView::clicked, this, [this](const QModelIndex& at) {
         if (at.row() == bankPressed_)
-            CalculateTotals();
+            CalculateTotals(Drawer::ReadAgain);
     });
     Misc->DBGMisc->setTable(DM->TBankMisc,
                             {{s("AddDate"), s("Date"), 78},
@@ -248,7 +249,7 @@ QString Tf_Cashier::bankName() const {
     return b->active() ? b->text(s("BankName")) : QString();
 }
 
-bool Tf_Cashier::CalculateTotals() {
+bool Tf_Cashier::CalculateTotals(Drawer drawer) {
     if (resetting_ || calculating_)
         return true;
     // A failed read makes the grids read again, which moves the bank list's current row: that must
@@ -288,9 +289,12 @@ bool Tf_Cashier::CalculateTotals() {
     const bool read = runCommand([&] {
         const QString bank = bankId();
         t.setAmount = DM->TBankIDView->currency(s("SetAmount"));
-        DM->TBankMisc->filterBy(Filter::eq(s("BankID"), bank));
+        const Filter ofBank = Filter::eq(s("BankID"), bank);
+        for (TableObject* lines : {DM->TBankMisc, DM->TPaidPetty}) {
+            if (drawer == Drawer::ReadAgain || !lines->filtered() || lines->filterText() != ofBank.text())
+                lines->filterBy(ofBank);
+        }
         t.misc = cashier::sumOf(*DM->TBankMisc, s("Total"));
-        DM->TPaidPetty->filterBy(Filter::eq(s("BankID"), bank));
         t.petty = cashier::sumOf(*DM->TPaidPetty, s("Amount"));
     });
     if (!read)
@@ -375,8 +379,9 @@ bool Tf_Cashier::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tf_Cashier::BtnCloseBankClick() {
-    // The count as shown must be the count stored: a field that is no number stops here.
-    if (!CalculateTotals())
+    // The count as shown must be the count stored: a field that is no number stops here, and the
+    // drawer is read again so the totals stored are those of the items copied.
+    if (!CalculateTotals(Drawer::ReadAgain))
         return;
     if (bankId().isEmpty()) {
         services().dialogs->message(s("Please select a bank to close!"));
@@ -474,30 +479,16 @@ void Tf_Cashier::SaveBank() {
         petty->post();
     }
 
-    // Copies of the drawer's receipts and items as they were at the close; the items stay with the bank.
-    petty->filterBy(Filter::eq(s("BankID"), bank));
-    TableObject* closed = DM->TPaidPetty_ClosedReport;
-    closed->open();
-    for (petty->first(); !petty->eof(); petty->next()) {
-        closed->insert();
-        cashier::copyColumns(*petty, *closed,
-                             {"AddDate", "AddTime", "AddUserID", "AddUserName", "Amount", "Description",
-                              "ItemType", "GuestName", "BankID", "BankName", "ControlNum", "ReportNum"});
-        closed->set(s("PettyCashClosedID"), key);
-        closed->post();
-    }
-    TableObject* misc = DM->TBankMisc;
-    misc->filterBy(Filter::eq(s("BankID"), bank));
-    TableObject* miscReport = DM->TBankMisc_Report;
-    miscReport->open();
-    for (misc->first(); !misc->eof(); misc->next()) {
-        miscReport->insert();
-        cashier::copyColumns(*misc, *miscReport,
-                             {"Description", "UnitValue", "Amount", "Total", "AddDate", "AddTime", "UserID",
-                              "UserName", "BankID"});
-        miscReport->set(s("ReportNum"), key);
-        miscReport->post();
-    }
+    // Copies of the drawer's receipts and items as they were at the close, made on the server; the
+    // items stay with the bank.
+    copyRows(*DM->HotelConnection, s("TPaidPetty"), Filter::eq(s("BankID"), bank), s("TPaidPetty_ClosedReport"),
+             {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("Amount"), s("Description"),
+              s("ItemType"), s("GuestName"), s("BankID"), s("BankName"), s("ControlNum"), s("ReportNum")},
+             {{s("PettyCashClosedID"), key}});
+    copyRows(*DM->HotelConnection, s("TBankMisc"), Filter::eq(s("BankID"), bank), s("TBankMisc_Report"),
+             {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"), s("UserID"),
+              s("UserName"), s("BankID")},
+             {{s("ReportNum"), key}});
     writes.commit();
 
     cashier::selectClose(*DM, closeId, key);
@@ -553,7 +544,7 @@ void Tf_Cashier::dialogOpened() {
 
 void Tf_Cashier::dialogClosed() {
     setEnabled(true);
-    CalculateTotals();
+    CalculateTotals(Drawer::ReadAgain);
 }
 
 void Tf_Cashier::BtnExitClick() {

@@ -58,8 +58,11 @@ public:
     // Opens the banks, the items and the receipts and computes the totals.
     void FormShow();
     // Recomputes every total for the selected bank; false (with a message, totals as they were) when a
-    // count or the system drop is no number, or a stored amount is none.
-    bool CalculateTotals();
+    // count or the system drop is no number, or a stored amount is none. The bank's items and receipts
+    // are read when another bank is selected, or again when asked (after a change to the drawer, and
+    // before a close); typing a count reads nothing.
+    enum class Drawer { AsRead, ReadAgain };
+    bool CalculateTotals(Drawer drawer = Drawer::AsRead);
     // The last totals computed.
     const cashier::Totals& totals() const { return totals_; }
 

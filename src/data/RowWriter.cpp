@@ -83,4 +83,47 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
     }
 }
 
+int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
+             const QStringList& columns, const QVariantMap& values) {
+    const Catalogue& catalogue = Catalogue::instance();
+    const TableDef* from = catalogue.table(connection.kind(), fromTable);
+    const TableDef* to = catalogue.table(connection.kind(), toTable);
+    if (!from || !to)
+        throw DbError(QStringLiteral("Table '%1' is not part of the %2 database")
+                          .arg(from ? toTable : fromTable, databaseKindName(connection.kind())));
+    const Dialect& d = connection.dialect();
+    QStringList targets;
+    QStringList sources;
+    SqlFragment statement;
+    for (const QString& c : columns) {
+        const ColumnDef* source = from->column(c);
+        const ColumnDef* target = to->column(c);
+        if (!source || !target)
+            throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, source ? toTable : fromTable));
+        targets << d.quote(c);
+        sources << (target->type == ColumnType::Text ? QStringLiteral("COALESCE(%1, '')").arg(d.quote(c)) : d.quote(c));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const ColumnDef* target = to->column(it.key());
+        if (!target)
+            throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(it.key(), toTable));
+        targets << d.quote(it.key());
+        sources << QStringLiteral("?");
+        statement.binds << d.toStored(target->type, it.value());
+    }
+    const SqlFragment condition = where.render(d, *from);
+    statement.sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                        .arg(d.quote(toTable), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+                             d.quote(fromTable));
+    if (!condition.sql.isEmpty()) {
+        statement.sql += QStringLiteral(" WHERE ") + condition.sql;
+        statement.binds << condition.binds;
+    }
+    statement.sql += QStringLiteral(" ORDER BY %1").arg(d.quote(QStringLiteral("ID")));
+    QSqlQuery& q = connection.run(statement);
+    const int copied = q.numRowsAffected();
+    q.finish();
+    return copied;
+}
+
 }  // namespace tavolin

@@ -6,6 +6,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Connection.h"
+#include "data/Filter.h"
 
 namespace tavolin {
 
@@ -22,5 +23,11 @@ enum class OnConflict {
 // progress is told how many rows are written after each statement.
 void writeRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict,
                const std::function<void(int)>& progress = {});
+
+// Copies the rows a filter selects from one table into another of the same database, on the server:
+// the columns of the same name (an unset text as the empty text), and the values given for others.
+// Nothing crosses the link but the statement. Returns the rows copied.
+int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
+             const QStringList& columns, const QVariantMap& values = {});
 
 }  // namespace tavolin

@@ -161,10 +161,10 @@ TEST_P(Amounts, ADrawerWhoseTotalOverflowsIsRefusedNotWrapped) {
     receipt("PETTY CASH", "922337203685477");
     receipt("DUE BACK", "922337203685477");
     services.dialogs.clear();
-    EXPECT_FALSE(cashier->CalculateTotals());
+    EXPECT_FALSE(cashier->CalculateTotals(Tf_Cashier::Drawer::ReadAgain));
     EXPECT_EQ(services.dialogs.last(), "The sum of Amount of TPaidPetty is too large to compute.");
-    selectBank(1);
     receipt("PETTY CASH", "922337203685477", 2);
+    selectBank(1);
     count("ECHundreds", "1");
     EXPECT_EQ(services.dialogs.last(), "The drawer's total is too large to compute.");
     cashier->MRemarks->setPlainText(QStringLiteral("overflow"));

@@ -112,7 +112,8 @@ protected:
     // Selects a bank in the register's list (rows are in ID order) and recomputes as a click does.
     void selectBank(int row) { cashier->DBGBanks->selectViewRow(row); }
     // Re-reads the drawer, as every command of the register ends.
-    void recompute() { ASSERT_TRUE(cashier->CalculateTotals()); }
+    // Items added by another workstation are seen when the drawer is read again (a click on its bank).
+    void recompute() { ASSERT_TRUE(cashier->CalculateTotals(Tf_Cashier::Drawer::ReadAgain)); }
     void count(const char* field, const char* text) {
         type(cashier, QLatin1String(field), QLatin1String(text));
     }

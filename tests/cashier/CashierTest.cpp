@@ -146,6 +146,13 @@ TEST_P(Count, TheDrawerAddsItemsAndReceiptsOfTheSelectedBankOnly) {
     selectBank(2);
     EXPECT_EQ(cashier->LTotal->text(), "0");
     EXPECT_EQ(cashier->LShortOver->text(), "-50");
+
+    // Typing a count recomputes from the rows in hand; the drawer is not read again per keystroke.
+    const int read = DM->HotelConnection->statementsRun();
+    count("ECTwenties", "3");
+    count("ECTens", "1");
+    EXPECT_EQ(cashier->LTotal->text(), "70");
+    EXPECT_EQ(DM->HotelConnection->statementsRun(), read);
 }
 
 TEST_P(Close, OutOfBalanceWithoutRemarksIsRefused) {
