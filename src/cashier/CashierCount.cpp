@@ -212,9 +212,13 @@ void showReport(TDM& dm, const QString& templateName) {
 }
 
 void selectClose(TDM& dm, qint64 closeId, const QString& key) {
+    dm.TCashier->filterBy(Filter::eq(QStringLiteral("ID"), closeId));
+    selectCloseCopies(dm, key);
+}
+
+void selectCloseCopies(TDM& dm, const QString& key) {
     dm.TPaidPetty_ClosedReport->open();
     dm.TBankMisc_Report->open();
-    dm.TCashier->filterBy(Filter::eq(QStringLiteral("ID"), closeId));
     dm.TPaidPetty_ClosedReport->filterBy(Filter::eq(QStringLiteral("PettyCashClosedID"), key));
     dm.TBankMisc_Report->filterBy(Filter::eq(QStringLiteral("ReportNum"), key));
 }

@@ -101,6 +101,8 @@ void showReport(TDM& dm, const QString& templateName);
 // Points the close report's tables at one close: TCashier at its record, TPaidPetty_ClosedReport and
 // TBankMisc_Report at the copies made under its key.
 void selectClose(TDM& dm, qint64 closeId, const QString& key);
+// The copies only: TCashier already holds the close.
+void selectCloseCopies(TDM& dm, const QString& key);
 // Who added a receipt and when: AddDate, AddTime, AddUserID, AddUserName of the row being inserted.
 void stampAdded(TableObject& row, const QDateTime& now, const QString& userId, const QString& userName);
 

@@ -379,9 +379,9 @@ bool Tf_Cashier::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tf_Cashier::BtnCloseBankClick() {
-    // The count as shown must be the count stored: a field that is no number stops here, and the
-    // drawer is read again so the totals stored are those of the items copied.
-    if (!CalculateTotals(Drawer::ReadAgain))
+    // The count as shown must be the count stored: a field that is no number stops here. The drawer
+    // is closed as shown: its totals and copies are of the rows on screen.
+    if (!CalculateTotals())
         return;
     if (bankId().isEmpty()) {
         services().dialogs->message(s("Please select a bank to close!"));
@@ -479,19 +479,30 @@ void Tf_Cashier::SaveBank() {
         petty->post();
     }
 
-    // Copies of the drawer's receipts and items as they were at the close, made on the server; the
-    // items stay with the bank.
-    copyRows(*DM->HotelConnection, s("TPaidPetty"), Filter::eq(s("BankID"), bank), s("TPaidPetty_ClosedReport"),
-             {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("Amount"), s("Description"),
-              s("ItemType"), s("GuestName"), s("BankID"), s("BankName"), s("ControlNum"), s("ReportNum")},
-             {{s("PettyCashClosedID"), key}});
-    copyRows(*DM->HotelConnection, s("TBankMisc"), Filter::eq(s("BankID"), bank), s("TBankMisc_Report"),
-             {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"), s("UserID"),
-              s("UserName"), s("BankID")},
-             {{s("ReportNum"), key}});
+    // Copies of the drawer's receipts and items as counted (the rows the totals were made of), made
+    // on the server; the items stay with the bank.
+    const auto shown = [](TableObject* lines) {
+        QVariantList ids;
+        for (lines->first(); !lines->eof(); lines->next()) ids << lines->value(s("ID"));
+        return ids;
+    };
+    if (const QVariantList receipts = shown(petty); !receipts.isEmpty())
+        copyRows(*DM->HotelConnection, s("TPaidPetty"),
+                 Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), receipts), s("TPaidPetty_ClosedReport"),
+                 {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("Amount"), s("Description"),
+                  s("ItemType"), s("GuestName"), s("BankID"), s("BankName"), s("ControlNum"), s("ReportNum")},
+                 {{s("PettyCashClosedID"), key}});
+    if (const QVariantList items = shown(DM->TBankMisc); !items.isEmpty())
+        copyRows(*DM->HotelConnection, s("TBankMisc"), Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), items),
+                 s("TBankMisc_Report"),
+                 {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"), s("UserID"),
+                  s("UserName"), s("BankID")},
+                 {{s("ReportNum"), key}});
     writes.commit();
 
-    cashier::selectClose(*DM, closeId, key);
+    // The close just written is the report's row as it stands, without reading it back.
+    c->selectCurrentRow();
+    cashier::selectCloseCopies(*DM, key);
     cashier::showReport(*DM, s("Reports\\CashierRPT.fr3"));
     if (t.systemDrop < Money())
         cashier::showReport(*DM, s("Reports\\DueBackSlip.fr3"));

@@ -54,6 +54,27 @@ void TableObject::filterBy(const Filter& filter) {
     invalidate();
 }
 
+void TableObject::selectCurrentRow() {
+    requireActive("selectCurrentRow");
+    if (state_ != State::Browse) throw DbError(QStringLiteral("%1: post or cancel the row first").arg(objectName()));
+    ensureCurrentRow();
+    const std::vector<QVariant> row = currentRow();
+    if (row.empty() || row[0].isNull())
+        throw DbError(QStringLiteral("%1: there is no current row to select").arg(objectName()));
+    filter_ = Filter::eq(QStringLiteral("ID"), row[0]);
+    filtered_ = true;
+    fetched_ = true;
+    postedOnly_ = false;
+    softFailed_ = false;
+    staleId_ = QVariant();
+    rows_ = {row};
+    cur_ = 0;
+    eof_ = bof_ = false;
+    buffer_.clear();
+    modified_.clear();
+    Q_EMIT rowsChanged();
+}
+
 void TableObject::setOrder(const QList<Order>& order) {
     order_ = order;
     invalidate();

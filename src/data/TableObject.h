@@ -57,6 +57,9 @@ public:
     State state() const { return state_; }
     // Reads the selection again, staying on the same row when it is still there.
     void refresh();
+    // Selects the current row alone (by its ID) and keeps it as it is held, without reading it
+    // again: the row just posted, for a report of it.
+    void selectCurrentRow();
     // The rows held may differ from the database (a command failed, a transaction rolled back): a
     // pending insert or edit is dropped and the next access reads the selection again, staying on
     // the same row when it is still there.

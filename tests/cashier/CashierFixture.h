@@ -92,12 +92,19 @@ protected:
                         {"AddUserName", "NIGHT"},
                         {"Status", "Active"}};
         for (auto it = more.begin(); it != more.end(); ++it) row.insert(it.key(), it.value());
-        return db().insert(Database::Property, QStringLiteral("TPaidPetty"), row);
+        const qint64 id = db().insert(Database::Property, QStringLiteral("TPaidPetty"), row);
+        seen(DM ? DM->TPaidPetty : nullptr);
+        return id;
+    }
+    // An open register shows a line added as after its own add dialog: its drawer is read again.
+    static void seen(TableObject* lines) {
+        if (lines && lines->active())
+            lines->refresh();
     }
     // A line of drawer items; returns its ID.
     qint64 item(const char* description, const char* unit, int qty, qint64 bankId = 1) {
         const Money value = *Money::parse(QLatin1String(unit));
-        return db().insert(Database::Property, QStringLiteral("TBankMisc"),
+        const qint64 id = db().insert(Database::Property, QStringLiteral("TBankMisc"),
                            {{"BankID", QString::number(bankId)},
                             {"Description", description},
                             {"UnitValue", QVariant::fromValue(value)},
@@ -107,6 +114,8 @@ protected:
                             {"AddTime", "11:00 PM"},
                             {"UserID", "9"},
                             {"UserName", "NIGHT"}});
+        seen(DM ? DM->TBankMisc : nullptr);
+        return id;
     }
 
     // Selects a bank in the register's list (rows are in ID order) and recomputes as a click does.

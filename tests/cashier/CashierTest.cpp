@@ -207,6 +207,26 @@ TEST_P(Close, ABalancedBankClosesWithoutRemarksAndSendsNoMail) {
     EXPECT_EQ(cashier->LTotal->text(), "5");
 }
 
+TEST_P(Close, TheDrawerIsClosedAsShown) {
+    item("PARKING VOUCHER", "5", 1);
+    // A line another workstation adds while the count is typed is not on screen: the close stores
+    // and copies what was counted against, and the new line stays with the bank for the next count.
+    db().insert(Database::Property, QStringLiteral("TBankMisc"),
+                {{"BankID", "1"}, {"Description", "UNSEEN"}, {"UnitValue", QVariant::fromValue(Money::fromWhole(7))},
+                 {"Amount", "1"}, {"Total", QVariant::fromValue(Money::fromWhole(7))}});
+    count("ECTens", "1");
+    count("ECFives", "1");
+    click(cashier, QStringLiteral("BtnCloseBank"));
+    EXPECT_EQ(services.dialogs.last(), "Bank successfully updated!");
+    const auto closes = rows("TCashier");
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(money(closes.first()["TotalMisc"]), Money::fromWhole(5));
+    const auto copies = rows("TBankMisc_Report");
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies.first()["Description"], "PARKING VOUCHER");
+    EXPECT_EQ(db().count(Database::Property, QStringLiteral("TBankMisc")), 2);
+}
+
 TEST_P(Close, ANegativeSystemDropLeavesADueBackAndPrintsItsSlip) {
     item("STAMP BOOK", "11.6", 2);
     receipt("PETTY CASH", "7.5", 1, {{"Description", "Printer paper"}});
