@@ -19,6 +19,8 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
+// More than a tall screen shows.
+constexpr int ClosesPerPage = 100;
 }  // namespace
 
 Tf_CashierHistory::Tf_CashierHistory() : CashierDialog(true) {
@@ -106,8 +108,9 @@ QLabel* Tf_CashierHistory::detailLabel(const QString& column) {
 }
 
 void Tf_CashierHistory::FormShow() {
-    // The list reads only what it shows, newest first by the key (which its index serves); the
-    // full count of a close is read when it is selected.
+    // Newest first by the key (which its index serves), a page of closes at a time as the list is
+    // scrolled: years of closes open as fast as a week's. Each close is read whole, so selecting it
+    // shows its count without asking the server again.
     const QList<GridColumn> columns{{s("Date"), s("Date")},
                                     {s("Time"), s("Time")},
                                     {s("UserID"), s("ID#")},
@@ -118,12 +121,11 @@ void Tf_CashierHistory::FormShow() {
                                     {s("TotalBank"), s("Total Closed"), -1, Right},
                                     {s("OverShort"), s("Over / Short"), -1, Right},
                                     {s("SystemDrop"), s("System Drop"), -1, Right}};
-    Select list{s("TCashier"), {}, {Order::desc(s("ID"))}};
-    for (const GridColumn& c : columns) list.columns << c.field;
     TableObject* closes = DM->TCashierList;
     closes->open();
     closes->setFiltered(false);
-    closes->setQuery(list);
+    closes->setQuery(Select{s("TCashier"), {}, {Order::desc(s("ID"))}});
+    closes->setPage(ClosesPerPage);
     DBGHistory->setTable(closes, columns);
     connect(DBGHistory->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { runCommand([this] { showDetails(); }); });
@@ -133,9 +135,7 @@ void Tf_CashierHistory::FormShow() {
 }
 
 void Tf_CashierHistory::showDetails() {
-    TableObject* closes = DM->TCashierList;
-    TableObject* c = DM->TCashier;
-    c->filterBy(Filter::eq(s("ID"), closes->isEmpty() ? qint64(-1) : closes->integer(s("ID"))));
+    TableObject* c = DM->TCashierList;
     for (auto it = details_.begin(); it != details_.end(); ++it) {
         const QString column = it.key().startsWith(QLatin1String("Totals")) ? it.key().mid(6) : it.key();
         it.value()->setText(c->text(column));
@@ -144,7 +144,7 @@ void Tf_CashierHistory::showDetails() {
 }
 
 void Tf_CashierHistory::BtnPrintClick() {
-    TableObject* c = DM->TCashier;
+    TableObject* c = DM->TCashierList;
     if (c->isEmpty()) {
         services().dialogs->message(s("There are no bank closes to print!"));
         return;

@@ -318,6 +318,7 @@ SqlFragment Select::render(const Dialect& d, const TableDef& def) const {
         f.sql += QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
     }
     if (limit >= 0) f.sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    if (limit >= 0 && offset > 0) f.sql += QStringLiteral(" OFFSET ") + QString::number(offset);
     return f;
 }
 

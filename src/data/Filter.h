@@ -85,6 +85,8 @@ struct Select {
     Filter where;
     QList<Order> order;
     int limit = -1;
+    // Rows skipped before the first one read (with a limit).
+    int offset = 0;
     // The columns read (ID always); empty reads every column. Grids leave out what they do not show,
     // pictures above all.
     QStringList columns = {};

@@ -1,5 +1,6 @@
 #include "data/TableObject.h"
 
+#include <algorithm>
 #include <QSqlRecord>
 
 #include "data/DbError.h"
@@ -185,8 +186,45 @@ void TableObject::ensureCurrentRow() const {
     if (!postedOnly_) ensureFetched();
 }
 
-void TableObject::fetch() const {
-    const SqlFragment stmt = currentSelect().render(connection_->dialect(), *def_);
+void TableObject::setPage(int rows) {
+    page_ = std::max(0, rows);
+    invalidate();
+}
+
+bool TableObject::canReadMore() const { return state_ == State::Browse && fetched_ && more_; }
+
+void TableObject::readMore() {
+    if (!canReadMore()) return;
+    Select next = currentSelect();
+    next.limit = page_;
+    // After the last row read: by its key where the rows are in key order, so rows added meanwhile
+    // are neither repeated nor missed; else by position.
+    const bool byKey = next.order.size() == 1 && next.order.first().column == QLatin1String("ID") && !rows_.empty();
+    if (byKey) {
+        const Order& o = next.order.first();
+        next.where = next.where && Filter::compare(QStringLiteral("ID"), o.descending ? Filter::Op::Lt : Filter::Op::Gt,
+                                                   rows_.back()[0]);
+    } else {
+        next.offset = int(rows_.size());
+    }
+    std::vector<std::vector<QVariant>> rows;
+    try {
+        rows = readRows(next);
+    } catch (...) {
+        // Not asked again and again as the view scrolls; a refresh starts over.
+        more_ = false;
+        throw;
+    }
+    more_ = int(rows.size()) == page_;
+    if (rows.empty()) return;
+    const int first = int(rows_.size());
+    Q_EMIT rowsAppending(first, first + int(rows.size()) - 1);
+    for (auto& row : rows) rows_.push_back(std::move(row));
+    Q_EMIT rowsAppended();
+}
+
+std::vector<std::vector<QVariant>> TableObject::readRows(const Select& select) const {
+    const SqlFragment stmt = select.render(connection_->dialect(), *def_);
     QSqlQuery& q = connection_->run(stmt);
     const int n = int(def_->columns.size());
     // Where each column of the statement goes in a row; columns not read stay null.
@@ -201,9 +239,16 @@ void TableObject::fetch() const {
         for (size_t i = 0; i < at.size(); ++i) row[size_t(at[i])] = q.value(int(i));
         rows.push_back(std::move(row));
     }
-    rows_ = std::move(rows);
     // Nothing may stay open: an unfinished SELECT keeps an embedded database's transaction open.
     q.finish();
+    return rows;
+}
+
+void TableObject::fetch() const {
+    Select select = currentSelect();
+    if (page_ > 0) select.limit = page_;
+    rows_ = readRows(select);
+    more_ = page_ > 0 && int(rows_.size()) == page_;
     fetched_ = true;
     softFailed_ = false;
     cur_ = rows_.empty() ? -1 : 0;

@@ -50,6 +50,14 @@ public:
     // The SELECT that the current settings run, in its readable form.
     QString sqlText() const { return currentSelect().text(); }
 
+    // Reads the selection a page of rows at a time: the first page when the rows are first needed,
+    // the next one when readMore() is asked (a grid scrolled to its end). 0 (the default) reads every
+    // row. The rows counted, navigated and shown are those read so far.
+    void setPage(int rows);
+    bool canReadMore() const;
+    // Appends the next page; rows read before keep their places.
+    void readMore();
+
     // Life cycle.
     void open();
     void close();
@@ -115,12 +123,16 @@ Q_SIGNALS:
     void afterPost();
     // The loaded rows changed (opened, closed, re-read, a row posted or deleted).
     void rowsChanged();
+    // readMore() is about to add rows first..last at the end, and has added them.
+    void rowsAppending(int first, int last);
+    void rowsAppended();
 
 private:
     Select currentSelect() const;
     void ensureFetched() const;
     void ensureCurrentRow() const;
     void fetch() const;
+    std::vector<std::vector<QVariant>> readRows(const Select& select) const;
     int columnOf(const QString& column) const;
     const std::vector<QVariant>& currentRow() const;
     void requireActive(const char* what) const;
@@ -147,6 +159,9 @@ private:
     mutable bool eof_ = true;
     mutable bool bof_ = true;
     mutable bool softFailed_ = false;
+    int page_ = 0;
+    // The last page read was full: there may be more rows.
+    mutable bool more_ = false;
     // The row to stay on when stale rows are read again.
     mutable QVariant staleId_;
     // Columns the query leaves out (a grid's pictures): asking for one is an error, not an empty value.

@@ -28,6 +28,23 @@ TableModel::TableModel(TableObject* table, QList<GridColumn> columns, QObject* p
         beginResetModel();
         endResetModel();
     });
+    connect(table_, &TableObject::rowsAppending, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(table_, &TableObject::rowsAppended, this, [this] { endInsertRows(); });
+}
+
+bool TableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && table_->canReadMore();
+}
+
+void TableModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid()) return;
+    try {
+        table_->readMore();
+    } catch (const std::exception& e) {
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        reportReadError(db ? db->text() : QString::fromUtf8(e.what()));
+    }
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {

@@ -40,6 +40,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A table read a page at a time shows its next page when the view is scrolled to its end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     void setRowColours(std::function<RowColours(const GridRow&)> colours);
     void forgetRowColours() { colouredRow_ = -1; }
     TableObject* table() const { return table_; }

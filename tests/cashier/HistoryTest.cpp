@@ -36,16 +36,14 @@ TEST_P(History, ShowsEveryCloseWithItsFullCountAsStored) {
     for (int c = 0; c < list->columnCount(); ++c) headings << list->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headings, (QStringList{"Date", "Time", "ID#", "User Name", "Bank ID", "Bank Name", "Set Amount",
                                      "Total Closed", "Over / Short", "System Drop"}));
-    // The list reads the columns it shows, newest first by the key; the details the selected close.
-    EXPECT_EQ(
-        DM->TCashierList->sqlText(),
-        "SELECT ID, Date, Time, UserID, UserName, BankID, BankName, BankSetAmount, TotalBank, OverShort, "
-        "SystemDrop FROM TCashier ORDER BY ID DESC");
-    EXPECT_EQ(DM->TCashier->filterText(), "ID = " + DM->TCashierList->text("ID"));
+    // Newest first by the key, each close whole: selecting one asks the server nothing more.
+    EXPECT_EQ(DM->TCashierList->sqlText(), "SELECT * FROM TCashier ORDER BY ID DESC");
     EXPECT_EQ(list->index(0, 5).data().toString(), "FRONT DESK 2");
     EXPECT_EQ(list->index(0, 1).data().toString(), "10:05 AM");
 
+    const int read = DM->HotelConnection->statementsRun();
     history->DBGHistory->selectViewRow(1);
+    EXPECT_EQ(DM->HotelConnection->statementsRun(), read);
     // 1 + 3 + 100 + 11.6 + 7.5 = 123.1; 123.1 - 20 + 10 = 113.1
     const QList<std::pair<const char*, const char*>> expected{{"AWC01", "2"},
                                                               {"WC01", "1"},
@@ -87,6 +85,32 @@ TEST_P(History, ShowsEveryCloseWithItsFullCountAsStored) {
     EXPECT_TRUE(cashier->isEnabled());
     EXPECT_FALSE(DM->TCashier->active());
     EXPECT_FALSE(DM->TCashierList->active());
+}
+
+TEST_P(History, YearsOfClosesOpenAPageAtATimeAndScrollOnWithoutRepeats) {
+    for (int i = 1; i <= 230; ++i)
+        db().insert(Database::Property, QStringLiteral("TCashier"),
+                    {{"Date", "06/29/2015"}, {"Time", QStringLiteral("%1").arg(i)}, {"BankID", "1"},
+                     {"BankName", "FRONT DESK 1"}});
+    const int before = DM->HotelConnection->statementsRun();
+    click(cashier, QStringLiteral("BtnBankHistory"));
+    Tf_CashierHistory* history = cashier->historyWindow();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(DM->HotelConnection->statementsRun() - before, 1);
+    QAbstractItemModel* list = history->DBGHistory->model();
+    EXPECT_EQ(list->rowCount(), 100);
+    EXPECT_EQ(list->index(0, 1).data().toString(), "230");
+
+    // A close stored meanwhile by another register is not shown twice or shifted into the next page.
+    db().insert(Database::Property, QStringLiteral("TCashier"), {{"Date", "06/30/2015"}, {"Time", "new"}});
+    history->DBGHistory->scrollToBottom();
+    QCoreApplication::processEvents();
+    while (list->canFetchMore({}))
+        list->fetchMore({});
+    ASSERT_EQ(list->rowCount(), 230);
+    for (int row = 0; row < 230; ++row)
+        ASSERT_EQ(list->index(row, 1).data().toString(), QString::number(230 - row)) << row;
+    click(history, QStringLiteral("BtnExit"));
 }
 
 TAVOLIN_ON_EVERY_ENGINE(History);
