@@ -336,9 +336,12 @@ void Tf_Login::CheckUserID() {
     state.UserManagementCompanyID = user->text(QStringLiteral("UserManagementCompanyID"));
     state.UserScheduleDepartment = user->text(QStringLiteral("UserScheduleDepartment"));
     state.RevenueMonitorProfileID = user->text(QStringLiteral("RevenueMonitorProfileID"));
-    user->close();
-    user->setFiltered(false);
-    if (state.UserIDName.isEmpty()) return;
+    // The user's row stays loaded for the access stamp that follows a successful login.
+    if (state.UserIDName.isEmpty()) {
+        user->close();
+        user->setFiltered(false);
+        return;
+    }
 
     TableObject* access = DM->TUser_Access;
     access->open();
@@ -364,8 +367,12 @@ void Tf_Login::CheckUserID() {
 void Tf_Login::CheckUserFirstAccess() {
     const QDateTime now = services().clock->now();
     TableObject* user = DM->TUser;
-    user->open();
-    user->filterBy(Filter::eq(QStringLiteral("UserIDName"), login().UserIDName));
+    const Filter theUser = Filter::eq(QStringLiteral("UserIDName"), login().UserIDName);
+    // Read just now by CheckUserID, in the same login.
+    if (!user->active() || !user->filtered() || user->filterText() != theUser.text()) {
+        user->open();
+        user->filterBy(theUser);
+    }
     user->edit();
     if (user->text(QStringLiteral("UserFirstAccessDate")).isEmpty()) {
         user->set(QStringLiteral("UserFirstAccessDate"), dateText(now.date()));
