@@ -142,7 +142,8 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     // Tab leaves the grid for the next control instead of walking its cells (and moving the row).
     setTabKeyNavigation(false);
     // Fitting a column measures the rows in sight and a hundred more, never every row of a long table.
-    verticalHeader()->setResizeContentsPrecision(100);
+    // (A column is fitted over rows, so the horizontal header holds the precision.)
+    horizontalHeader()->setResizeContentsPrecision(100);
     connect(this, &QTableView::doubleClicked, this, [this] { Q_EMIT rowActivated(); });
 }
 
