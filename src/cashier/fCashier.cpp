@@ -197,6 +197,9 @@ QGroupBox* Tf_Cashier::countGroup(Group group, QPushButton*& clear) {
 
 void Tf_Cashier::FormShow() {
     DM->TSysConfig->open();
+    // The over/short sender is read at the first close that needs it and kept while the register is open.
+    DM->TCashier_Email_From->open();
+    DM->TCashier_Email_From->setFiltered(false);
     DM->TBankIDView->open();
     DM->TBankIDView->setFiltered(false);
     DM->TBankMisc->open();
@@ -568,7 +571,8 @@ void Tf_Cashier::closeEvent(QCloseEvent* event) {
     Misc->closeDialogs();
     Petty->closeDialogs();
     if (DM) {
-        for (TableObject* t : {DM->TBankIDView, DM->TBankMisc, DM->TPaidPetty, DM->TMisc}) t->close();
+        for (TableObject* t : {DM->TBankIDView, DM->TBankMisc, DM->TPaidPetty, DM->TMisc, DM->TCashier_Email_From})
+            t->close();
         DM->HotelConnection->disconnect();
     }
     Q_EMIT closed();

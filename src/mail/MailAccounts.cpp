@@ -13,13 +13,19 @@ class Lookup {
 public:
     Lookup(TableObject* table, const Filter& filter)
         : t_(table), wasActive_(table->active()), filter_(table->filter()), filtered_(table->filtered()) {
-        t_->filterBy(filter);
+        // A table a window keeps open on the same selection is not read again.
+        const bool same = filter.isAll() ? !filtered_ : filtered_ && filter_.text() == filter.text();
+        if (!same)
+            t_->filterBy(filter);
+        changed_ = !same;
         t_->open();
         t_->first();
     }
     ~Lookup() {
-        t_->setFilter(filter_);
-        t_->setFiltered(filtered_);
+        if (changed_) {
+            t_->setFilter(filter_);
+            t_->setFiltered(filtered_);
+        }
         if (!wasActive_)
             t_->close();
     }
@@ -45,6 +51,7 @@ private:
     bool wasActive_;
     Filter filter_;
     bool filtered_;
+    bool changed_ = false;
 };
 
 // The row with this ID; an ID that is no number selects nothing.
