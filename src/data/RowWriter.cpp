@@ -8,11 +8,12 @@ namespace tavolin {
 
 namespace {
 // Each statement stays well within the engines' limits: SQLite's on bound values (32766) and the
-// server's on a statement's size (rows with pictures). MariaDB statements carry their values as
-// text, so only the size bounds them there.
+// server's on a statement's size (16 MB by default; pictures travel as hexadecimal, twice their size).
+// MariaDB statements carry their values as text, so only the size bounds them there: a company's day
+// of rows without pictures is one statement up to some 20,000 properties.
 constexpr int BoundValuesSQLite = 32000;
-constexpr int RowsPerStatement = 2000;
-constexpr qsizetype BytesPerStatement = 4 * 1024 * 1024;
+constexpr int RowsPerStatement = 20000;
+constexpr qsizetype BytesPerStatement = 12 * 1024 * 1024;
 }  // namespace
 
 void writeRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict,
@@ -72,7 +73,8 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
                         QStringLiteral("%1: the rows written together name different columns").arg(table.name));
                 const ColumnType type = types[size_t(i)];
                 statement.binds << d.toStored(type, it.value());
-                bytes += type == ColumnType::Bytes ? it.value().toByteArray().size() : 16;
+                bytes += type == ColumnType::Bytes ? 2 * it.value().toByteArray().size() + 3
+                                                   : it.value().toString().size() + 4;
             }
             tuples << marks;
         }
