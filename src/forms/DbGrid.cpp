@@ -105,9 +105,12 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void TableModel::setRowColours(std::function<RowColours(const GridRow&)> colours) {
     colouredRow_ = -1;
-    beginResetModel();
     colours_ = std::move(colours);
-    endResetModel();
+    // Only the colours change: the rows and the columns' widths stay as they are.
+    const int rows = table_->active() ? table_->loadedCount() : 0;
+    if (rows > 0 && !columns_.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(columns_.size()) - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 namespace {
