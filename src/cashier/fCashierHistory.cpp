@@ -19,8 +19,8 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
-// More than a tall screen shows.
-constexpr int ClosesPerPage = 100;
+// More than a tall screen shows; the next page is read as the list is scrolled.
+constexpr int ClosesPerPage = 50;
 }  // namespace
 
 Tf_CashierHistory::Tf_CashierHistory() : CashierDialog(true) {

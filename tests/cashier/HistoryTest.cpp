@@ -98,7 +98,7 @@ TEST_P(History, YearsOfClosesOpenAPageAtATimeAndScrollOnWithoutRepeats) {
     ASSERT_TRUE(history);
     EXPECT_EQ(DM->HotelConnection->statementsRun() - before, 1);
     QAbstractItemModel* list = history->DBGHistory->model();
-    EXPECT_EQ(list->rowCount(), 100);
+    EXPECT_EQ(list->rowCount(), 50);
     EXPECT_EQ(list->index(0, 1).data().toString(), "230");
 
     // A close stored meanwhile by another register is not shown twice or shifted into the next page.
