@@ -6,6 +6,10 @@
 // Scale: TAVOLIN_BENCH_PROPERTIES (default 1,000) properties with TAVOLIN_BENCH_DAYS (default 3,650)
 // days of daily rows; each scale has databases of its own, loaded once and reused.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -1270,6 +1274,20 @@ int main(int argc, char** argv) {
         e->settings.corporateDatabase = n.corporate;
     }
 
+    // The occupancy sound is missing (the temporary folder is new) and its download site never answers:
+    // it takes the connection and says nothing. The saves measured must not wait for it.
+    const int silentSite = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in site{};
+    site.sin_family = AF_INET;
+    site.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t siteLength = sizeof site;
+    if (silentSite < 0 || ::bind(silentSite, reinterpret_cast<sockaddr*>(&site), sizeof site) != 0 ||
+        ::listen(silentSite, 64) != 0 || ::getsockname(silentSite, reinterpret_cast<sockaddr*>(&site), &siteLength) != 0) {
+        std::cerr << "no silent download site" << std::endl;
+        return 1;
+    }
+    for (auto& e : engines) e->settings.downloadSite = QStringLiteral("https://127.0.0.1:%1").arg(ntohs(site.sin_port));
+
     Services services;
     installMachineServices(services, engines.front()->settings);
     clock_ = new BenchClock;
@@ -1355,5 +1373,6 @@ int main(int argc, char** argv) {
     for (auto& e : engines) removeCreatedDays(e->settings, e->created);
     proxies.clear();
     Services::install(nullptr);
+    ::close(silentSite);
     return 0;
 }
