@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QTimer>
+#include <iostream>
+#include <string_view>
 
 #include "app/fLogin.h"
 #include "data/DataModule.h"
@@ -40,6 +43,11 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the application exists: it needs no display and opens no database.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "Tavolin " TAVOLIN_VERSION << std::endl;
+        return 0;
+    }
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavolin"));
@@ -55,6 +63,12 @@ int main(int argc, char** argv) {
     {
         tavolin::Tf_Login login(settings);
         login.show();
+        // Lets a check of an installed copy without a screen see the log-in window come up.
+        if (qEnvironmentVariable("TAVOLIN_REPORT_SHOWN") == QLatin1String("1"))
+            QTimer::singleShot(0, &login, [&login] {
+                if (login.isVisible())
+                    std::cout << "Shown: " << login.windowTitle().toStdString() << std::endl;
+            });
         rc = app.exec();
     }
     tavolin::Services::install(nullptr);

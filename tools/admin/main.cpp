@@ -14,6 +14,7 @@ using namespace tavolin;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavolin-admin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVOLIN_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Sets up Tavolin's databases.\n"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         "  tables      list every table and column: database, table, column, kind\n"
         "  configure   write the deployment settings file (see --engine and the server options)"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, tables or configure"));
     QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file to use (default: the one Tavolin finds)."),
                               QStringLiteral("file"));
