@@ -166,6 +166,14 @@ struct Handed {
     const char* object;  // the data module's table object
 };
 
+// Where the templates are read from: the build, or, once the package is installed and
+// TAVOLIN_INSTALLED_TEMPLATES=1 is set (scripts/package-check), wherever the program finds them, which
+// must then be the installed folder.
+constexpr const char* InstalledTemplates = "/usr/share/tavolin/templates";
+bool fromInstalled() { return qEnvironmentVariable("TAVOLIN_INSTALLED_TEMPLATES") == QLatin1String("1"); }
+QStringList templateFolders() { return fromInstalled() ? defaultTemplateFolders() : QStringList{t(TAVOLIN_TEMPLATE_DIR)}; }
+QString templateFolder() { return t(fromInstalled() ? InstalledTemplates : TAVOLIN_TEMPLATE_DIR); }
+
 struct TemplateCase {
     QString name;  // as the module loads it
     std::vector<Handed> datasets;
@@ -196,7 +204,7 @@ TEST_P(Templates, EveryTemplatePrintsTheRowsHandedOver) {
     dm->QTask->setQuery(tasks);
     // The points ticket is downloaded into the temporary folder under the name the window asks for.
     const QString ticket = QDir(services.tempFolder()).filePath(t("AwardTicketRPT.fr3"));
-    ASSERT_TRUE(QFile::copy(t(TAVOLIN_TEMPLATE_DIR "/AwardTicketRPT.html"), ticket));
+    ASSERT_TRUE(QFile::copy(templateFolder() + t("/AwardTicketRPT.html"), ticket));
 
     const std::vector<Handed> cashier{{"CashierDataset", "TCashier"},     {"PettyCashDataset", "TPaidPetty"},
                                       {"MiscDataSet", "TBankMisc"},       {"DBFRMisc_Report", "TBankMisc_Report"},
@@ -296,7 +304,13 @@ TEST_P(Templates, EveryTemplatePrintsTheRowsHandedOver) {
 
     for (const TemplateCase& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        RecordingReportEngine engine(output.path(), {t(TAVOLIN_TEMPLATE_DIR)});
+        const QStringList folders = templateFolders();
+        // Names of files the program keeps elsewhere (a downloaded ticket, a built-in page) are not looked up.
+        if (fromInstalled() && !c.name.startsWith(u':') && !QDir::isAbsolutePath(QString(c.name).replace(u'\\', u'/'))) {
+            EXPECT_TRUE(locateTemplate(c.name, folders).startsWith(t(InstalledTemplates) + u'/'))
+                << locateTemplate(c.name, folders).toStdString();
+        }
+        RecordingReportEngine engine(output.path(), folders);
         for (const Handed& h : c.datasets) {
             TableObject* table = dm->tableObject(t(h.object));
             ASSERT_NE(table, nullptr) << h.object;
