@@ -370,3 +370,36 @@ TEST_P(Templates, AListReportRunsOnOverPagesUnderItsHeadingsWithItsTotal) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Templates);
+
+// Once the package is installed (scripts/package-check): a report of the demo company that the
+// installed tavolin-admin made, TAVOLIN_INSTALLED_DEMO naming its data folder, printed from the
+// templates where the installed program finds them.
+TEST(InstalledTemplates, TheDemoPropertysCloseReportPrintsFromTheInstalledFiles) {
+    const QString folder = qEnvironmentVariable("TAVOLIN_INSTALLED_DEMO");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs against an installed package and its demo";
+    TestServices services;
+    DeploymentSettings settings;
+    settings.dataFolder = folder;
+    TDM dm(settings);
+    TableObject* licences = dm.TLicenses;
+    licences->open();
+    licences->filterBy(Filter::eq(t("HotelID"), t("BOSHX")));
+    ASSERT_FALSE(licences->eof());
+    const QString hotel = licences->text(t("HotelName"));
+    ASSERT_FALSE(hotel.isEmpty());
+    dm.pointHotelConnection(licences->text(t("ServerIP")), licences->text(t("ServerUserName")),
+                            licences->text(t("ServerPassword")), licences->text(t("ServerDatabase")));
+    dm.TSysConfig->open();
+    ASSERT_EQ(dm.TSysConfig->text(t("HotelName")), hotel);
+
+    const QString name = t("Reports\\CashierRPT.fr3");
+    EXPECT_TRUE(locateTemplate(name, defaultTemplateFolders()).startsWith(t(InstalledTemplates) + u'/'))
+        << locateTemplate(name, defaultTemplateFolders()).toStdString();
+    QTemporaryDir output;
+    RecordingReportEngine engine(output.path(), defaultTemplateFolders());
+    engine.addDataset(t("PropertyDataset"), dm.TSysConfig);
+    ASSERT_TRUE(engine.loadFromFile(name));
+    engine.showPreview();
+    EXPECT_TRUE(pdfText(engine.last().pdfFile).simplified().contains(hotel)) << pdfText(engine.last().pdfFile).toStdString();
+}
