@@ -53,11 +53,7 @@ protected:
                          {{"UserAccessCashier", "True"}}, {"BOSHX"});
         login = std::make_unique<Tf_Login>(db().settings());
         login->show();
-        type(login.get(), QStringLiteral("E1"), QStringLiteral("BOSHX"));
-        type(login.get(), QStringLiteral("E2"), QStringLiteral("CASHIER"));
-        type(login.get(), QStringLiteral("E3"), QStringLiteral("PW"));
-        click(login.get(), QStringLiteral("BtnLogin"));
-        settle();
+        logIn(login.get(), QStringLiteral("BOSHX"), QStringLiteral("CASHIER"), QStringLiteral("PW"));
         ASSERT_TRUE(login->mainWindow()) << services.dialogs.last().toStdString();
         host = std::make_unique<TestHost>();
         cashier = openCashier(*host);

@@ -85,11 +85,7 @@ public:
             settings.connectTimeout = settings.readTimeout = settings.writeTimeout = 2;
         login = std::make_unique<Tf_Login>(settings);
         login->show();
-        type(login.get(), QStringLiteral("E1"), QStringLiteral("BOSHX"));
-        type(login.get(), QStringLiteral("E2"), QStringLiteral("STAFF"));
-        type(login.get(), QStringLiteral("E3"), QStringLiteral("PW"));
-        click(login.get(), QStringLiteral("BtnLogin"));
-        settle();
+        logIn(login.get(), QStringLiteral("BOSHX"), QStringLiteral("STAFF"), QStringLiteral("PW"));
         menu = login->mainWindow();
         ASSERT_TRUE(menu) << services.dialogs.last().toStdString();
         host = std::make_unique<TestHost>();
@@ -456,11 +452,7 @@ TEST(LoginFaults, AnEmptyCorporateFileIsNamedAtLogin) {
     QFile(file).resize(0);
     Tf_Login login(db.settings());
     login.show();
-    type(&login, QStringLiteral("E1"), QStringLiteral("BOSHX"));
-    type(&login, QStringLiteral("E2"), QStringLiteral("STAFF"));
-    type(&login, QStringLiteral("E3"), QStringLiteral("PW"));
-    click(&login, QStringLiteral("BtnLogin"));
-    settle();
+    logIn(&login, QStringLiteral("BOSHX"), QStringLiteral("STAFF"), QStringLiteral("PW"));
     ASSERT_FALSE(services.dialogs.shown().isEmpty());
     EXPECT_EQ(services.dialogs.shown().size(), 1) << services.dialogs.shown().join(u'\n').toStdString();
     EXPECT_TRUE(services.dialogs.last().contains(file)) << services.dialogs.last().toStdString();

@@ -53,4 +53,12 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+void logIn(QWidget* login, const QString& property, const QString& user, const QString& password) {
+    type(login, QStringLiteral("E1"), property);
+    type(login, QStringLiteral("E2"), user);
+    type(login, QStringLiteral("E3"), password);
+    click(login, QStringLiteral("BtnLogin"));
+    settle();
+}
+
 }  // namespace tavolin::test

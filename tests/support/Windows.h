@@ -29,6 +29,8 @@ void press(QObject* root, const QString& widget, Qt::Key key);
 void onNextModal(std::function<void(QWidget*)> action);
 // Processes pending events (timers due now, deferred deletes).
 void settle();
+// Fills the login window's property, user and password and clicks its login button, as a user does.
+void logIn(QWidget* login, const QString& property, const QString& user, const QString& password);
 
 // The visible top-level window of a class, or null.
 template <typename T>

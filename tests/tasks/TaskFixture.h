@@ -56,11 +56,7 @@ protected:
     }
 
     Tf_Menu* logInAs(const QString& user, const QString& property = QStringLiteral("BOSHX")) {
-        type(login.get(), QStringLiteral("E1"), property);
-        type(login.get(), QStringLiteral("E2"), user);
-        type(login.get(), QStringLiteral("E3"), QStringLiteral("PW"));
-        click(login.get(), QStringLiteral("BtnLogin"));
-        settle();
+        logIn(login.get(), property, user, QStringLiteral("PW"));
         menu = login->mainWindow();
         if (!menu) {
             ADD_FAILURE() << "login failed: " << services.dialogs.last().toStdString();
