@@ -14,6 +14,7 @@
 #include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
 #include "cashier/fCashierHistory.h"
+#include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "host/ModuleHost.h"
@@ -483,29 +484,56 @@ void Tf_Cashier::SaveBank() {
     }
 
     // Copies of the drawer's receipts and items as counted (the rows the totals were made of), made
-    // on the server; the items stay with the bank.
-    const auto shown = [](TableObject* lines) {
+    // on the server; the items stay with the bank. The report shows them as copied, without reading
+    // them back, when every row shown was there to copy.
+    struct Copies {
         QVariantList ids;
-        for (lines->first(); !lines->eof(); lines->next()) ids << lines->value(s("ID"));
-        return ids;
+        QList<QVariantMap> rows;
+        int copied = 0;
     };
-    if (const QVariantList receipts = shown(petty); !receipts.isEmpty())
-        copyRows(*DM->HotelConnection, s("TPaidPetty"),
-                 Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), receipts), s("TPaidPetty_ClosedReport"),
-                 {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("Amount"), s("Description"),
-                  s("ItemType"), s("GuestName"), s("BankID"), s("BankName"), s("ControlNum"), s("ReportNum")},
-                 {{s("PettyCashClosedID"), key}});
-    if (const QVariantList items = shown(DM->TBankMisc); !items.isEmpty())
-        copyRows(*DM->HotelConnection, s("TBankMisc"), Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), items),
-                 s("TBankMisc_Report"),
-                 {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"), s("UserID"),
-                  s("UserName"), s("BankID")},
-                 {{s("ReportNum"), key}});
+    const auto copy = [&](TableObject* lines, const QString& to, const QStringList& columns,
+                          const QString& keyColumn) {
+        Copies copies;
+        const TableDef& target = *Catalogue::instance().table(Database::Property, to);
+        for (lines->first(); !lines->eof(); lines->next()) {
+            copies.ids << lines->value(s("ID"));
+            QVariantMap row{{keyColumn, key}};
+            for (const QString& column : columns) {
+                QVariant v = lines->value(column);
+                if (v.isNull() && target.column(column)->type == ColumnType::Text)
+                    v = QString();
+                row.insert(column, v);
+            }
+            copies.rows << row;
+        }
+        if (!copies.ids.isEmpty())
+            copies.copied = copyRows(*DM->HotelConnection, lines->table()->name,
+                                     Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), copies.ids), to, columns,
+                                     {{keyColumn, key}});
+        return copies;
+    };
+    const Copies receipts =
+        copy(petty, s("TPaidPetty_ClosedReport"),
+             {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("Amount"), s("Description"),
+              s("ItemType"), s("GuestName"), s("BankID"), s("BankName"), s("ControlNum"), s("ReportNum")},
+             s("PettyCashClosedID"));
+    const Copies items = copy(DM->TBankMisc, s("TBankMisc_Report"),
+                              {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"),
+                               s("UserID"), s("UserName"), s("BankID")},
+                              s("ReportNum"));
     writes.commit();
 
     // The close just written is the report's row as it stands, without reading it back.
     c->selectCurrentRow();
-    cashier::selectCloseCopies(*DM, key);
+    if (receipts.copied == receipts.rows.size() && items.copied == items.rows.size()) {
+        DM->TPaidPetty_ClosedReport->open();
+        DM->TBankMisc_Report->open();
+        DM->TPaidPetty_ClosedReport->selectWrittenRows(Filter::eq(s("PettyCashClosedID"), key), receipts.rows);
+        DM->TBankMisc_Report->selectWrittenRows(Filter::eq(s("ReportNum"), key), items.rows);
+    } else {
+        // A row went from the drawer while it was counted (another workstation): the copies as stored.
+        cashier::selectCloseCopies(*DM, key);
+    }
     cashier::showReport(*DM, s("Reports\\CashierRPT.fr3"));
     if (t.systemDrop < Money())
         cashier::showReport(*DM, s("Reports\\DueBackSlip.fr3"));

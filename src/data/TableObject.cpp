@@ -76,6 +76,36 @@ void TableObject::selectCurrentRow() {
     Q_EMIT rowsChanged();
 }
 
+void TableObject::selectWrittenRows(const Filter& filter, const QList<QVariantMap>& rows) {
+    requireActive("selectWrittenRows");
+    if (state_ != State::Browse) throw DbError(QStringLiteral("%1: post or cancel the row first").arg(objectName()));
+    const Dialect& d = connection_->dialect();
+    std::vector<std::vector<QVariant>> held;
+    held.reserve(size_t(rows.size()));
+    for (const QVariantMap& given : rows) {
+        std::vector<QVariant> row(def_->columns.size());
+        for (auto it = given.cbegin(); it != given.cend(); ++it) {
+            const int c = columnOf(it.key());
+            row[size_t(c)] = d.toStored(def_->columns[size_t(c)].type, it.value());
+        }
+        held.push_back(std::move(row));
+    }
+    filter_ = filter;
+    filtered_ = true;
+    fetched_ = true;
+    more_ = false;
+    postedOnly_ = false;
+    softFailed_ = false;
+    staleId_ = QVariant();
+    rows_ = std::move(held);
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    buffer_.clear();
+    modified_.clear();
+    Q_EMIT rowsChanged();
+}
+
 void TableObject::setOrder(const QList<Order>& order) {
     order_ = order;
     invalidate();

@@ -68,6 +68,10 @@ public:
     // Selects the current row alone (by its ID) and keeps it as it is held, without reading it
     // again: the row just posted, for a report of it.
     void selectCurrentRow();
+    // Selects the rows a filter gives and holds them as given, without reading them: rows this
+    // workstation has just written in the same command, for a report of them. Columns not given
+    // are empty (the rows' IDs among them); the next refresh reads the selection.
+    void selectWrittenRows(const Filter& filter, const QList<QVariantMap>& rows);
     // The rows held may differ from the database (a command failed, a transaction rolled back): a
     // pending insert or edit is dropped and the next access reads the selection again, staying on
     // the same row when it is still there.

@@ -435,6 +435,24 @@ TEST_P(Close, ClosesOfTheSameSecondKeepTheirCopiesApart) {
     }
 }
 
+// A receipt another workstation took out while the drawer was counted: the close report lists the
+// copies as stored, not the rows the register still showed.
+TEST_P(Close, TheReportListsTheCopiesStoredWhenARowWentMeanwhile) {
+    receipt("PETTY CASH", "7.5", 1, {{"Description", "Stays in the drawer"}});
+    const qint64 gone = receipt("PETTY CASH", "3", 1, {{"Description", "Taken elsewhere"}});
+    DM->HotelConnection->execute(QStringLiteral("DELETE FROM TPaidPetty WHERE ID = %1").arg(gone));
+    count("ECFives", "1");
+    cashier->MRemarks->setPlainText(QStringLiteral("recount"));
+    click(cashier, QStringLiteral("BtnCloseBank"));
+    ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
+    const QString key = rows("TCashier").value(0)["PettyCashClosedID"].toString();
+    ASSERT_EQ(rows("TPaidPetty_ClosedReport", Filter::eq("PettyCashClosedID", key)).size(), 1);
+    QStringList listed;
+    for (const auto& r : services.reports.outputs.value(0).rows("DBFRPaidPetty_ClosedReport"))
+        listed << r["Description"];
+    EXPECT_EQ(listed, QStringList{"Stays in the drawer"});
+}
+
 TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
     const char* amounts[] = {"0.01", "100000", "10000000", "999999999.99"};
     // A fourth bank, listed once the register opens again.
