@@ -21,6 +21,8 @@
 #include "mail/MailSender.h"
 #include "platform/Services.h"
 #include "revenue/RevenueFigures.h"
+#include "rates/fCompSet.h"
+#include "rates/fRevenue_Expedia.h"
 #include "revenue/fMessageBox.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
@@ -273,8 +275,9 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
                 [] { services().dialogs->message(s("Under Construction!!!")); });
     // The windows of the remaining revenue and rate commands are opened here as their modules arrive;
     // until then the commands only check the connection.
-    for (QToolButton* b : {SBCompSet, SBSettingsExcel, SBExpediaShop, SBMonitor, SBNotifications, SBDetails,
-                           SBGraph, SBContacts})
+    connect(SBExpediaShop, &QToolButton::clicked, this, [this] { runCommand([this] { SBExpediaShopClick(); }); });
+    connect(SBCompSet, &QToolButton::clicked, this, [this] { runCommand([this] { SBCompSetClick(); }); });
+    for (QToolButton* b : {SBSettingsExcel, SBMonitor, SBNotifications, SBDetails, SBGraph, SBContacts})
         connect(b, &QToolButton::clicked, this, [] {
             if (!online())
                 services().dialogs->message(NoInternet);
@@ -286,6 +289,47 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
 Tf_Real_Revenue::~Tf_Real_Revenue() {
     if (chooser)
         chooser->deleteLater();
+    if (shop)
+        shop->deleteLater();
+    if (compSet)
+        compSet->deleteLater();
+}
+
+void Tf_Real_Revenue::SBExpediaShopClick() {
+    if (!prepareToOpen(true))
+        return;
+    const QString code = rowSelected() ? dm_.TRealRevenue->text(s("HotelCode")) : QString();
+    shop = new Tf_Revenue_Expedia(dm_, code);
+    connect(shop, &Tf_Revenue_Expedia::closed, this, [this] {
+        if (!isVisible())
+            return;
+        Timer->start();
+        setEnabled(true);
+    });
+    shop->show();
+}
+
+void Tf_Real_Revenue::SBCompSetClick() {
+    if (compSet) {
+        compSet->raise();
+        compSet->activateWindow();
+        return;
+    }
+    if (!prepareToOpen(false))
+        return;
+    if (!rowSelected()) {
+        services().dialogs->message(SelectProperty);
+        Timer->start();
+        return;
+    }
+    compSet = new Tf_CompSet(dm_, dm_.TRealRevenue->integer(s("ID")), dm_.TRealRevenue->text(s("HotelCode")));
+    // The dashboard refreshes again once the set is closed.
+    connect(compSet, &Tf_CompSet::closed, this, [this] {
+        if (isVisible())
+            Timer->start();
+    });
+    compSet->show();
+    compSet->FormShow();
 }
 
 QToolButton* Tf_Real_Revenue::topButton(const QString& name, const QString& symbol, const QColor& colour,
@@ -518,6 +562,10 @@ void Tf_Real_Revenue::closeEvent(QCloseEvent* event) {
     TTimerMessage->stop();
     if (chooser)
         chooser->close();
+    if (shop)
+        shop->close();
+    if (compSet)
+        compSet->close();
     // The day's rows are not kept in memory behind a closed window (the data module may be gone
     // already at log-off).
     if (grid_)

@@ -18,6 +18,8 @@ namespace tavolin {
 class TDM;
 class ModuleHost;
 class Tf_MessageBox;
+class Tf_Revenue_Expedia;
+class Tf_CompSet;
 
 // The revenue dashboard: the daily statistics rows of one business date, side by side, and the hub
 // that opens the update windows and every other revenue and rate window.
@@ -55,6 +57,8 @@ public:
     void SBManualUpdateClick();
     void SBLoadRatesExcelClick();
     void SBDownloadRatesExpediaClick();
+    void SBExpediaShopClick();
+    void SBCompSetClick();
     void SBExitClick();
     void DBGInventoryDblClick();
     void ResetPickup1Click();
@@ -99,6 +103,9 @@ public:
     QTimer* TTimerMessage;
     // The option chooser while it is open.
     QPointer<Tf_MessageBox> chooser;
+    // The rate shop and the competitive set while they are open.
+    QPointer<Tf_Revenue_Expedia> shop;
+    QPointer<Tf_CompSet> compSet;
 
 Q_SIGNALS:
     void closed();
