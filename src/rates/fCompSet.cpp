@@ -90,6 +90,10 @@ Tf_CompSet::Tf_CompSet(TDM& dm, qint64 rowId, const QString& propertyCode, QWidg
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
+Tf_Revenue_Expedia* Tf_CompSet::shopWindow() const {
+    return shop_;
+}
+
 bool Tf_CompSet::global() const {
     return CBSelected->text() == GlobalCompSet;
 }

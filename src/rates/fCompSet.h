@@ -36,7 +36,7 @@ public:
     void BtnRetrieveClick();
 
     // The rate shop while it picks a hotel for the set.
-    Tf_Revenue_Expedia* shopWindow() const { return shop_; }
+    Tf_Revenue_Expedia* shopWindow() const;
 
     DbGrid* DBGCompSet;
     QToolButton* SBAdd;
