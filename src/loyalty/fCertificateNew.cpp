@@ -115,6 +115,8 @@ CertificateNewPanel::CertificateNewPanel(Tf_Certificate& window)
     t->addWidget(MTypeBlackout, 4, 1);
     t->addWidget(new QLabel(s("Extra Information to be Printed on Certificate:")), 5, 0, 1, 2);
     t->addWidget(MFreeText, 6, 0, 1, 2);
+    t->setRowStretch(7, 1);
+    t->setColumnStretch(1, 1);
 
     BtnCreate = new QPushButton(s("Create"));
     BtnCreate->setObjectName(s("BtnCreate"));

@@ -67,6 +67,7 @@ CertificateReportsPanel::CertificateReportsPanel(Tf_Certificate& window)
     DBGReportPicker = new DbGrid;
     DBGReportPicker->setObjectName(s("DBGReportPicker"));
     DBGReportPicker->installEventFilter(this);
+    DBGReportPicker->setMinimumHeight(240);
     auto* pickerLayout = new QVBoxLayout(GBReportPicker);
     pickerLayout->addWidget(DBGReportPicker);
     GBReportPicker->hide();
@@ -88,10 +89,13 @@ CertificateReportsPanel::CertificateReportsPanel(Tf_Certificate& window)
     buttons->addWidget(BtnReportCancel);
     buttons->addStretch();
     form->addLayout(buttons, 4, 1);
-    form->setColumnStretch(2, 1);
+    form->setRowStretch(5, 1);
+    ECertificateReport->setMinimumWidth(220);
+    GBReportPicker->setMaximumWidth(460);
     auto* root = new QHBoxLayout(this);
     root->addLayout(form);
-    root->addWidget(GBReportPicker, 1);
+    root->addWidget(GBReportPicker, 1, Qt::AlignTop);
+    root->addStretch();
 
     connect(SBReportSelect, &QToolButton::clicked, this,
             [this] { runCommand([this] { SBReportSelectClick(); }); });
