@@ -48,6 +48,20 @@ TEST_P(CertificateReports, APeriodAcrossTheYearEndTakesItsFirstAndLastDayAndNoth
     EXPECT_EQ(window->selectedView(), "Active");
 }
 
+TEST_P(CertificateReports, LongCertificateNumbersDoNotStopTheReport) {
+    // Two issuers with three-digit ids: their numbers add up past what an exact amount holds.
+    addCertificate("700150906053007", "Active", "12/31/2015", {{"DateIssued", "06/30/2015"}});
+    addCertificate("800150906053007", "Active", "12/31/2015", {{"DateIssued", "06/30/2015"}});
+    CertificateReportsPanel* p = openReports();
+    ASSERT_TRUE(p);
+    services.dialogs.clear();
+    click(p, "BtnPrint");
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
+    ASSERT_EQ(services.reports.outputs.size(), 1);
+    EXPECT_EQ(printedNumbers(), (QStringList{"700150906053007", "800150906053007"}));
+    EXPECT_TRUE(pdfText(services.reports.last().pdfFile).contains("Total value: US$ 300.00"));
+}
+
 TEST_P(CertificateReports, EachChoiceTakesItsStatusDateAndTemplate) {
     // Issued before the period, which is what "All Certificates" goes by.
     const QVariantMap earlier{{"DateIssued", "04/01/2015"}};
