@@ -38,6 +38,9 @@ QString refusalFor(const QString& status) {
         return s("This certificate was voided!");
     if (status == Expired)
         return s("This certificate is expired!");
+    // A number still being issued at a workstation, or a word this program does not write.
+    if (status != Active)
+        return s("This certificate is not active!");
     return {};
 }
 

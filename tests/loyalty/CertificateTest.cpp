@@ -258,6 +258,27 @@ TEST_P(Certificates, AStalePdfNeverReachesTheNextGuest) {
     EXPECT_EQ(certificates()[0]["Emailed"].toString(), "No");
 }
 
+TEST_P(Certificates, NothingIsSentWhenThePdfCannotBeWritten) {
+    // The temporary folder lies below a file, so no PDF can be written there.
+    QFile blocker(QDir(services.tempFolder()).filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    services.services().tempFolder = blocker.fileName() + "/certificates";
+    openWindow();
+    fillNewCertificate("ana", "lima", "ana@guest.test");
+    services.dialogs.clear();
+    click(window->NewPanel, "BtnCreate");
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{"The certificate could not be written as a PDF, so it was not e-mailed. "
+                          "The certificate is issued; e-mail it again with Create."});
+    EXPECT_TRUE(smtp->messages().isEmpty());
+    const auto rows = certificates();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["Status"].toString(), "Active");
+    EXPECT_EQ(rows[0]["Emailed"].toString(), "No");
+    EXPECT_EQ(window->Pages->currentWidget(), window->NewPanel);
+}
+
 TEST_P(Certificates, OpeningExpiresWhatIsDueTodayOrEarlierComparedAsDates) {
     const struct {
         const char* expiration;
@@ -318,6 +339,18 @@ TEST_P(Certificates, RedeemAndVoidRefuseWhatIsNotActive) {
     }
     EXPECT_EQ(certificates(Filter::eq("Status", "Redeemed")).size(), 1);
     EXPECT_EQ(certificates(Filter::eq("Status", "Voided")).size(), 1);
+
+    // A number another workstation is still issuing, found by a search, is no certificate yet.
+    addCertificate("2004", "", "");
+    window->CBSearch->setCurrentText("Certificate Number");
+    type(window, "ECertificateNumber", "2004");
+    click(window, "BtnSearch");
+    window->DBGCertificates->selectViewRow(0);
+    for (const char* command : {"SBRedeem", "SBVoid"}) {
+        services.dialogs.clear();
+        click(window, command);
+        EXPECT_EQ(services.dialogs.shown(), QStringList{"This certificate is not active!"}) << command;
+    }
 }
 
 TEST_P(Certificates, RedeemTakesTheChosenOfTwoCertificatesMadeInTheSameSecond) {
