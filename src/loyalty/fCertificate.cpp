@@ -432,10 +432,12 @@ void Tf_Certificate::BtnSearchClick() {
 }
 
 void Tf_Certificate::SBCreateNewClick() {
+    // The number's row first: when it cannot be written the list stays as it was.
+    NewPanel->start();
     closePanelsBesideList();
     lockList();
-    NewPanel->start();
     Pages->setCurrentWidget(NewPanel);
+    NewPanel->EFirstName->setFocus();
 }
 
 void Tf_Certificate::SBRedeemClick() {
@@ -585,9 +587,9 @@ void Tf_Certificate::SBDeleteCertificateClick() {
 }
 
 void Tf_Certificate::SBCertificatesClick() {
+    TypesPanel->start();
     closePanelsBesideList();
     lockList();
-    TypesPanel->start();
     Pages->setCurrentWidget(TypesPanel);
 }
 
