@@ -17,6 +17,7 @@
 #include "forms/ButtonIcons.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
+#include "loyalty/fCertificate.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 #include "tasks/TaskBoard.h"
@@ -136,6 +137,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(MyProfile1, &QAction::triggered, this, &Tf_Menu::MyProfile1Click);
     connect(Statistics1, &QAction::triggered, this, &Tf_Menu::Statistics1Click);
     connect(PointsRequest1, &QAction::triggered, this, &Tf_Menu::PointsRequest1Click);
+    connect(Certificates1, &QAction::triggered, this, [this] { openCertificates(*this); });
     resize(1100, 680);
 }
 

@@ -129,3 +129,36 @@ int copyRows(Connection& connection, const QString& fromTable, const Filter& whe
 }
 
 }  // namespace tavolin
+
+namespace tavolin {
+
+int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values) {
+    const TableDef* def = Catalogue::instance().table(connection.kind(), table);
+    if (!def)
+        throw DbError(
+            QStringLiteral("Table '%1' is not part of the %2 database").arg(table, databaseKindName(connection.kind())));
+    if (values.isEmpty())
+        return 0;
+    const Dialect& d = connection.dialect();
+    SqlFragment statement;
+    QStringList sets;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const ColumnDef* column = def->column(it.key());
+        if (!column)
+            throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(it.key(), table));
+        sets << d.quote(it.key()) + QStringLiteral(" = ?");
+        statement.binds << d.toStored(column->type, it.value());
+    }
+    statement.sql = QStringLiteral("UPDATE %1 SET %2").arg(d.quote(table), sets.join(QStringLiteral(", ")));
+    const SqlFragment condition = where.render(d, *def);
+    if (!condition.sql.isEmpty()) {
+        statement.sql += QStringLiteral(" WHERE ") + condition.sql;
+        statement.binds << condition.binds;
+    }
+    QSqlQuery& q = connection.run(statement);
+    const int changed = q.numRowsAffected();
+    q.finish();
+    return changed;
+}
+
+}  // namespace tavolin

@@ -31,3 +31,12 @@ int copyRows(Connection& connection, const QString& fromTable, const Filter& whe
              const QStringList& columns, const QVariantMap& values = {});
 
 }  // namespace tavolin
+
+namespace tavolin {
+
+// Sets columns of every row a filter selects, in one statement on the server. Returns the rows
+// changed. A condition on a column's current value makes the change happen only once however many
+// workstations ask for it at the same moment.
+int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values);
+
+}  // namespace tavolin

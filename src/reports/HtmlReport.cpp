@@ -151,8 +151,12 @@ QString columnTotal(const DatasetRows& ds, int c) {
         ++numbers;
         decimals = decimals || t.contains(u'.');
         approximate += *n;
-        if (const auto m = Money::parse(t))
-            exact += *m;
+        // A sum past the exact range (a column of long numbers, such as certificate numbers) is
+        // given approximately rather than stopping the report.
+        const std::optional<Money> m = isExact ? Money::parse(t) : std::nullopt;
+        const std::optional<Money> sum = m ? exact.plus(*m) : std::nullopt;
+        if (sum)
+            exact = *sum;
         else
             isExact = false;
     }

@@ -9,6 +9,7 @@
 #include "Windows.h"
 #include "cashier/fCashier.h"
 #include "host/LoginState.h"
+#include "loyalty/fCertificate.h"
 #include "app/fAbout.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"
@@ -362,6 +363,7 @@ TEST_P(MainWindow, EveryWindowOfTheMainWindowFitsASmallScreenAtItsOpeningSize) {
     expectFitsSmallScreen(window.get());
     Tf_Menu* menu = logInAs("ALL", {{"UserAccessRealRevenue", "True"},
                                     {"UserAccessCashier", "True"},
+                                    {"UserAccessCertificate", "True"},
                                     {"UserAccessMultipleProperties", "True"}});
     ASSERT_NE(menu, nullptr);
     expectFitsSmallScreen(menu);
@@ -383,6 +385,7 @@ TEST_P(MainWindow, EveryWindowOfTheMainWindowFitsASmallScreenAtItsOpeningSize) {
         {[&] { menu->Statistics1->trigger(); }, "tavolin::Tf_HotelStatistics"},
         {[&] { click(menu, "SBRevenue"); }, "tavolin::Tf_Real_Revenue"},
         {[&] { click(menu, "SBCashier"); }, "tavolin::Tf_Cashier"},
+        {[&] { menu->Certificates1->trigger(); }, "tavolin::Tf_Certificate"},
     };
     for (const Command& c : commands) {
         c.open();
@@ -399,7 +402,9 @@ TEST_P(MainWindow, EveryWindowOfTheMainWindowFitsASmallScreenAtItsOpeningSize) {
 }
 
 TEST_P(MainWindow, ModulesStandAsideFromTheMainWindowUntilTheirTitleBarCloses) {
-    Tf_Menu* menu = logInAs("REVMGR", {{"UserAccessRealRevenue", "True"}, {"UserAccessCashier", "True"}});
+    Tf_Menu* menu = logInAs("REVMGR", {{"UserAccessRealRevenue", "True"},
+                                       {"UserAccessCashier", "True"},
+                                       {"UserAccessCertificate", "True"}});
     ASSERT_NE(menu, nullptr);
     struct Module {
         const char* button;
@@ -408,10 +413,14 @@ TEST_P(MainWindow, ModulesStandAsideFromTheMainWindowUntilTheirTitleBarCloses) {
     } modules[] = {
         {"SBRevenue", [] { return visibleWindow<Tf_Real_Revenue>(); }, true},
         {"SBCashier", [] { return visibleWindow<Tf_Cashier>(); }, false},
+        {"Certificates1", [] { return visibleWindow<Tf_Certificate>(); }, false},
     };
     for (const Module& m : modules) {
         SCOPED_TRACE(m.button);
-        click(menu, m.button);
+        if (auto* action = menu->findChild<QAction*>(QLatin1String(m.button)))
+            action->trigger();
+        else
+            click(menu, m.button);
         settle();
         QWidget* window = m.window();
         ASSERT_NE(window, nullptr) << services.dialogs.last().toStdString();

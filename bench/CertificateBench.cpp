@@ -1,0 +1,354 @@
+// Gift certificates at a property's scale: ten years of certificates (about 40,000, eleven a day).
+// Opening the window runs the expiry pass and shows the active certificates; "All Certificates" over
+// the ten years selects every one of them for the report, and the report is written as a PDF.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "data/Catalogue.h"
+#include "data/DataModule.h"
+#include "data/RowWriter.h"
+#include "data/Schema.h"
+#include "data/Texts.h"
+#include "forms/StatusPanels.h"
+#include "host/LoginState.h"
+#include "host/ModuleHost.h"
+#include "loyalty/CertificateRules.h"
+#include "loyalty/fCertificate.h"
+#include "loyalty/fCertificateReports.h"
+#include "platform/MachineServices.h"
+#include "reports/HtmlReport.h"
+
+using namespace tavolin;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QDate LastDay(2026, 12, 11);
+constexpr int Days = 3650;
+int certificateCount() {
+    const int n = qEnvironmentVariableIntValue("TAVOLIN_BENCH_CERTIFICATES");
+    return n > 0 ? n : 40000;
+}
+const QString Hotel = s("CertificateBenchHotel");
+
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
+};
+class Online final : public Network {
+public:
+    bool isConnected() const override { return true; }
+};
+class QuietDialogs final : public Dialogs {
+public:
+    void message(const QString&, Icon) override {}
+    Answer ask(const QString&, Buttons) override { return Answer::No; }
+};
+
+// A report shown reads every row of its datasets, as the preview would, without drawing pages.
+class ReadingReports final : public ReportEngine {
+public:
+    void clear() override { tables_.clear(); }
+    bool loadFromFile(const QString&) override { return true; }
+    void addDataset(const QString& name, TableObject* table) override { tables_.insert(name, table); }
+    void removeDataset(const QString& name) override { tables_.remove(name); }
+    void setValue(const QString&, const QString&) override {}
+    void showPreview() override {
+        for (TableObject* t : std::as_const(tables_)) benchmark::DoNotOptimize(readDataset(t).rows.size());
+    }
+    bool print() override { return true; }
+    bool exportToPdf(const QString&) override { return true; }
+
+private:
+    QHash<QString, TableObject*> tables_;
+};
+
+// A report shown is written as a PDF instead.
+class PdfReports final : public HtmlReportEngine {
+public:
+    PdfReports(QStringList folders, QString file)
+        : HtmlReportEngine(std::move(folders)), file_(std::move(file)) {}
+    void showPreview() override { pages = writePdf(render(), file_); }
+    bool print() override { return true; }
+    int pages = 0;
+
+private:
+    QString file_;
+};
+
+class BenchHost : public ModuleHost {
+public:
+    BenchHost() : status(10, &window), bar(&window) {
+        window.resize(900, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addStretch();
+        layout->addWidget(&bar);
+        layout->addWidget(&status);
+        status.setPanel(1, s("1"));
+        status.setPanel(2, s("ADMIN"));
+        window.show();
+    }
+    QWidget* hostWindow() override { return &window; }
+    QProgressBar* progressBar() override { return &bar; }
+    StatusPanels* statusPanels() override { return &status; }
+
+    QWidget window;
+    StatusPanels status;
+    QProgressBar bar;
+};
+
+void paint(QWidget* w) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->grab());
+}
+void dispose() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString serverOf(const DeploymentSettings& settings) {
+    return settings.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                                              : s("localhost");
+}
+
+// Fills the property's database once; later runs find it loaded.
+void load(const DeploymentSettings& settings) {
+    for (const auto& [kind, name] :
+         {std::pair(Database::Central, settings.centralDatabase),
+          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, Hotel)}) {
+        if (!Schema::databaseExists(settings, name))
+            Schema::createDatabase(settings, kind, name);
+        Connection c(s("load"), kind, settings);
+        c.setDatabase(name);
+        c.setCreateIfMissing(true);
+        Schema::ensureTables(c);
+    }
+    Connection c(s("load-hotel"), Database::Property, settings);
+    c.setDatabase(Hotel);
+    QSqlQuery& q = c.run({s("SELECT COUNT(*) FROM TCertificate WHERE ID > ?"), {0}});
+    q.next();
+    const int have = q.value(0).toInt();
+    q.finish();
+    if (have >= certificateCount())
+        return;
+    if (have > 0)
+        throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
+    std::cerr << "Loading " << certificateCount() << " certificates into "
+              << engineName(settings.engine).toStdString() << "..." << std::endl;
+    const Catalogue& catalogue = Catalogue::instance();
+    c.begin();
+    writeRows(c, *catalogue.table(Database::Property, s("TSysConfig")),
+              {{{s("HotelName"), s("Harborview Suites Boston")}, {s("HotelCity"), s("Boston")}}},
+              OnConflict::Skip);
+    const char* const types[][3] = {{"Dinner for Two", "150.00", "180"},
+                                    {"Complimentary Room Night", "189.00", "365"},
+                                    {"Breakfast for Two", "50.00", "90"},
+                                    {"Complimentary Parking", "25.00", "60"}};
+    QList<QVariantMap> typeRows;
+    for (const auto& t : types)
+        typeRows << QVariantMap{{s("CertificateName"), s(t[0])},
+                                {s("Value"), s(t[1])},
+                                {s("StandardExpiration"), QString::fromUtf8(t[2]).toInt()},
+                                {s("CertificateType"), s("F&B")},
+                                {s("Status"), s("True")}};
+    writeRows(c, *catalogue.table(Database::Property, s("TCertificate_List")), typeRows, OnConflict::Skip);
+    QList<QVariantMap> rows;
+    const int n = certificateCount();
+    for (int i = 0; i < n; ++i) {
+        const auto& t = types[i % 4];
+        const QDate issued = LastDay.addDays(-Days + qint64(i) * Days / n);
+        const QDate expires = issued.addDays(QString::fromUtf8(t[2]).toInt());
+        // Ten years of history: what is past its date was redeemed, voided or expired; the rest is active.
+        const QString status = expires >= LastDay ? s("Active")
+                               : i % 20 == 0      ? s("Voided")
+                               : i % 2 == 0       ? s("Redeemed")
+                                                  : s("Expired");
+        const QDate used = issued.addDays(10);
+        rows << QVariantMap{
+            {s("CertificateNumber"),
+             certificates::certificateNumber(QString::number(1 + i % 9),
+                                             QDateTime(issued, QTime(10 + i % 8, i % 60, (i * 7) % 60)))},
+            {s("Status"), status},
+            {s("GuestName"), QStringLiteral("GUEST%1").arg(i)},
+            {s("GuestLastName"), QStringLiteral("FAMILY%1").arg(i % 997)},
+            {s("GuestEmail"), QStringLiteral("guest%1@mail.test").arg(i)},
+            {s("CertificateName"), s(t[0])},
+            {s("Value"), s(t[1])},
+            {s("Policy"), s("Not redeemable for cash.")},
+            {s("ExpirationDate"), dateText(expires)},
+            {s("DateIssued"), dateText(issued)},
+            {s("TimeIssued"), s("10:30 AM")},
+            {s("UserID"), s("1")},
+            {s("UserName"), s("ADMIN")},
+            {s("Emailed"), s("Yes")},
+            {s("DateRedeemed"), status == QLatin1String("Redeemed") ? dateText(used) : QString()},
+            {s("DateVoided"), status == QLatin1String("Voided") ? dateText(used) : QString()}};
+        if (rows.size() == 2000) {
+            writeRows(c, *catalogue.table(Database::Property, s("TCertificate")), rows, OnConflict::Skip);
+            rows.clear();
+        }
+    }
+    writeRows(c, *catalogue.table(Database::Property, s("TCertificate")), rows, OnConflict::Skip);
+    c.commit();
+}
+
+struct Bench {
+    TDM* dm;
+    BenchHost* host;
+};
+
+// Other > Certificates: the expiry pass, the active certificates, the window painted.
+void opening(benchmark::State& state, Bench b) {
+    for (auto _ : state) {
+        Tf_Certificate* w = openCertificates(*b.host);
+        if (!w) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        paint(w);
+        state.PauseTiming();
+        w->close();
+        dispose();
+        state.ResumeTiming();
+    }
+}
+
+// Reports: "All Certificates" from ten years ago to today, every row read as the preview reads it.
+void allCertificates(benchmark::State& state, Bench b, bool pdf, const QString& pdfFile) {
+    Services& sv = services();
+    auto keep = sv.reports;
+    int pages = 0;
+    if (pdf)
+        sv.reports = [&pages, pdfFile] {
+            struct Counting final : public ReportEngine {
+                Counting(int& pages, const QString& file)
+                    : engine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}, file), pages_(pages) {}
+                void clear() override { engine.clear(); }
+                bool loadFromFile(const QString& n) override { return engine.loadFromFile(n); }
+                void addDataset(const QString& n, TableObject* t) override { engine.addDataset(n, t); }
+                void removeDataset(const QString& n) override { engine.removeDataset(n); }
+                void setValue(const QString& n, const QString& v) override { engine.setValue(n, v); }
+                void showPreview() override {
+                    engine.showPreview();
+                    pages_ = engine.pages;
+                }
+                bool print() override { return true; }
+                bool exportToPdf(const QString& f) override { return engine.exportToPdf(f); }
+                PdfReports engine;
+                int& pages_;
+            };
+            return std::unique_ptr<ReportEngine>(new Counting(pages, pdfFile));
+        };
+    Tf_Certificate* w = openCertificates(*b.host);
+    w->SBReportsClick();
+    CertificateReportsPanel* p = w->ReportsPanel;
+    p->DTPFrom->setDate(LastDay.addDays(-Days));
+    p->DTPTo->setDate(LastDay);
+    p->ChoiceButtons.last()->setChecked(true);
+    for (auto _ : state) {
+        p->BtnPrintClick();
+        paint(w);
+    }
+    if (pdf)
+        state.counters["pages"] = pages;
+    w->close();
+    dispose();
+    sv.reports = keep;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString folder =
+        qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + s("/certificate-bench-data"));
+    QDir().mkpath(folder);
+    QTemporaryDir temp;
+
+    std::vector<DeploymentSettings> engines;
+    DeploymentSettings sqlite;
+    sqlite.dataFolder = folder;
+    sqlite.centralDatabase = s("CertificateBenchCentral");
+    sqlite.corporateDatabase = s("CertificateBenchCorp");
+    engines.push_back(sqlite);
+    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
+    if (!server.isEmpty()) {
+        DeploymentSettings maria = sqlite;
+        maria.engine = Engine::MariaDB;
+        maria.host = server.section(u':', 0, 0);
+        maria.port = server.section(u':', 1, 1).toInt();
+        maria.centralUser = maria.corporateUser = maria.propertyUser = s("root");
+        engines.push_back(maria);
+    }
+
+    Services services;
+    installMachineServices(services, engines.front());
+    services.clock = std::make_unique<BenchClock>();
+    services.network = std::make_unique<Online>();
+    services.dialogs = std::make_unique<QuietDialogs>();
+    services.reports = [] { return std::make_unique<ReadingReports>(); };
+    services.tempFolder = temp.path();
+    Services::install(&services);
+    for (const char* right : {"UserAccessCertificate", "UserIssueCertificate", "UserVoidCertificate",
+                              "UserCreateCertificate", "UserReportsCertificate", "UserDeleteCertificate"})
+        login().flags.insert(s(right), s("True"));
+
+    BenchHost host;
+    std::vector<std::unique_ptr<TDM>> modules;
+    for (const DeploymentSettings& e : engines) {
+        try {
+            load(e);
+        } catch (const std::exception& ex) {
+            std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
+            return 1;
+        }
+        auto dm = std::make_unique<TDM>(e);
+        dm->pointHotelConnection(serverOf(e), e.centralUser, e.centralPassword, Hotel);
+        modules.push_back(std::move(dm));
+    }
+    // One data module at a time is the program's (DM): each engine's benchmarks make theirs current.
+    for (size_t i = 0; i < engines.size(); ++i) {
+        const std::string n = engineName(engines[i].engine).toStdString();
+        TDM* dm = modules[i].get();
+        const Bench b{dm, &host};
+        const QString pdf = QDir(temp.path()).filePath(QStringLiteral("all-%1.pdf").arg(i));
+        auto current = [dm](auto f) {
+            return [dm, f](benchmark::State& state) {
+                DM = dm;
+                f(state);
+            };
+        };
+        benchmark::RegisterBenchmark((n + "/Certificates/Opening").c_str(),
+                                     current([b](benchmark::State& st) { opening(st, b); }))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (n + "/Certificates/AllCertificatesTenYears").c_str(),
+            current([b, pdf](benchmark::State& st) { allCertificates(st, b, false, pdf); }))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            (n + "/Certificates/AllCertificatesTenYearsToPdf").c_str(),
+            current([b, pdf](benchmark::State& st) { allCertificates(st, b, true, pdf); }))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DM = modules.empty() ? nullptr : modules.front().get();
+    modules.clear();
+    Services::install(nullptr);
+    return 0;
+}
