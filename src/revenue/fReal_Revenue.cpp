@@ -22,6 +22,7 @@
 #include "platform/Services.h"
 #include "revenue/RevenueFigures.h"
 #include "revenue/fMessageBox.h"
+#include "revenue/fReal_Revenue_Monitor.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
@@ -80,6 +81,7 @@ const QStringList& dashboardColumns() {
         s("TodayArr"),   s("TodayAward"),       s("TodayNGTD"),        s("TodayOcc"),
         s("TodayRate"),  s("TodayCompSetRate"), s("TodayMLOS"),        s("TodayWalkRate"),
         s("Overbook"),   s("BusinessDate"),     s("TodayFirstUpdate"), s("TodayFirstSold"),
+        s("Threshold"),
     };
     return columns;
 }
@@ -97,6 +99,15 @@ Select dayQuery(const QDate& date) {
 struct ClosesOnExit {
     TableObject* table;
     ~ClosesOnExit() { table->close(); }
+};
+
+// Marks the dashboard's current row as worked on for as long as a command runs.
+struct UsesRow {
+    int& users;
+    explicit UsesRow(int& u) : users(u) { ++users; }
+    ~UsesRow() { --users; }
+    UsesRow(const UsesRow&) = delete;
+    UsesRow& operator=(const UsesRow&) = delete;
 };
 
 // The central database as the corporate connection names it, when one statement can read both: the
@@ -273,7 +284,10 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
                 [] { services().dialogs->message(s("Under Construction!!!")); });
     // The windows of the remaining revenue and rate commands are opened here as their modules arrive;
     // until then the commands only check the connection.
-    for (QToolButton* b : {SBCompSet, SBSettingsExcel, SBExpediaShop, SBMonitor, SBNotifications, SBDetails,
+    connect(SBMonitor, &QToolButton::clicked, this, &Tf_Real_Revenue::SBMonitorClick);
+    // At log-off the data module goes: the dashboard (and its monitor) close before anything reads it.
+    connect(&dm_, &QObject::destroyed, this, &QWidget::close);
+    for (QToolButton* b : {SBCompSet, SBSettingsExcel, SBExpediaShop, SBNotifications, SBDetails,
                            SBGraph, SBContacts})
         connect(b, &QToolButton::clicked, this, [] {
             if (!online())
@@ -286,6 +300,7 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
 Tf_Real_Revenue::~Tf_Real_Revenue() {
     if (chooser)
         chooser->deleteLater();
+    delete monitor;
 }
 
 QToolButton* Tf_Real_Revenue::topButton(const QString& name, const QString& symbol, const QColor& colour,
@@ -508,12 +523,53 @@ void Tf_Real_Revenue::UpdateGrid() {
     DBGInventory->followCursor();
 }
 
+void Tf_Real_Revenue::showDay(const QDate& day) {
+    {
+        const QSignalBlocker quiet(DTPDate);
+        DTPDate->setDate(day);
+    }
+    TableObject* t = dm_.TRealRevenue;
+    t->setFiltered(false);
+    t->open();
+    t->setQuery(dayQuery(day));
+    t->first();
+    DBGInventory->followCursor();
+}
+
+bool Tf_Real_Revenue::rowInUse() const {
+    const TableObject::State state = dm_.TRealRevenue->state();
+    return rowUsers_ > 0 || chooser || state == TableObject::State::Insert || state == TableObject::State::Edit;
+}
+
+void Tf_Real_Revenue::SBMonitorClick() {
+    if (!online()) {
+        services().dialogs->message(NoInternet);
+        return;
+    }
+    if (monitor) {
+        if (monitor->isMinimized())
+            monitor->showNormal();
+        monitor->raise();
+        monitor->activateWindow();
+        return;
+    }
+    monitor = new Tf_Real_Revenue_Monitor(*this);
+    monitor->FormShow();
+    monitor->writeDateLine();
+    monitor->LCompany->setText(statusPanel(8));
+    monitor->show();
+    monitor->Timer1->start();
+}
+
 void Tf_Real_Revenue::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Timer->start();
 }
 
 void Tf_Real_Revenue::closeEvent(QCloseEvent* event) {
+    // The monitor shows the dashboard's rows: it goes first.
+    if (monitor)
+        monitor->close();
     Timer->stop();
     TTimerMessage->stop();
     if (chooser)
@@ -643,6 +699,7 @@ void Tf_Real_Revenue::prepareGridMenu() {
 }
 
 void Tf_Real_Revenue::ResetPickup1Click() {
+    const UsesRow busy(rowUsers_);
     if (!services().dialogs->confirm(s("Would you like to RESET the Pick-Up for the selected Property?!")))
         return;
     runCommand([&] {
@@ -747,6 +804,7 @@ void Tf_Real_Revenue::singleDayUpdate(bool fromChooser) {
             return;
         }
         PB->setValue(3);
+        const UsesRow busy(rowUsers_);
         Tf_Real_Revenue_Update_Single_Day window(*this,
                                                  login().flag(s("UserAccessRealRevenueRates")) == u"True");
         window.exec();
@@ -784,6 +842,7 @@ void Tf_Real_Revenue::sevenDayUpdate() {
         }
         PB->setValue(2);
         TableObject* t = dm_.TRealRevenue;
+        const UsesRow busy(rowUsers_);
         Tf_Real_Revenue_Update window(*this, login().flag(s("UserAccessRealRevenueRates")) == u"True");
         window.LProperty->setText(u'[' + t->text(s("HotelCode")) + s("] ") + t->text(s("HotelName")));
         window.CBEmail->setChecked(true);
