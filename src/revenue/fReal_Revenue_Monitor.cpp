@@ -85,6 +85,8 @@ Tf_Real_Revenue_Monitor::Tf_Real_Revenue_Monitor(Tf_Real_Revenue& dashboard)
     DBGMonitor->setSelectionMode(QAbstractItemView::NoSelection);
     DBGMonitor->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGMonitor->setTabKeyNavigation(false);
+    // No cell is marked as current; Escape reaches the window.
+    DBGMonitor->setFocusPolicy(Qt::NoFocus);
     DBGMonitor->setWordWrap(false);
     DBGMonitor->verticalHeader()->hide();
     DBGMonitor->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -352,7 +354,7 @@ void Tf_Real_Revenue_Monitor::SBFullScreenClick() {
     Panel2->hide();
     setWindowFlag(Qt::FramelessWindowHint, true);
     showFullScreen();
-    DBGMonitor->setFocus();
+    activateWindow();
 }
 
 void Tf_Real_Revenue_Monitor::DBGMonitorKeyDown() {
