@@ -13,8 +13,10 @@ QString s(const char* text) {
 
 MonitorModel::MonitorModel(TableObject* table, QObject* parent)
     : QAbstractTableModel(parent), table_(table), profile_(revenue::MonitorProfile::builtIn()) {
+    findColumns();
     connect(table, &TableObject::rowsChanged, this, [this] {
         colouredRow_ = -1;
+        findColumns();
         beginResetModel();
         endResetModel();
     });
@@ -27,6 +29,20 @@ MonitorModel::MonitorModel(TableObject* table, QObject* parent)
         endResetModel();
     });
     setProfile(profile_);
+}
+
+void MonitorModel::findColumns() {
+    const TableDef* def = table_ ? table_->table() : nullptr;
+    auto at = [&](const QString& field) { return def ? def->columnIndex(field) : -1; };
+    for (size_t i = 0; i < fields_.size(); ++i) fields_[i] = at(revenue::monitorColumns()[i].field);
+    threshold_ = at(s("Threshold"));
+    sold_ = at(s("TodaySold"));
+    available_ = at(s("TodayAvailable"));
+    occupancy_ = at(s("TodayOcc"));
+}
+
+QString MonitorModel::textAt(int row, int column) const {
+    return displayText(table_->valueAt(row, column));
 }
 
 void MonitorModel::setProfile(const revenue::MonitorProfile& profile) {
@@ -56,9 +72,8 @@ int MonitorModel::columnCount(const QModelIndex& parent) const {
 }
 
 revenue::CellColours MonitorModel::rowColours(int row) const {
-    const auto text = [&](const char* field) { return table_->textAt(row, s(field)); };
-    return revenue::monitorCellColours(profile_, text("Threshold"), text("TodaySold"), text("TodayAvailable"),
-                                       text("TodayOcc"));
+    return revenue::monitorCellColours(profile_, textAt(row, threshold_), textAt(row, sold_),
+                                       textAt(row, available_), textAt(row, occupancy_));
 }
 
 QVariant MonitorModel::data(const QModelIndex& index, int role) const {
@@ -66,8 +81,7 @@ QVariant MonitorModel::data(const QModelIndex& index, int role) const {
         return {};
     try {
         switch (role) {
-            case Qt::DisplayRole:
-                return table_->textAt(index.row(), revenue::monitorColumns()[size_t(index.column())].field);
+            case Qt::DisplayRole: return textAt(index.row(), fields_[size_t(index.column())]);
             case Qt::TextAlignmentRole:
                 // The name reads from the left; codes, times and figures are centred.
                 return index.column() == 2 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);

@@ -27,7 +27,16 @@ public:
     revenue::CellColours rowColours(int row) const;
 
 private:
+    // The table's column positions of the seventeen fields and of the four the colours read.
+    void findColumns();
+    QString textAt(int row, int column) const;
+
     QPointer<TableObject> table_;
+    std::array<int, revenue::MonitorProfile::ColumnCount> fields_{};
+    int threshold_ = -1;
+    int sold_ = -1;
+    int available_ = -1;
+    int occupancy_ = -1;
     revenue::MonitorProfile profile_;
     QFont cellFont_;
     QFont headerFont_;
