@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavolin {
 
@@ -24,6 +26,11 @@ public:
     bool confirm(const QString& text, Buttons buttons = Buttons::YesNo) {
         const Answer a = ask(text, buttons);
         return a == Answer::Yes || a == Answer::Ok;
+    }
+    // The colour chooser, opened on a colour; nullopt when the user chose none.
+    virtual std::optional<QColor> chooseColour(const QColor& initial) {
+        (void)initial;
+        return std::nullopt;
     }
 };
 

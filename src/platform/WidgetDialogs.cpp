@@ -1,6 +1,7 @@
 #include "platform/WidgetDialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 
 namespace tavolin {
@@ -36,6 +37,13 @@ Dialogs::Answer WidgetDialogs::ask(const QString& text, Buttons buttons) {
         case QMessageBox::Ok: return Answer::Ok;
         default: return Answer::Cancel;
     }
+}
+
+std::optional<QColor> WidgetDialogs::chooseColour(const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
 }
 
 }  // namespace tavolin

@@ -9,6 +9,7 @@ class WidgetDialogs final : public Dialogs {
 public:
     void message(const QString& text, Icon icon) override;
     Answer ask(const QString& text, Buttons buttons) override;
+    std::optional<QColor> chooseColour(const QColor& initial) override;
 };
 
 }  // namespace tavolin

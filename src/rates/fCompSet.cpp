@@ -349,7 +349,9 @@ void Tf_CompSet::writeAverage() {
 void Tf_CompSet::closeEvent(QCloseEvent* event) {
     if (shop_)
         shop_->close();
-    dm_.TRevenue_CompSet->close();
+    // At log-off the data module may be on its way out already.
+    if (DM == &dm_)
+        dm_.TRevenue_CompSet->close();
     Q_EMIT closed();
     QWidget::closeEvent(event);
 }

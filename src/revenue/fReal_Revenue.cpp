@@ -24,6 +24,7 @@
 #include "rates/fCompSet.h"
 #include "rates/fRevenue_Expedia.h"
 #include "revenue/fMessageBox.h"
+#include "revenue/fReal_Revenue_Monitor.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
@@ -82,6 +83,7 @@ const QStringList& dashboardColumns() {
         s("TodayArr"),   s("TodayAward"),       s("TodayNGTD"),        s("TodayOcc"),
         s("TodayRate"),  s("TodayCompSetRate"), s("TodayMLOS"),        s("TodayWalkRate"),
         s("Overbook"),   s("BusinessDate"),     s("TodayFirstUpdate"), s("TodayFirstSold"),
+        s("Threshold"),
     };
     return columns;
 }
@@ -99,6 +101,15 @@ Select dayQuery(const QDate& date) {
 struct ClosesOnExit {
     TableObject* table;
     ~ClosesOnExit() { table->close(); }
+};
+
+// Marks the dashboard's current row as worked on for as long as a command runs.
+struct UsesRow {
+    int& users;
+    explicit UsesRow(int& u) : users(u) { ++users; }
+    ~UsesRow() { --users; }
+    UsesRow(const UsesRow&) = delete;
+    UsesRow& operator=(const UsesRow&) = delete;
 };
 
 // The central database as the corporate connection names it, when one statement can read both: the
@@ -277,7 +288,10 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     // until then the commands only check the connection.
     connect(SBExpediaShop, &QToolButton::clicked, this, [this] { runCommand([this] { SBExpediaShopClick(); }); });
     connect(SBCompSet, &QToolButton::clicked, this, [this] { runCommand([this] { SBCompSetClick(); }); });
-    for (QToolButton* b : {SBSettingsExcel, SBMonitor, SBNotifications, SBDetails, SBGraph, SBContacts})
+    connect(SBMonitor, &QToolButton::clicked, this, &Tf_Real_Revenue::SBMonitorClick);
+    // At log-off the data module goes: the dashboard (and its monitor) close before anything reads it.
+    connect(&dm_, &QObject::destroyed, this, &QWidget::close);
+    for (QToolButton* b : {SBSettingsExcel, SBNotifications, SBDetails, SBGraph, SBContacts})
         connect(b, &QToolButton::clicked, this, [] {
             if (!online())
                 services().dialogs->message(NoInternet);
@@ -293,6 +307,7 @@ Tf_Real_Revenue::~Tf_Real_Revenue() {
         shop->deleteLater();
     if (compSet)
         compSet->deleteLater();
+    delete monitor;
 }
 
 void Tf_Real_Revenue::SBExpediaShopClick() {
@@ -552,12 +567,53 @@ void Tf_Real_Revenue::UpdateGrid() {
     DBGInventory->followCursor();
 }
 
+void Tf_Real_Revenue::showDay(const QDate& day) {
+    {
+        const QSignalBlocker quiet(DTPDate);
+        DTPDate->setDate(day);
+    }
+    TableObject* t = dm_.TRealRevenue;
+    t->setFiltered(false);
+    t->open();
+    t->setQuery(dayQuery(day));
+    t->first();
+    DBGInventory->followCursor();
+}
+
+bool Tf_Real_Revenue::rowInUse() const {
+    const TableObject::State state = dm_.TRealRevenue->state();
+    return rowUsers_ > 0 || chooser || state == TableObject::State::Insert || state == TableObject::State::Edit;
+}
+
+void Tf_Real_Revenue::SBMonitorClick() {
+    if (!online()) {
+        services().dialogs->message(NoInternet);
+        return;
+    }
+    if (monitor) {
+        if (monitor->isMinimized())
+            monitor->showNormal();
+        monitor->raise();
+        monitor->activateWindow();
+        return;
+    }
+    monitor = new Tf_Real_Revenue_Monitor(*this);
+    monitor->FormShow();
+    monitor->writeDateLine();
+    monitor->LCompany->setText(statusPanel(8));
+    monitor->show();
+    monitor->Timer1->start();
+}
+
 void Tf_Real_Revenue::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     Timer->start();
 }
 
 void Tf_Real_Revenue::closeEvent(QCloseEvent* event) {
+    // The monitor shows the dashboard's rows: it goes first.
+    if (monitor)
+        monitor->close();
     Timer->stop();
     TTimerMessage->stop();
     if (chooser)
@@ -691,6 +747,7 @@ void Tf_Real_Revenue::prepareGridMenu() {
 }
 
 void Tf_Real_Revenue::ResetPickup1Click() {
+    const UsesRow busy(rowUsers_);
     if (!services().dialogs->confirm(s("Would you like to RESET the Pick-Up for the selected Property?!")))
         return;
     runCommand([&] {
@@ -795,6 +852,7 @@ void Tf_Real_Revenue::singleDayUpdate(bool fromChooser) {
             return;
         }
         PB->setValue(3);
+        const UsesRow busy(rowUsers_);
         Tf_Real_Revenue_Update_Single_Day window(*this,
                                                  login().flag(s("UserAccessRealRevenueRates")) == u"True");
         window.exec();
@@ -832,6 +890,7 @@ void Tf_Real_Revenue::sevenDayUpdate() {
         }
         PB->setValue(2);
         TableObject* t = dm_.TRealRevenue;
+        const UsesRow busy(rowUsers_);
         Tf_Real_Revenue_Update window(*this, login().flag(s("UserAccessRealRevenueRates")) == u"True");
         window.LProperty->setText(u'[' + t->text(s("HotelCode")) + s("] ") + t->text(s("HotelName")));
         window.CBEmail->setChecked(true);

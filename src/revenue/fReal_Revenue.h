@@ -20,6 +20,7 @@ class ModuleHost;
 class Tf_MessageBox;
 class Tf_Revenue_Expedia;
 class Tf_CompSet;
+class Tf_Real_Revenue_Monitor;
 
 // The revenue dashboard: the daily statistics rows of one business date, side by side, and the hub
 // that opens the update windows and every other revenue and rate window.
@@ -43,6 +44,11 @@ public:
 
     // The grid query for the picker's date.
     void UpdateGrid();
+    // Moves the picker to a day and shows its rows (the monitor, when the day changes at midnight).
+    void showDay(const QDate& day);
+    // Whether the current row is being worked on (an update window, the option chooser, a post): the
+    // rows are not read again meanwhile, so a save cannot land on another property.
+    bool rowInUse() const;
 
     // Blinks a message in LMessage for about four seconds (eight half-second toggles).
     void blinkMessage(const QString& text);
@@ -62,6 +68,8 @@ public:
     void SBExitClick();
     void DBGInventoryDblClick();
     void ResetPickup1Click();
+    // Opens the revenue monitor, or brings the open one to the front.
+    void SBMonitorClick();
     // The "Update Statistics" choices.
     void singleDayUpdate(bool fromChooser);
     void sevenDayUpdate();
@@ -106,6 +114,8 @@ public:
     // The rate shop and the competitive set while they are open.
     QPointer<Tf_Revenue_Expedia> shop;
     QPointer<Tf_CompSet> compSet;
+    // The revenue monitor while it is open.
+    QPointer<Tf_Real_Revenue_Monitor> monitor;
 
 Q_SIGNALS:
     void closed();
@@ -131,6 +141,8 @@ private:
     // The table behind the grid, closed with the window.
     QPointer<TableObject> grid_;
     int blinks_ = 0;
+    // Commands at work on the current row.
+    int rowUsers_ = 0;
     bool paintOnline_ = true;
 };
 

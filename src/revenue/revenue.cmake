@@ -1,10 +1,14 @@
 # The revenue dashboard and the statistics updates.
 target_sources(tavolin_core PRIVATE
     revenue/RevenueFigures.cpp revenue/RevenueFigures.h
+    revenue/MonitorProfile.cpp revenue/MonitorProfile.h
+    revenue/MonitorModel.cpp revenue/MonitorModel.h
 )
 target_sources(tavolin_ui PRIVATE
     revenue/fMessageBox.cpp revenue/fMessageBox.h
     revenue/fReal_Revenue.cpp revenue/fReal_Revenue.h
     revenue/fReal_Revenue_Update.cpp revenue/fReal_Revenue_Update.h
     revenue/fReal_Revenue_Update_Single_Day.cpp revenue/fReal_Revenue_Update_Single_Day.h
+    revenue/fReal_Revenue_Monitor.cpp revenue/fReal_Revenue_Monitor.h
+    revenue/fReal_Revenue_Monitor_Settings.cpp revenue/fReal_Revenue_Monitor_Settings.h
 )

@@ -24,6 +24,17 @@ Dialogs::Answer ScriptedDialogs::ask(const QString& text, Buttons buttons) {
     return a;
 }
 
+std::optional<QColor> ScriptedDialogs::chooseColour(const QColor&) {
+    ++colourChoosers_;
+    if (colours_.empty()) {
+        ADD_FAILURE() << "unexpected colour chooser";
+        return std::nullopt;
+    }
+    const auto c = colours_.front();
+    colours_.pop_front();
+    return c;
+}
+
 bool FakeDownloader::download(const QString& url, const QString& file) {
     requested << url;
     if (!succeed) return false;

@@ -18,6 +18,11 @@ public:
 
     // Queues the answer to the next question.
     void answer(Answer a) { answers_.push_back(a); }
+    // Queues the colour the next colour chooser returns (nullopt: the user chose none).
+    void answerColour(std::optional<QColor> c) { colours_.push_back(c); }
+    std::optional<QColor> chooseColour(const QColor& initial) override;
+    // How many colour choosers were opened.
+    int colourChoosers() const { return colourChoosers_; }
     // Every text shown, messages and questions, in order.
     const QStringList& shown() const { return shown_; }
     QStringList questions() const { return questions_; }
@@ -26,6 +31,7 @@ public:
         shown_.clear();
         questions_.clear();
         answers_.clear();
+        colours_.clear();
     }
     bool pendingAnswers() const { return !answers_.empty(); }
 
@@ -33,6 +39,8 @@ private:
     QStringList shown_;
     QStringList questions_;
     std::deque<Answer> answers_;
+    std::deque<std::optional<QColor>> colours_;
+    int colourChoosers_ = 0;
 };
 
 class FixedClock final : public Clock {
