@@ -163,9 +163,12 @@ Tf_LostFound_New::Tf_LostFound_New() {
     guestForm->addRow(s("Zip Code:"), EZip);
     guestForm->addRow(s("Country:"), ECountry);
     guestForm->addRow(s("Remarks:"), MMessage);
-    guestForm->addRow(CBPrintLabel);
-    guestForm->addRow(CBSendEmail);
-    guestForm->addRow(CBSubmitReview);
+    for (QCheckBox* c : {CBPrintLabel, CBSendEmail, CBSubmitReview}) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(c);
+        line->addStretch();
+        guestForm->addRow(line);
+    }
 
     GBShipping = named(new QGroupBox(s("Shipping")), "GBShipping");
     CBShippingCompany = lookup("CBShippingCompany");

@@ -1,6 +1,7 @@
 #include <QToolButton>
 
 #include "GuestFixture.h"
+#include "SmtpServer.h"
 #include "guest/GuestLogs.h"
 #include "guest/fLostFound.h"
 #include "guest/fLostFound_New.h"
@@ -328,6 +329,62 @@ TEST_P(LostFound, WithoutAUsableDiscardSettingNoDateIsProposedUntilEditDate) {
     click(window, QStringLiteral("BtnAddNew"));
     EXPECT_TRUE(services.dialogs.last().startsWith("No discard date is proposed"));
     EXPECT_EQ(rows("TLostFound").size(), 0);
+}
+
+// The guest's e-mail goes through the default system account; the item records it only once the server
+// took it, and the message never carries a card or account number.
+TEST_P(LostFound, TheGuestEmailIsRecordedOnlyWhenItLeft) {
+    SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {"lost@guest.test"}});
+    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
+                {{"AccountDescription", "Harborview"},
+                 {"Host", "127.0.0.1"},
+                 {"Port", server.port()},
+                 {"UserName", "desk@harbor.test"},
+                 {"Password", "pw"},
+                 {"AuthType", "SSL"}});
+    ASSERT_TRUE(openAs("False"));
+    auto enter = [&](const char* email) {
+        click(window, QStringLiteral("BtnAddNew"));
+        Tf_LostFound_New* dialog = window->itemDialog();
+        dialog->CBCategory->setCurrentIndex(0);
+        dialog->CBItem->setCurrentIndex(0);
+        dialog->CBLocationFound->setCurrentIndex(0);
+        dialog->CBStoredAt->setCurrentIndex(0);
+        type(dialog, QStringLiteral("EFoundBy"), QStringLiteral("Tom"));
+        type(dialog, QStringLiteral("EGuestName"), QStringLiteral("Ann Park"));
+        type(dialog, QStringLiteral("EGuestCC"), QStringLiteral("4111111111111111"));
+        click(dialog, QStringLiteral("CBSendEmail"));
+        EXPECT_TRUE(dialog->CBSendEmail->isChecked());
+        type(dialog, QStringLiteral("EGuestEmail"), QLatin1String(email));
+        services.dialogs.clear();
+        click(dialog, QStringLiteral("BtnSave"));
+        settle();
+    };
+    enter("");
+    EXPECT_EQ(services.dialogs.last(), "Please enter the guest's e-mail address to send the e-mail!");
+    EXPECT_TRUE(rows("TLostFound").isEmpty());
+    click(window->itemDialog(), QStringLiteral("BtnExit"));
+    settle();
+
+    enter("ann@guest.test");
+    ASSERT_EQ(server.messages().size(), 1);
+    const ReceivedMail m = server.messages()[0];
+    EXPECT_EQ(m.rcptTo, QStringList{"ann@guest.test"});
+    EXPECT_EQ(m.headers.value("Subject"),
+              QStringLiteral("Lost & Found - Item #%1").arg(rows("TLostFound")[0].value("ID").toString()));
+    EXPECT_TRUE(m.body.contains("Phone Charger"));
+    EXPECT_FALSE(m.body.contains("4111"));
+    EXPECT_EQ(rows("TLostFound")[0].value("EMailedGuest").toString(), "06/30/2015 09:05 AM");
+
+    // Refused by the server: the item is kept, the e-mail is not recorded.
+    enter("lost@guest.test");
+    EXPECT_TRUE(services.dialogs.last().startsWith(
+        "The item was saved, but the e-mail to the guest could not be sent: "))
+        << services.dialogs.last().toStdString();
+    const auto stored = rows("TLostFound");
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].value("EMailedGuest").toString(), "");
+    EXPECT_EQ(server.messages().size(), 1);
 }
 
 TEST(DiscardDate, IsTodayPlusTheConfiguredDays) {
