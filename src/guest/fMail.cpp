@@ -46,6 +46,20 @@ Select packages(const Filter& where) {
 void message(const char* text) {
     services().dialogs->message(s(text));
 }
+
+// The package's status as stored now: another desk may have handed it over or sent it back since the
+// list was read. Empty when the package is gone.
+QString storedStatus(const QVariant& id) {
+    Select select;
+    select.table = QStringLiteral("TMail");
+    select.where = Filter::eq(QStringLiteral("ID"), id);
+    select.limit = 1;
+    select.columns = {Status};
+    TableObject package(QStringLiteral("MailStatus"), QStringLiteral("TMail"), DM->HotelConnection);
+    package.setQuery(select);
+    package.open();
+    return package.isEmpty() ? QString() : package.text(Status);
+}
 }  // namespace
 
 Tf_Mail::Tf_Mail() : QWidget(nullptr, Qt::Window) {
@@ -367,7 +381,11 @@ void Tf_Mail::DeliverMail() {
         message("There is no package selected!");
         return;
     }
-    const QString status = q->text(Status);
+    const QString status = storedStatus(q->value(s("ID")));
+    if (status.isEmpty()) {
+        message("There is no package selected!");
+        return;
+    }
     if (status == PickedUpWord) {
         message("Mail/Package has already been picked-up!");
         return;
@@ -421,7 +439,11 @@ void Tf_Mail::ReturnToSender() {
         message("There is no package selected!");
         return;
     }
-    const QString status = q->text(Status);
+    const QString status = storedStatus(q->value(s("ID")));
+    if (status.isEmpty()) {
+        message("There is no package selected!");
+        return;
+    }
     if (status == PickedUpWord) {
         message("Mail/Package has already been picked-up!");
         return;

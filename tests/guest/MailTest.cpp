@@ -181,6 +181,36 @@ TEST_P(Mail, DeliverAndReturnRefuseAndStamp) {
     EXPECT_EQ(services.reports.outputs.size(), 1);
 }
 
+// Another desk handed the package over after the list was read: Deliver and Return see it and leave the
+// first hand-over's stamps alone.
+TEST_P(Mail, ACommandSeesWhatAnotherDeskDidMeanwhile) {
+    const qint64 id = package("794612345678", "Carter", "06/30/2015", "07/03/2015");
+    open();
+    TableObject other(QStringLiteral("other"), QStringLiteral("TMail"), DM->HotelConnection);
+    other.open();
+    other.filterBy(Filter::eq(QStringLiteral("ID"), id));
+    other.edit();
+    other.set(QStringLiteral("MailStatus"), QStringLiteral("PICKED-UP"));
+    other.set(QStringLiteral("DeliveredBy"), QStringLiteral("NIGHT"));
+    other.post();
+    EXPECT_EQ(listed(), QStringList{"794612345678"});
+    for (const char* button : {"BtnDeliver", "BtnReturn"}) {
+        services.dialogs.answer(Answer::Yes);
+        click(mail, QLatin1String(button));
+        EXPECT_EQ(services.dialogs.last(), "Mail/Package has already been picked-up!") << button;
+    }
+    const QVariantMap r = row("TMail", id);
+    EXPECT_EQ(r.value("DeliveredBy").toString(), "NIGHT");
+    EXPECT_EQ(r.value("ReturnedDate").toString(), "");
+    EXPECT_TRUE(services.reports.outputs.isEmpty());
+    // A package removed meanwhile is no package.
+    other.remove();
+    services.dialogs.answer(Answer::Yes);
+    click(mail, QStringLiteral("BtnDeliver"));
+    EXPECT_EQ(services.dialogs.last(), "There is no package selected!");
+    EXPECT_EQ(rows("TMail").size(), 0);
+}
+
 TEST_P(Mail, ReprintIsOfferedForPickedUpPackagesAndPrintsTheirReceipt) {
     package("STORED-1", "Carter", "06/30/2015", "07/03/2015");
     const qint64 picked =
