@@ -15,10 +15,13 @@ namespace {
 class GuestDemo : public DatabaseTest {
 protected:
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != login.get() && !qobject_cast<Tf_Menu*>(w))
-                w->close();
-        settle();
+        // A dialog closed gives its window back: close until no module window is left in sight.
+        for (int pass = 0; pass < 4; ++pass) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != login.get() && !qobject_cast<Tf_Menu*>(w))
+                    w->close();
+            settle();
+        }
         login.reset();
         settle();
         if (db().engine() == Engine::MariaDB) {

@@ -35,10 +35,13 @@ protected:
             db().insert(Database::Property, QStringLiteral("TMailLocation"), {{"LocName", l}});
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != login.get() && !qobject_cast<Tf_Menu*>(w))
-                w->close();
-        settle();
+        // A dialog closed gives its window back: close until no module window is left in sight.
+        for (int pass = 0; pass < 4; ++pass) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != login.get() && !qobject_cast<Tf_Menu*>(w))
+                    w->close();
+            settle();
+        }
         login.reset();
         settle();
         DatabaseTest::TearDown();
