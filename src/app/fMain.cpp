@@ -16,6 +16,9 @@
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
 #include "forms/WindowHabits.h"
+#include "guest/fBorrowed.h"
+#include "guest/fLostFound.h"
+#include "guest/fMail.h"
 #include "host/LoginState.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
@@ -129,6 +132,9 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBLogoff, &QToolButton::clicked, this, &Tf_Menu::SBLogoffClick);
     connect(SBRevenue, &QToolButton::clicked, this, [this] { openRevenueDashboard(*this); });
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
+    connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
+    connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
+    connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);
     connect(Exit1, &QAction::triggered, this, &Tf_Menu::Exit1Click);
     connect(SwitchProperty1, &QAction::triggered, this, &Tf_Menu::SwitchProperty1Click);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -99,8 +100,19 @@ QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int rol
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size()) return {};
+    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size()) return {};
+    if (role == Qt::FontRole && boldHeading_ >= 0) {
+        QFont font;
+        font.setBold(section == boldHeading_);
+        return font;
+    }
+    if (role != Qt::DisplayRole) return {};
     return columns_[section].heading;
+}
+
+void TableModel::setBoldHeading(int section) {
+    boldHeading_ = section;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
 void TableModel::setRowColours(std::function<RowColours(const GridRow&)> colours) {
@@ -190,6 +202,10 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     // Local sort on a heading click; the table keeps its own order until then.
     horizontalHeader()->setSortIndicatorShown(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!sortOnHeadingClick_) {
+            model_->setBoldHeading(section);
+            return;
+        }
         const Qt::SortOrder order = horizontalHeader()->sortIndicatorSection() == section &&
                                             horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
                                         ? Qt::DescendingOrder

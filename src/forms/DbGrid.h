@@ -50,6 +50,9 @@ public:
     // The table's current row, and moving it, without ever raising (see rowCount).
     int currentRow() const;
     void setCurrentRow(int row);
+    // A heading shown in bold (-1: none).
+    void setBoldHeading(int section);
+    int boldHeading() const { return boldHeading_; }
 
 private:
     QVariant cell(const QModelIndex& index, const GridColumn& column, int role) const;
@@ -59,6 +62,7 @@ private:
     // The colours of the row painted last: a row's cells are painted one after another.
     mutable int colouredRow_ = -1;
     mutable RowColours rowColours_;
+    int boldHeading_ = -1;
 };
 
 // A read-only grid over a table object: whole-row selection, the selected row is the table's current
@@ -81,6 +85,8 @@ public:
     QList<int> selectedTableRows() const;
     // Widens every column to what it shows; a column without a set width fits its contents.
     void fitColumns();
+    // A heading click sorts the loaded rows (the default); without it, it only bolds the heading clicked.
+    void setSortOnHeadingClick(bool on) { sortOnHeadingClick_ = on; }
 
 Q_SIGNALS:
     void rowActivated();  // double click or Enter on a row
@@ -93,6 +99,7 @@ private:
     TableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     bool syncing_ = false;
+    bool sortOnHeadingClick_ = true;
 };
 
 }  // namespace tavolin
