@@ -306,8 +306,8 @@ void Tf_CompSet::BtnRetrieveClick() {
                         connection->ping();
                 sinceUse.restart();
             }
+            // The bar paints itself when what it shows changes.
             PBShop->setValue(PBShop->value() + 1);
-            PBShop->repaint();
         }
     } catch (...) {
         store();
