@@ -20,6 +20,7 @@
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 #include "tasks/TaskBoard.h"
+#include "users/fUser.h"
 #include "users/fUser_Approve.h"
 
 namespace tavolin {
@@ -128,6 +129,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBLogoff, &QToolButton::clicked, this, &Tf_Menu::SBLogoffClick);
     connect(SBRevenue, &QToolButton::clicked, this, [this] { openRevenueDashboard(*this); });
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
+    connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);
     connect(Exit1, &QAction::triggered, this, &Tf_Menu::Exit1Click);
     connect(SwitchProperty1, &QAction::triggered, this, &Tf_Menu::SwitchProperty1Click);
