@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 #include "tasks/TaskBoard.h"
+#include "users/fUser.h"
 #include "users/fUser_Approve.h"
 
 namespace tavolin {
@@ -135,6 +136,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
+    connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);
     connect(Exit1, &QAction::triggered, this, &Tf_Menu::Exit1Click);
     connect(SwitchProperty1, &QAction::triggered, this, &Tf_Menu::SwitchProperty1Click);

@@ -128,6 +128,22 @@ int copyRows(Connection& connection, const QString& fromTable, const Filter& whe
     return copied;
 }
 
+int deleteRows(Connection& connection, const QString& table, const Filter& where) {
+    const TableDef* def = Catalogue::instance().table(connection.kind(), table);
+    if (!def)
+        throw DbError(QStringLiteral("Table '%1' is not part of the %2 database")
+                          .arg(table, databaseKindName(connection.kind())));
+    if (where.isAll())
+        throw DbError(QStringLiteral("%1: rows to delete must be chosen by a filter").arg(table));
+    const Dialect& d = connection.dialect();
+    const SqlFragment condition = where.render(d, *def);
+    QSqlQuery& q = connection.run(
+        {QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quote(table), condition.sql), condition.binds});
+    const int deleted = q.numRowsAffected();
+    q.finish();
+    return deleted;
+}
+
 }  // namespace tavolin
 
 namespace tavolin {

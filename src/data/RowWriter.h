@@ -30,6 +30,10 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
 int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
              const QStringList& columns, const QVariantMap& values = {});
 
+// Deletes the rows a filter selects, in one statement whatever their number. A filter that selects
+// every row is refused: a whole table is never emptied this way. Returns the rows deleted.
+int deleteRows(Connection& connection, const QString& table, const Filter& where);
+
 }  // namespace tavolin
 
 namespace tavolin {
