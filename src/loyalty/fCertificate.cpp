@@ -440,11 +440,37 @@ void Tf_Certificate::SBCreateNewClick() {
     NewPanel->EFirstName->setFocus();
 }
 
-void Tf_Certificate::SBRedeemClick() {
+// Redeem and Void differ only in their texts, the status they give and the column of their own.
+struct Tf_Certificate::Adjustment {
+    QString status;      // certificates::Redeemed or certificates::Voided
+    QString suffix;      // of the stamp columns: UserIDRedeemed, DateVoided, ...
+    QString noneChosen;  // no row selected, or it is gone
+    QString confirmation;
+    QGroupBox* panel;
+    QLabel* number;
+    QLabel* name;
+    QLabel* lastName;
+    QWidget* entry;
+    QString* id;
+};
+
+Tf_Certificate::Adjustment Tf_Certificate::redeeming() {
+    return {certificates::Redeemed, s("Redeemed"), s("Please select a certificate to redeem!"),
+            s("Please confirm that you would like REDEEM this Certificate!"), GBRedeem, LRedeemNumber,
+            LRedeemName, LRedeemLastName, EReservationNumber, &redeemId_};
+}
+
+Tf_Certificate::Adjustment Tf_Certificate::voiding() {
+    return {certificates::Voided, s("Voided"), s("Please select a certificate to void!"),
+            s("Please confirm that you would like VOID this Certificate!"), GBVoid, LVoidNumber, LVoidName,
+            LVoidLastName, MReasonVoided, &voidId_};
+}
+
+void Tf_Certificate::startAdjustment(const Adjustment& a) {
     Services& sv = services();
     const QString id = selectedId();
     if (id.isEmpty()) {
-        sv.dialogs->message(s("Please select a certificate to redeem!"));
+        sv.dialogs->message(a.noneChosen);
         ViewUpdate();
         return;
     }
@@ -454,120 +480,85 @@ void Tf_Certificate::SBRedeemClick() {
         sv.dialogs->message(refusal);
         return;
     }
-    if (!sv.dialogs->confirm(s("Please confirm that you would like REDEEM this Certificate!")))
+    if (!sv.dialogs->confirm(a.confirmation))
         return;
-    redeemId_ = id;
-    LRedeemNumber->setText(t->text(s("CertificateNumber")));
-    LRedeemName->setText(t->text(s("GuestName")));
-    LRedeemLastName->setText(t->text(s("GuestLastName")));
-    EReservationNumber->clear();
+    *a.id = id;
+    a.number->setText(t->text(s("CertificateNumber")));
+    a.name->setText(t->text(s("GuestName")));
+    a.lastName->setText(t->text(s("GuestLastName")));
+    clearEntry(a.entry);
     closePanelsBesideList();
     lockList();
-    GBRedeem->show();
-    EReservationNumber->setFocus();
+    a.panel->show();
+    a.entry->setFocus();
 }
 
-void Tf_Certificate::BtnRedeemClick() {
+void Tf_Certificate::finishAdjustment(const Adjustment& a, const QString& column, const QString& value,
+                                      const QString& report) {
     Services& sv = services();
-    const QString reservation = EReservationNumber->text().trimmed();
-    if (reservation.isEmpty()) {
-        sv.dialogs->message(s("Please inform the reservation number redeeming this certificate!"));
-        EReservationNumber->setFocus();
-        return;
-    }
     const QDateTime now = sv.clock->now();
     // The selected row by its ID (two certificates issued in one second share a number), and only
     // while it is still active: another workstation may have redeemed or voided it meanwhile.
-    const Filter row = Filter::eq(s("ID"), redeemId_);
+    const Filter row = Filter::eq(s("ID"), *a.id);
     const int changed = updateRows(*DM->HotelConnection, s("TCertificate"),
                                    row && Filter::eq(s("Status"), certificates::Active),
-                                   {{s("Status"), certificates::Redeemed},
-                                    {s("UserIDRedeemed"), SBStatus->panel(1)},
-                                    {s("UserNameRedeemed"), SBStatus->panel(2)},
-                                    {s("DateRedeemed"), dateText(now.date())},
-                                    {s("TimeRedeemed"), timeText(now.time())},
-                                    {s("ReservationNumRedeemed"), reservation}});
-    TableObject one(s("TCertificateRedeemed"), s("TCertificate"), DM->HotelConnection);
-    one.open();
-    one.filterBy(row);
-    if (changed == 0) {
-        const QString refusal = one.isEmpty() ? s("Please select a certificate to redeem!")
-                                              : certificates::refusalFor(one.text(s("Status")));
-        sv.dialogs->message(refusal.isEmpty() ? s("Please select a certificate to redeem!") : refusal);
-    } else {
-        certificates::previewCertificates(*DM, one, s("CertificateAdjustment.fr3"));
+                                   {{s("Status"), a.status},
+                                    {s("UserID") + a.suffix, SBStatus->panel(1)},
+                                    {s("UserName") + a.suffix, SBStatus->panel(2)},
+                                    {s("Date") + a.suffix, dateText(now.date())},
+                                    {s("Time") + a.suffix, timeText(now.time())},
+                                    {column, value}});
+    if (changed == 0 || !report.isEmpty()) {
+        TableObject one(s("TCertificate") + a.suffix, s("TCertificate"), DM->HotelConnection);
+        one.open();
+        one.filterBy(row);
+        if (changed == 0) {
+            const QString refusal = one.isEmpty() ? QString() : certificates::refusalFor(one.text(s("Status")));
+            sv.dialogs->message(refusal.isEmpty() ? a.noneChosen : refusal);
+        } else {
+            certificates::previewCertificates(*DM, one, report);
+        }
+        one.close();
     }
-    one.close();
-    GBRedeem->hide();
-    EReservationNumber->clear();
-    LRedeemNumber->clear();
-    redeemId_.clear();
+    a.panel->hide();
+    clearEntry(a.entry);
+    a.number->clear();
+    a.id->clear();
     applyFlags();
     if (selectedView().isEmpty())
         DM->TCertificate->refresh();
     ViewUpdate();
 }
 
-void Tf_Certificate::SBVoidClick() {
-    Services& sv = services();
-    const QString id = selectedId();
-    if (id.isEmpty()) {
-        sv.dialogs->message(s("Please select a certificate to void!"));
-        ViewUpdate();
+void Tf_Certificate::clearEntry(QWidget* entry) {
+    if (auto* line = qobject_cast<QLineEdit*>(entry))
+        line->clear();
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(entry))
+        text->clear();
+}
+
+void Tf_Certificate::SBRedeemClick() { startAdjustment(redeeming()); }
+
+void Tf_Certificate::SBVoidClick() { startAdjustment(voiding()); }
+
+void Tf_Certificate::BtnRedeemClick() {
+    const QString reservation = EReservationNumber->text().trimmed();
+    if (reservation.isEmpty()) {
+        services().dialogs->message(s("Please inform the reservation number redeeming this certificate!"));
+        EReservationNumber->setFocus();
         return;
     }
-    TableObject* t = DM->TCertificate;
-    const QString refusal = certificates::refusalFor(t->text(s("Status")));
-    if (!refusal.isEmpty()) {
-        sv.dialogs->message(refusal);
-        return;
-    }
-    if (!sv.dialogs->confirm(s("Please confirm that you would like VOID this Certificate!")))
-        return;
-    voidId_ = id;
-    LVoidNumber->setText(t->text(s("CertificateNumber")));
-    LVoidName->setText(t->text(s("GuestName")));
-    LVoidLastName->setText(t->text(s("GuestLastName")));
-    MReasonVoided->clear();
-    closePanelsBesideList();
-    lockList();
-    GBVoid->show();
-    MReasonVoided->setFocus();
+    finishAdjustment(redeeming(), s("ReservationNumRedeemed"), reservation, s("CertificateAdjustment.fr3"));
 }
 
 void Tf_Certificate::BtnVoidClick() {
-    Services& sv = services();
     const QString reason = MReasonVoided->toPlainText();
     if (reason.trimmed().isEmpty()) {
-        sv.dialogs->message(s("Please inform the reason for voiding this certificate!"));
+        services().dialogs->message(s("Please inform the reason for voiding this certificate!"));
         MReasonVoided->setFocus();
         return;
     }
-    const QDateTime now = sv.clock->now();
-    const Filter row = Filter::eq(s("ID"), voidId_);
-    const int changed = updateRows(*DM->HotelConnection, s("TCertificate"),
-                                   row && Filter::eq(s("Status"), certificates::Active),
-                                   {{s("Status"), certificates::Voided},
-                                    {s("UserIDVoided"), SBStatus->panel(1)},
-                                    {s("UserNameVoided"), SBStatus->panel(2)},
-                                    {s("DateVoided"), dateText(now.date())},
-                                    {s("TimeVoided"), timeText(now.time())},
-                                    {s("ReasonVoided"), reason}});
-    if (changed == 0) {
-        TableObject one(s("TCertificateVoided"), s("TCertificate"), DM->HotelConnection);
-        one.open();
-        one.filterBy(row);
-        const QString refusal = one.isEmpty() ? QString() : certificates::refusalFor(one.text(s("Status")));
-        sv.dialogs->message(refusal.isEmpty() ? s("Please select a certificate to void!") : refusal);
-        one.close();
-    }
-    GBVoid->hide();
-    MReasonVoided->clear();
-    voidId_.clear();
-    applyFlags();
-    if (selectedView().isEmpty())
-        DM->TCertificate->refresh();
-    ViewUpdate();
+    finishAdjustment(voiding(), s("ReasonVoided"), reason, QString());
 }
 
 void Tf_Certificate::SBDeleteCertificateClick() {

@@ -123,6 +123,13 @@ private:
     QString selectedId() const;
     void closePanelsBesideList();
     void showDetailsText();
+    struct Adjustment;
+    Adjustment redeeming();
+    Adjustment voiding();
+    void startAdjustment(const Adjustment& a);
+    // Stamps the certificate with the user, the day and the time, and the command's own column.
+    void finishAdjustment(const Adjustment& a, const QString& column, const QString& value, const QString& report);
+    static void clearEntry(QWidget* entry);
 
     QHash<QString, QLabel*> details_;
     QString redeemId_;
