@@ -13,6 +13,7 @@
 #include "app/fMyProfile.h"
 #include "app/fSwitchProperty.h"
 #include "cashier/fCashier.h"
+#include "config/fSysConfig.h"
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
 #include "forms/WindowHabits.h"
@@ -136,6 +137,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
+    connect(SBSystemUtils, &QToolButton::clicked, this, [this] { openSystemConfiguration(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);
     connect(Exit1, &QAction::triggered, this, &Tf_Menu::Exit1Click);

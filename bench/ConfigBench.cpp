@@ -1,0 +1,220 @@
+// The system configuration at company scale: 1,000 properties with 30 users each. Opening the window
+// (every tab filled) and "Search user list" on the Email Notifications tab (the company's active users),
+// each timed through the real window (offscreen) until it is painted, on SQLite and, with
+// TAVOLIN_BENCH_MARIADB=host:port, on MariaDB. Goal: under 100 ms each.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <iostream>
+
+#include "config/fSysConfig.h"
+#include "config/fSysConfigNotifications.h"
+#include "data/DataModule.h"
+#include "data/RowWriter.h"
+#include "data/Schema.h"
+#include "forms/StatusPanels.h"
+#include "host/LoginState.h"
+#include "host/ModuleHost.h"
+#include "platform/MachineServices.h"
+
+using namespace tavolin;
+
+namespace {
+
+int envInt(const char* name, int fallback) {
+    const int v = qEnvironmentVariableIntValue(name);
+    return v > 0 ? v : fallback;
+}
+int properties() { return envInt("TAVOLIN_BENCH_PROPERTIES", 1000); }
+constexpr int UsersPerProperty = 30;
+
+QString hotelId(int i) { return QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+void ensure(const DeploymentSettings& settings, Database which, const QString& name) {
+    if (!Schema::databaseExists(settings, name))
+        Schema::createDatabase(settings, which, name);
+}
+
+// Fills the databases once; later runs find them loaded.
+void load(const DeploymentSettings& settings, const QString& property) {
+    ensure(settings, Database::Central, settings.centralDatabase);
+    ensure(settings, Database::Corporate, settings.corporateDatabase);
+    ensure(settings, Database::Property, property);
+    Connection corporate(QStringLiteral("loadCorporate"), Database::Corporate, settings);
+    corporate.setCreateIfMissing(true);
+    Schema::ensureTables(corporate);
+    Connection hotel(QStringLiteral("loadProperty"), Database::Property, settings);
+    hotel.setServer(settings.host);
+    hotel.setUserName(settings.centralUser);
+    hotel.setDatabase(property);
+    hotel.setCreateIfMissing(true);
+    Schema::ensureTables(hotel);
+    Connection c(QStringLiteral("load"), Database::Central, settings);
+    c.setCreateIfMissing(true);
+    Schema::ensureTables(c);
+    TableObject users(QStringLiteral("QCount"), QStringLiteral("TUser_Info"), &c);
+    users.open();
+    if (users.recordCount() >= properties() * UsersPerProperty) return;
+    if (users.recordCount() > 0) throw std::runtime_error("the benchmark database is partly loaded; remove it");
+    std::cerr << "Loading " << properties() << " properties x " << UsersPerProperty << " users..." << std::endl;
+    const Catalogue& catalogue = Catalogue::instance();
+    QList<QVariantMap> licenses;
+    QList<QVariantMap> info;
+    for (int p = 1; p <= properties(); ++p) {
+        licenses << QVariantMap{{"HotelID", hotelId(p)}, {"HotelName", QStringLiteral("Hotel %1").arg(p)},
+                                {"Status", "Active"}, {"HotelPic", QByteArray(20000, 'x')}};
+        for (int u = 0; u < UsersPerProperty; ++u) {
+            const int n = (p - 1) * UsersPerProperty + u + 1;
+            info << QVariantMap{{"UserIDName", QStringLiteral("USER%1").arg(n)}, {"UserPassword", "PW"},
+                                {"UserStatus", u % 10 == 0 ? "Inactive" : "True"}, {"UserName", "First"},
+                                {"UserLastName", QStringLiteral("Last %1").arg(n)}, {"UserHomeProperty", hotelId(p)},
+                                {"UserHotelEmail", QStringLiteral("user%1@acme.com").arg(n)}};
+        }
+    }
+    writeRows(c, *catalogue.table(Database::Central, QStringLiteral("TLicenses")), licenses, OnConflict::Skip);
+    writeRows(c, *catalogue.table(Database::Central, QStringLiteral("TUser_Info")), info, OnConflict::Skip);
+    // The property's own lists, as a hotel keeps them.
+    writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TSysConfig")),
+              {QVariantMap{{"HotelName", "Hotel 1"}, {"HotelCity", "BOSTON"}}}, OnConflict::Skip);
+    QList<QVariantMap> banks;
+    QList<QVariantMap> accounts;
+    QList<QVariantMap> recipients;
+    for (int i = 1; i <= 20; ++i) {
+        banks << QVariantMap{{"BankName", QStringLiteral("BANK %1").arg(i)}, {"Department", "FRONT OFFICE"},
+                             {"SetAmount", QVariant::fromValue(Money::fromWhole(100))}};
+        accounts << QVariantMap{{"AccountDescription", QStringLiteral("Account %1").arg(i)},
+                                {"UserName", QStringLiteral("a%1@acme.com").arg(i)}, {"AuthType", "SSL"}};
+        recipients << QVariantMap{{"EmailName", QStringLiteral("User %1").arg(i)},
+                                  {"EmailAddress", QStringLiteral("user%1@acme.com").arg(i)}};
+    }
+    writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TBankID")), banks, OnConflict::Skip);
+    writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TEmailAccounts")), accounts, OnConflict::Skip);
+    writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TCashier_Over_Short_Email_List")),
+              recipients, OnConflict::Skip);
+}
+
+class Host : public ModuleHost {
+public:
+    Host() : status(10, &window), bar(&window) {}
+    QWidget* hostWindow() override { return &window; }
+    QProgressBar* progressBar() override { return &bar; }
+    StatusPanels* statusPanels() override { return &status; }
+    QWidget window;
+    StatusPanels status;
+    QProgressBar bar;
+};
+
+struct Setup {
+    std::unique_ptr<TDM> dm;
+};
+
+void painted(QWidget* w) {
+    w->grab();
+    QCoreApplication::processEvents();
+}
+
+// System Config.: the window opened on its first tab and painted, then closed (not timed).
+void openWindow(benchmark::State& state, Setup* s) {
+    DM = s->dm.get();
+    Host host;
+    for (auto _ : state) {
+        Tf_SysConfig* w = openSystemConfiguration(host);
+        if (!w) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        painted(w);
+        state.PauseTiming();
+        w->close();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// "Search user list": the company's active users in the picker, painted.
+void searchUsers(benchmark::State& state, Setup* s) {
+    DM = s->dm.get();
+    Host host;
+    Tf_SysConfig* w = openSystemConfiguration(host);
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    EmailNotificationsTab* tab = w->TSEmailNotifications;
+    w->PageControl->setCurrentWidget(tab);
+    painted(w);
+    for (auto _ : state) {
+        runCommand([tab] { tab->BtnSearchUsersClick(); });
+        painted(w);
+        state.PauseTiming();
+        tab->BtnCancelUserClick();
+        painted(w);
+        state.ResumeTiming();
+    }
+    w->close();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    const QString folder = qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + QStringLiteral("/bench-data"));
+    QDir().mkpath(folder);
+    QTemporaryDir temp;
+
+    std::vector<DeploymentSettings> engines;
+    DeploymentSettings sqlite;
+    sqlite.dataFolder = folder;
+    sqlite.centralDatabase = QStringLiteral("ConfigBench_P%1").arg(properties());
+    sqlite.corporateDatabase = QStringLiteral("ConfigBenchCorp_P%1").arg(properties());
+    engines.push_back(sqlite);
+    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
+    if (!server.isEmpty()) {
+        DeploymentSettings maria = sqlite;
+        maria.engine = Engine::MariaDB;
+        maria.host = server.section(u':', 0, 0);
+        maria.port = server.section(u':', 1, 1).toInt();
+        maria.centralUser = maria.corporateUser = QStringLiteral("root");
+        engines.push_back(maria);
+    }
+    const QString property = QStringLiteral("ConfigBenchHotel_P%1").arg(properties());
+
+    Services services;
+    installMachineServices(services, engines.front());
+    services.tempFolder = temp.path();
+    Services::install(&services);
+    login().HotelIDLicenses = hotelId(1);
+
+    std::vector<std::unique_ptr<Setup>> setups;
+    for (const DeploymentSettings& e : engines) {
+        try {
+            load(e, property);
+        } catch (const std::exception& ex) {
+            std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
+            return 1;
+        }
+        auto s = std::make_unique<Setup>();
+        s->dm = std::make_unique<TDM>(e);
+        s->dm->pointHotelConnection(e.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(e.host).arg(e.port)
+                                                                : QStringLiteral("localhost"),
+                                    e.centralUser, e.centralPassword, property);
+        const std::string n = engineName(e.engine).toStdString();
+        benchmark::RegisterBenchmark((n + "/SysConfig/Opening").c_str(), openWindow, s.get())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/SysConfig/SearchUserList").c_str(), searchUsers, s.get())
+            ->Unit(benchmark::kMillisecond);
+        setups.push_back(std::move(s));
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DM = nullptr;
+    setups.clear();
+    Services::install(nullptr);
+    return 0;
+}

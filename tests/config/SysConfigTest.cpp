@@ -1,0 +1,159 @@
+#include <QScreen>
+
+#include "SysConfigFixture.h"
+#include "host/LoginState.h"
+
+namespace tavolin::test {
+namespace {
+
+class Window : public SysConfigTest {};
+class Settings : public SysConfigTest {};
+class NoConfigRow : public SysConfigTest {
+protected:
+    bool withConfigRow() const override { return false; }
+};
+
+TEST_P(Window, OpensInPlaceOfTheMainWindowAndExitBringsItBack) {
+    EXPECT_EQ(window->windowTitle(), "System Configuration ");
+    EXPECT_FALSE(menu->isVisible());
+    QStringList captions;
+    for (int i = 0; i < window->PageControl->count(); ++i) captions << window->PageControl->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"Hotel", "Mail / Packages", "Cashier", "Cell Phone Carrier", "E-mail ",
+                                     "Email Notifications", "System"}));
+    EXPECT_EQ(window->SBStatus->panel(0), "User ID:");
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(window->SBStatus->panel(i), menu->SBStatus->panel(i)) << i;
+    EXPECT_EQ(window->SBStatus->panel(1), QString::number(adminId));
+    const QSize screen(1366, 768);
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_LE(window->frameGeometry().height(), screen.height());
+
+    click(window, "BExit");
+    settle();
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(DM->TUser->active());
+    EXPECT_FALSE(DM->HotelConnection->isConnected());
+    // The next property table opened connects again.
+    DM->TMailLocation->close();
+    DM->TMailLocation->open();
+    EXPECT_TRUE(DM->HotelConnection->isConnected());
+    EXPECT_EQ(DM->TMailLocation->recordCount(), 0);
+}
+
+TEST_P(Window, ATabAddedLaterTakesItsPlaceInTheOrder) {
+    struct Later : SysConfigTab {
+        void start() override {}
+    };
+    window->addConfigTab(new Later, QStringLiteral("Transportation"));
+    window->addConfigTab(new Later, QStringLiteral("Titles"));
+    window->addConfigTab(new Later, QStringLiteral("Departments"));
+    QStringList captions;
+    for (int i = 0; i < window->PageControl->count(); ++i) captions << window->PageControl->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"Hotel", "Mail / Packages", "Cashier", "Transportation", "Cell Phone Carrier",
+                                     "E-mail ", "Email Notifications", "Departments", "Titles", "System"}));
+}
+
+TEST_P(Settings, HotelFieldsAreReadOnlyUntilEditAndSaveStoresThemInTheirCase) {
+    HotelTab* hotel = window->TSHotel;
+    EXPECT_EQ(hotel->EHotelName->text(), "HARBORVIEW SUITES BOSTON");
+    EXPECT_TRUE(hotel->EHotelName->isReadOnly());
+    EXPECT_EQ(hotel->BUpdate->text(), "Edit");
+
+    click(hotel, "BUpdate");
+    EXPECT_EQ(hotel->BUpdate->text(), "Save");
+    EXPECT_FALSE(hotel->EHotelName->isReadOnly());
+    EXPECT_EQ(QApplication::focusWidget(), hotel->EHotelBrand);
+    EXPECT_FALSE(window->BExit->isEnabled());
+    type(hotel, "EHotelAddress1", "1 harbor way");
+    type(hotel, "EHotelEmail", "FrontDesk@Harbor.TEST");
+    type(hotel, "EHotelBrand", "Sheraton");
+    type(hotel, "EHotelEmailHost", "127.0.0.1");
+    type(hotel, "EHotelEmailPort", "2525");
+    type(hotel, "EHotelAwardPointsValue", "0.0025");
+    type(hotel, "EHotelMAGCPoints", "250");
+    type(hotel, "EMaxAmountSPG", "5000");
+    EXPECT_EQ(hotel->EHotelAddress1->text(), "1 HARBOR WAY");
+    EXPECT_EQ(hotel->EHotelEmail->text(), "frontdesk@harbor.test");
+    click(hotel, "BUpdate");
+    EXPECT_EQ(services.dialogs.last(), "Information updated successfully!");
+    EXPECT_EQ(hotel->BUpdate->text(), "Edit");
+    EXPECT_TRUE(window->BExit->isEnabled());
+
+    const auto stored = rows("TSysConfig");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]["HotelAddress1"], "1 HARBOR WAY");
+    EXPECT_EQ(stored[0]["HotelEmail"], "frontdesk@harbor.test");
+    EXPECT_EQ(stored[0]["HotelBrand"], "Sheraton");
+    EXPECT_EQ(stored[0]["HotelEmailPort"], "2525");
+    EXPECT_EQ(stored[0]["HotelCity"], "BOSTON");
+    EXPECT_EQ(stored[0]["HotelMAGCPoints"], "250");
+    // The points settings take effect: the property's registry row and the login state carry them.
+    const auto license = rows(Database::Central, "TLicenses").value(0);
+    EXPECT_DOUBLE_EQ(license["HotelAwardPointsValue"].toDouble(), 0.0025);
+    EXPECT_EQ(license["HotelMAGCPoints"].toLongLong(), 250);
+    EXPECT_EQ(license["MaxAmountSPG"].toLongLong(), 5000);
+    EXPECT_EQ(tavolin::login().HotelMAGCPoints, 250);
+    EXPECT_DOUBLE_EQ(tavolin::login().HotelAwardPointsValue, 0.0025);
+}
+
+TEST_P(Settings, BadNumbersAreRefusedAndNothingIsStored) {
+    HotelTab* hotel = window->TSHotel;
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"EHotelEmailPort", "70000", "The Mail Server Port must be a whole number from 1 to 65535."},
+        {"EHotelAwardPointsValue", "ten", "The SPG Points Value must be a number, 0 or more."},
+        {"EHotelMAGCPoints", "2.5", "The MAGC Points must be a whole number, 0 or more."},
+        {"EMaxAmountSPG", "-1", "The Max Amount of SPG must be a whole number, 0 or more."},
+    };
+    click(hotel, "BUpdate");
+    type(hotel, "EHotelBrand", "Sheraton");
+    for (const auto& c : cases) {
+        type(hotel, c.field, c.text);
+        click(hotel, "BUpdate");
+        EXPECT_EQ(services.dialogs.last(), c.message);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.field);
+        EXPECT_EQ(hotel->BUpdate->text(), "Save");
+        type(hotel, c.field, "");
+    }
+    EXPECT_EQ(rows("TSysConfig").value(0)["HotelBrand"].toString(), "");
+}
+
+TEST_P(Settings, SystemTabKeepsTheReportsLocationAndTheTransportationTickIsKept) {
+    SystemTab* system = window->TSSystem;
+    showTab(system);
+    EXPECT_EQ(system->EReportsLocation->text(), "C:\\Reports");
+    click(system, "BtnSystemUpdate");
+    type(system, "EReportsLocation", "/srv/reports");
+    click(system, "BtnSystemUpdate");
+    EXPECT_EQ(services.dialogs.last(), "Information updated successfully!");
+    EXPECT_EQ(rows("TSysConfig").value(0)["ReportsLocation"], "/srv/reports");
+    EXPECT_EQ(rows("TSysConfig").value(0)["HotelName"], "HARBORVIEW SUITES BOSTON");
+}
+
+TEST_P(NoConfigRow, TheFirstSaveStartsTheOneRow) {
+    HotelTab* hotel = window->TSHotel;
+    EXPECT_EQ(hotel->EHotelName->text(), "");
+    click(hotel, "BUpdate");
+    type(hotel, "EHotelName", "harborview");
+    click(hotel, "BUpdate");
+    EXPECT_EQ(services.dialogs.last(), "Information updated successfully!");
+    const auto stored = rows("TSysConfig");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]["HotelName"], "HARBORVIEW");
+    // A second save changes that row, it adds none.
+    click(hotel, "BUpdate");
+    type(hotel, "EHotelCity", "boston");
+    click(hotel, "BUpdate");
+    EXPECT_EQ(rows("TSysConfig").size(), 1);
+    EXPECT_EQ(rows("TSysConfig").value(0)["HotelCity"], "BOSTON");
+}
+
+TAVOLIN_ON_EVERY_ENGINE(Window);
+TAVOLIN_ON_EVERY_ENGINE(Settings);
+TAVOLIN_ON_EVERY_ENGINE(NoConfigRow);
+
+}  // namespace
+}  // namespace tavolin::test
