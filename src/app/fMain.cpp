@@ -23,6 +23,7 @@
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
+#include "schedule/fSchedule.h"
 #include "tasks/TaskBoard.h"
 #include "users/fUser.h"
 #include "users/fUser_Approve.h"
@@ -134,6 +135,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBRevenue, &QToolButton::clicked, this, [this] { openRevenueDashboard(*this); });
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
+    connect(SBSchedule, &QToolButton::clicked, this, [this] { openSchedule(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
