@@ -6,9 +6,9 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
-#include "data/Transaction.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
+#include "schedule/AttendanceRecords.h"
 #include "schedule/ScheduleWeek.h"
 
 namespace tavolin {
@@ -41,14 +41,13 @@ QToolButton* counter(const char* name) {
 
 struct KindTexts {
     const char* fileType;
-    const char* counter;
     const char* asked;
     const char* done;
 };
 const KindTexts Kinds[] = {
-    {"Late", "Late", ") as Late for work on ", "Associate successfullty reported as LATE!"},
-    {"Call Out", "CallOut", ") as CALL OUT from work on ", "Associate successfullty reported as absent!"},
-    {"No Show", "NoShow", ") as NO SHOW on ", "Associate successfullty reported as no-show!"},
+    {"Late", ") as Late for work on ", "Associate successfullty reported as LATE!"},
+    {"Call Out", ") as CALL OUT from work on ", "Associate successfullty reported as absent!"},
+    {"No Show", ") as NO SHOW on ", "Associate successfullty reported as no-show!"},
 };
 }  // namespace
 
@@ -185,12 +184,9 @@ void ScheduleAttendanceBox::report(Kind kind) {
     const KindTexts& texts = Kinds[kind];
     if (user_->isEmpty())
         return;
-    TableObject* events = DM->TAttendance;
-    events->open();
-    events->filterBy(Filter::eq(s("UserID"), userId_) && Filter::eq(s("IncidentDate"), day_));
-    if (!events->isEmpty()) {
-        services().dialogs->message(s("Associate was already reported as ") + events->text(s("FileType")) +
-                                    s(" on this date!"));
+    const QString onFile = attendance::reportedOn(userId_, day_);
+    if (!onFile.isEmpty()) {
+        services().dialogs->message(s("Associate was already reported as ") + onFile + s(" on this date!"));
         return;
     }
     const QString question = s("Please confirm that you would like to report ") + user_->text(s("UserName")) + s(" ") +
@@ -199,42 +195,22 @@ void ScheduleAttendanceBox::report(Kind kind) {
     if (!services().dialogs->confirm(question))
         return;
     const QDateTime now = services().clock->now();
-    {
-        // The counter and the record go together or not at all.
-        Transaction transaction(DM->HotelConnection);
-        TableObject* counters = DM->TUser_Attendance;
-        counters->filterBy(Filter::eq(s("UserID"), userId_));
-        const QString column = s(texts.counter);
-        const qint64 before = counters->isEmpty() || counters->isNull(column) ? 0 : counters->integer(column);
-        // An associate without a counter row yet gets one.
-        if (counters->isEmpty()) {
-            counters->insert();
-            counters->set(s("UserID"), userId_);
-        } else {
-            counters->edit();
-        }
-        counters->set(column, before + 1);
-        counters->post();
-
-        events->insert();
-        events->set(s("UserID"), userId_);
-        for (const char* c : {"UserName", "UserLastName", "UserIDName", "UserTitle", "UserDepartment", "UserStatus",
-                              "UserHireDate"})
-            events->set(s(c), user_->text(s(c)));
-        events->set(s("IncidentDate"), day_);
-        events->set(s("OriginalSchedule"), shift_);
-        events->set(s("FileType"), s(texts.fileType));
-        events->set(s("ArrivalTime"), kind == Late ? EArrivalTime->text() : s("N/A"));
-        events->set(s("IncidentComments"), MComments->toPlainText());
-        events->set(s("ReportedByDate"), dateText(now.date()));
-        events->set(s("ReportedByTime"), timeText(now.time()));
-        events->set(s("ReportedByID"), reporter_ ? reporter_->panel(1) : QString());
-        events->set(s("ReportedByIDName"), reporter_ ? reporter_->panel(2) : QString());
-        events->post();
-        transaction.commit();
-    }
+    QVariantMap event{{s("UserID"), userId_}};
+    for (const char* c : {"UserName", "UserLastName", "UserIDName", "UserTitle", "UserDepartment", "UserStatus",
+                          "UserHireDate"})
+        event.insert(s(c), user_->text(s(c)));
+    event.insert(s("IncidentDate"), day_);
+    event.insert(s("OriginalSchedule"), shift_);
+    event.insert(s("FileType"), s(texts.fileType));
+    event.insert(s("ArrivalTime"), kind == Late ? EArrivalTime->text() : s("N/A"));
+    event.insert(s("IncidentComments"), MComments->toPlainText());
+    event.insert(s("ReportedByDate"), dateText(now.date()));
+    event.insert(s("ReportedByTime"), timeText(now.time()));
+    event.insert(s("ReportedByID"), reporter_ ? reporter_->panel(1) : QString());
+    event.insert(s("ReportedByIDName"), reporter_ ? reporter_->panel(2) : QString());
+    attendance::add(event);
     MComments->clear();
-    events->close();
+    DM->TAttendance->close();
     showCounters();
     services().dialogs->message(s(texts.done));
 }

@@ -43,11 +43,12 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // Logs a user in (a manager with the create right unless `create` is false) and opens the schedule.
-    Tf_Schedule* open(bool create = true, const QVariantMap& more = {{"UserDepartment", "Front Office"}}) {
+    // Logs a user in (a manager with the create right unless `create` is false) and returns the main window.
+    Tf_Menu* logInAs(bool create, const QVariantMap& more, const QVariantMap& moreRights = {}) {
         QVariantMap user{{"UserName", "Dana"}, {"UserLastName", "Reyes"}, {"UserTitle", "Manager"}};
         user.insert(more);
         QVariantMap rights{{"UserAccessSchedule", "True"}};
+        rights.insert(moreRights);
         if (create)
             rights.insert(QStringLiteral("UserCreateSchedule"), QStringLiteral("True"));
         userId = db().addUser(QStringLiteral("MANAGER"), QStringLiteral("PW"), user, rights, {"BOSHX"});
@@ -56,10 +57,14 @@ protected:
         logIn(login.get(), QStringLiteral("BOSHX"), QStringLiteral("MANAGER"), QStringLiteral("PW"));
         settle();
         menu = login->mainWindow();
-        if (!menu) {
+        if (!menu)
             ADD_FAILURE() << services.dialogs.last().toStdString();
+        return menu.data();
+    }
+    // Logs in and opens the schedule.
+    Tf_Schedule* open(bool create = true, const QVariantMap& more = {{"UserDepartment", "Front Office"}}) {
+        if (!logInAs(create, more))
             return nullptr;
-        }
         QTest::mouseClick(menu->SBSchedule, Qt::LeftButton);
         settle();
         window = visibleWindow<Tf_Schedule>();
