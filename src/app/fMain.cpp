@@ -24,6 +24,7 @@
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
+#include "schedule/fSchedule.h"
 #include "tasks/TaskBoard.h"
 #include "users/fUser.h"
 #include "users/fUser_Approve.h"
@@ -135,6 +136,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBRevenue, &QToolButton::clicked, this, [this] { openRevenueDashboard(*this); });
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
+    connect(SBSchedule, &QToolButton::clicked, this, [this] { openSchedule(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(SBSystemUtils, &QToolButton::clicked, this, [this] { openSystemConfiguration(*this); });

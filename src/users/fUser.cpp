@@ -14,6 +14,7 @@
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
+#include "schedule/fUser_Attendance_Tracking.h"
 #include "users/UserRecords.h"
 #include "users/fUser_Properties.h"
 
@@ -101,6 +102,8 @@ Tf_User::Tf_User(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(BtnModify, &QPushButton::clicked, this, &Tf_User::BtnModifyClick);
     connect(BtnDelete, &QPushButton::clicked, this, &Tf_User::BtnDeleteClick);
     connect(BExit, &QPushButton::clicked, this, &Tf_User::BExitClick);
+    connect(TSEmployeeRecord->BtnAttendanceTracking, &QPushButton::clicked, this,
+            [this] { openAttendanceTracking(this, shownId_); });
     connect(info->BtnAddProperty, &QPushButton::clicked, this, &Tf_User::BtnAddPropertyClick);
     connect(info->BtnDeleteProperty, &QPushButton::clicked, this, &Tf_User::BtnDeletePropertyClick);
     connect(info->CBDepartment, &QComboBox::activated, this, &Tf_User::CBDepartmentChange);
