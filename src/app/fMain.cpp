@@ -18,7 +18,10 @@
 #include "forms/WindowHabits.h"
 #include "guest/fBorrowed.h"
 #include "guest/fLostFound.h"
+#include "guest/fIncidentReport.h"
 #include "guest/fMail.h"
+#include "guest/fPhoneBook.h"
+#include "guest/fTransportation.h"
 #include "host/LoginState.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
@@ -134,7 +137,10 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBRevenue, &QToolButton::clicked, this, [this] { openRevenueDashboard(*this); });
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
+    connect(SBTransportation, &QToolButton::clicked, this, [this] { openTransportation(*this); });
+    connect(SBPhone, &QToolButton::clicked, this, [this] { openPhoneBook(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
+    connect(IncidentReports1, &QAction::triggered, this, [this] { openIncidentReports(*this); });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);

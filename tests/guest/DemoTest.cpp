@@ -1,4 +1,4 @@
-// The three guest-log windows on the demo property, as a user first meets them. With
+// The guest-log windows on the demo property, as a user first meets them. With
 // TAVOLIN_SCREENSHOTS=<folder> each window is also saved there as a picture (docs/screenshots).
 #include <QDir>
 
@@ -6,8 +6,10 @@
 #include "admin/Admin.h"
 #include "data/Connection.h"
 #include "guest/fBorrowed.h"
+#include "guest/fIncidentReport.h"
 #include "guest/fLostFound.h"
 #include "guest/fMail.h"
+#include "guest/fTransportation.h"
 
 namespace tavolin::test {
 namespace {
@@ -87,6 +89,24 @@ TEST_P(GuestDemo, TheFrontDeskSeesTheDemoLogs) {
     EXPECT_GT(borrowed->DBGBorrowed->model()->rowCount(), 0);
     look(borrowed, "borrowed-items.png");
     borrowed->close();
+    settle();
+
+    click(menu, QStringLiteral("SBTransportation"));
+    settle();
+    auto* rides = visibleWindow<Tf_Transportation>();
+    ASSERT_NE(rides, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_GT(rides->DBGTransportation->model()->rowCount(), 0);
+    look(rides, "transportation.png");
+    rides->close();
+    settle();
+
+    menu->IncidentReports1->trigger();
+    settle();
+    auto* incidents = visibleWindow<Tf_IncidentReport>();
+    ASSERT_NE(incidents, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_GT(incidents->DBGReports->model()->rowCount(), 0);
+    look(incidents, "incident-reports.png");
+    incidents->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
 }
