@@ -22,6 +22,7 @@
 #include "guest/fMail.h"
 #include "guest/fPhoneBook.h"
 #include "guest/fTransportation.h"
+#include "guest/fVIP.h"
 #include "host/LoginState.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
@@ -141,6 +142,10 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBPhone, &QToolButton::clicked, this, [this] { openPhoneBook(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
     connect(IncidentReports1, &QAction::triggered, this, [this] { openIncidentReports(*this); });
+    connect(VIPLetters1, &QAction::triggered, this, [this] {
+        openVIPLetters(*this, tavolin::login().granted(QStringLiteral("UserEditVipLetters")),
+                       tavolin::login().granted(QStringLiteral("UserViewPrinted")));
+    });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);

@@ -196,7 +196,7 @@ IncidentReportEditor::IncidentReportEditor() {
     guestLayout->addWidget(victimBox);
     guestLayout->addLayout(people);
     guestLayout->addStretch();
-    Pages->addTab(guestPage, s("Guest & Victim Information"));
+    Pages->addTab(guestPage, s("Guest && Victim Information"));
 
     // Loss & damage page: reports keep no items or attachments, so nothing here can be typed.
     auto* lossPage = new QWidget;
@@ -217,7 +217,7 @@ IncidentReportEditor::IncidentReportEditor() {
     loss->addWidget(itemsBox);
     loss->addWidget(filesBox);
     loss->addStretch();
-    Pages->addTab(lossPage, s("Loss & Damage Description"));
+    Pages->addTab(lossPage, s("Loss && Damage Description"));
 
     BtnSave = named(new QPushButton(s("Save")), "BtnSave");
     BtnCancel = named(new QPushButton(s("Cancel")), "BtnCancel");

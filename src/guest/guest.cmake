@@ -1,4 +1,4 @@
-# The guest-service logs: mail and packages, lost and found, borrowed items, transportation, the phone book, incident reports.
+# The guest-service logs: mail and packages, lost and found, borrowed items, transportation, the phone book, incident reports, VIP letters.
 target_sources(tavolin_core PRIVATE
     guest/GuestLogs.cpp guest/GuestLogs.h
     guest/Transportation.cpp guest/Transportation.h
@@ -20,4 +20,5 @@ target_sources(tavolin_ui PRIVATE
     guest/fPhoneBook.cpp guest/fPhoneBook.h
     guest/fIncidentReport.cpp guest/fIncidentReport.h
     guest/IncidentReportEditor.cpp guest/IncidentReportEditor.h
+    guest/fVIP.cpp guest/fVIP.h
 )

@@ -10,6 +10,7 @@
 #include "guest/fLostFound.h"
 #include "guest/fMail.h"
 #include "guest/fTransportation.h"
+#include "guest/fTransportation_New.h"
 
 namespace tavolin::test {
 namespace {
@@ -97,6 +98,10 @@ TEST_P(GuestDemo, TheFrontDeskSeesTheDemoLogs) {
     ASSERT_NE(rides, nullptr) << services.dialogs.last().toStdString();
     EXPECT_GT(rides->DBGTransportation->model()->rowCount(), 0);
     look(rides, "transportation.png");
+    click(rides, QStringLiteral("BtnModify"));
+    ASSERT_TRUE(rides->newBooking()->isVisible()) << services.dialogs.last().toStdString();
+    look(rides->newBooking(), "transportation-booking.png");
+    rides->newBooking()->close();
     rides->close();
     settle();
 
@@ -106,6 +111,8 @@ TEST_P(GuestDemo, TheFrontDeskSeesTheDemoLogs) {
     ASSERT_NE(incidents, nullptr) << services.dialogs.last().toStdString();
     EXPECT_GT(incidents->DBGReports->model()->rowCount(), 0);
     look(incidents, "incident-reports.png");
+    click(incidents, QStringLiteral("BtnModify"));
+    look(incidents, "incident-report-editor.png");
     incidents->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
