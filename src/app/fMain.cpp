@@ -19,7 +19,11 @@
 #include "forms/WindowHabits.h"
 #include "guest/fBorrowed.h"
 #include "guest/fLostFound.h"
+#include "guest/fIncidentReport.h"
 #include "guest/fMail.h"
+#include "guest/fPhoneBook.h"
+#include "guest/fTransportation.h"
+#include "guest/fVIP.h"
 #include "host/LoginState.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
@@ -137,7 +141,14 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
     connect(SBSchedule, &QToolButton::clicked, this, [this] { openSchedule(*this); });
+    connect(SBTransportation, &QToolButton::clicked, this, [this] { openTransportation(*this); });
+    connect(SBPhone, &QToolButton::clicked, this, [this] { openPhoneBook(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });
+    connect(IncidentReports1, &QAction::triggered, this, [this] { openIncidentReports(*this); });
+    connect(VIPLetters1, &QAction::triggered, this, [this] {
+        openVIPLetters(*this, tavolin::login().granted(QStringLiteral("UserEditVipLetters")),
+                       tavolin::login().granted(QStringLiteral("UserViewPrinted")));
+    });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
     connect(SBSystemUtils, &QToolButton::clicked, this, [this] { openSystemConfiguration(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });

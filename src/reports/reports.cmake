@@ -30,6 +30,9 @@ set(TAVOLIN_REPORT_TEMPLATES
     MailReceiptRPT.html
     MailReportRPT.html
     Schedule.html
+    TransportationActivity.html
+    TransportationCarSign.html
+    TransportationConfirmation.html
     VIPLetter.html
     Reports/AwardMAGCRPT.html
     Reports/AwardRPT.html

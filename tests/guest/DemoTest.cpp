@@ -1,4 +1,4 @@
-// The three guest-log windows on the demo property, as a user first meets them. With
+// The guest-log windows on the demo property, as a user first meets them. With
 // TAVOLIN_SCREENSHOTS=<folder> each window is also saved there as a picture (docs/screenshots).
 #include <QDir>
 
@@ -6,8 +6,11 @@
 #include "admin/Admin.h"
 #include "data/Connection.h"
 #include "guest/fBorrowed.h"
+#include "guest/fIncidentReport.h"
 #include "guest/fLostFound.h"
 #include "guest/fMail.h"
+#include "guest/fTransportation.h"
+#include "guest/fTransportation_New.h"
 
 namespace tavolin::test {
 namespace {
@@ -87,6 +90,30 @@ TEST_P(GuestDemo, TheFrontDeskSeesTheDemoLogs) {
     EXPECT_GT(borrowed->DBGBorrowed->model()->rowCount(), 0);
     look(borrowed, "borrowed-items.png");
     borrowed->close();
+    settle();
+
+    click(menu, QStringLiteral("SBTransportation"));
+    settle();
+    auto* rides = visibleWindow<Tf_Transportation>();
+    ASSERT_NE(rides, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_GT(rides->DBGTransportation->model()->rowCount(), 0);
+    look(rides, "transportation.png");
+    click(rides, QStringLiteral("BtnModify"));
+    ASSERT_TRUE(rides->newBooking()->isVisible()) << services.dialogs.last().toStdString();
+    look(rides->newBooking(), "transportation-booking.png");
+    rides->newBooking()->close();
+    rides->close();
+    settle();
+
+    menu->IncidentReports1->trigger();
+    settle();
+    auto* incidents = visibleWindow<Tf_IncidentReport>();
+    ASSERT_NE(incidents, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_GT(incidents->DBGReports->model()->rowCount(), 0);
+    look(incidents, "incident-reports.png");
+    click(incidents, QStringLiteral("BtnModify"));
+    look(incidents, "incident-report-editor.png");
+    incidents->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
 }

@@ -1,0 +1,226 @@
+#include "GuestFixture.h"
+#include "guest/IncidentReportEditor.h"
+#include "guest/fIncidentReport.h"
+
+namespace tavolin::test {
+namespace {
+
+using Answer = Dialogs::Answer;
+
+class IncidentReports : public GuestTest {
+protected:
+    void SetUp() override {
+        GuestTest::SetUp();
+        for (const char* t : {"Slip and Fall", "Theft"}) add("TIncidentReport_Type", {{"IRType", t}});
+        for (const char* t : {"Lobby", "Pool"}) add("TLostFound_Location_Type", {{"LocationType", t}});
+        add("TLostFound_Location", {{"Location", "Front Entrance"}, {"LocationType", "Lobby"}});
+        add("TLostFound_Location", {{"Location", "Bar"}, {"LocationType", "Lobby"}});
+        add("TLostFound_Location", {{"Location", "Deck"}, {"LocationType", "Pool"}});
+        menu = logInAs({{"UserAccessIncidentReport", "True"}});
+        ASSERT_NE(menu, nullptr) << services.dialogs.last().toStdString();
+        menu->IncidentReports1->trigger();
+        settle();
+        window = visibleWindow<Tf_IncidentReport>();
+        ASSERT_NE(window.data(), nullptr) << services.dialogs.last().toStdString();
+        editor = window->Editor;
+    }
+    qint64 report(const QVariantMap& more = {}) {
+        QVariantMap r{{"AddedDate", "06/01/2015"}, {"AddedTime", "10:00 AM"}, {"AddedByID", "9"},
+                      {"AddedByName", "NIGHTAUDIT"}, {"IRType", "Theft"}, {"DateOfIncident", "05/31/2015"},
+                      {"TimeOfIncident", "about 11 pm"}, {"IncidentLocationType", "Lobby"},
+                      {"IncidentLocation", "Bar"}, {"IRDescription", "Wallet taken"}, {"IRVictim", "Guest"},
+                      {"PoliceContacted", "Yes"}, {"PoliceContactedDate", "05/31/2015"},
+                      {"PoliceContactedTime", "11:30 pm"}, {"PoliceContactedTelephone", "911"},
+                      {"PoliceReported", "No"}, {"VictimLastName", "Lima"}, {"RegGuestSex", "Female"}};
+        r.insert(more);
+        return add("TIncidentReport", r);
+    }
+    void reload() {
+        window->ShowReports();
+    }
+    // Picks from a "..." list the row showing `text`.
+    void pick(QToolButton* dots, DbGrid* list, const QString& heading, const QString& text) {
+        dots->click();
+        ASSERT_TRUE(list->isVisible());
+        selectRow(list, heading, text);
+        list->clicked(list->currentIndex());
+        EXPECT_FALSE(list->isVisible());
+    }
+    QStringList history(qint64 id) {
+        QStringList out;
+        for (const auto& h : rows("TIncidentReport_History", Filter::eq("HistoryFileID", QString::number(id))))
+            out << h.value("HistoryChange").toString();
+        return out;
+    }
+
+    Tf_Menu* menu = nullptr;
+    QPointer<Tf_IncidentReport> window;
+    IncidentReportEditor* editor = nullptr;
+};
+
+TEST_P(IncidentReports, NewReportChecksInOrderAndRecordsItsCreation) {
+    EXPECT_EQ(window->windowTitle(), "Incident Reports");
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_LE(window->frameGeometry().width(), 1366);
+    EXPECT_LE(window->frameGeometry().height(), 768);
+    services.clock.set(QDateTime(QDate(2015, 6, 30), QTime(14, 5)));
+    click(window, "BtnNew");
+    EXPECT_EQ(window->mode(), "New");
+    EXPECT_EQ(window->Panels->currentWidget(), editor);
+    EXPECT_FALSE(editor->text("PoliceContactedTelephone")->isEnabled());
+
+    const struct {
+        std::function<void()> fill;
+        const char* refusal;
+    } steps[] = {
+        {[] {}, "Please select the Incident Report Type."},
+        {[&] { pick(editor->SBIRType, editor->DBGIRType, "Type", "Slip and Fall"); },
+         "Please selct the date of the incident."},
+        {[&] {
+             editor->SBDateOfIncident->click();
+             ASSERT_TRUE(editor->CalDateOfIncident->isVisible());
+             EXPECT_EQ(editor->CalDateOfIncident->maximumDate(), QDate(2015, 6, 30));
+             editor->CalDateOfIncident->clicked(QDate(2015, 6, 29));
+         },
+         "Please enter the aproximate time of the incident."},
+        {[&] { editor->text("TimeOfIncident")->setText("noon"); }, "Please select the incident location."},
+        {[&] { pick(editor->SBLocation, editor->DBGLocation, "Location", "Pool"); },
+         "Please select the incident location detail."},
+        {[&] { pick(editor->SBLocationDetail, editor->DBGLocationDetail, "Location Detail", "Deck"); },
+         "Please enter a description of the incident."},
+        {[&] { editor->MDescription->setPlainText("Guest slipped on the wet deck"); },
+         "Please select the type of Victim!"},
+    };
+    for (const auto& step : steps) {
+        step.fill();
+        services.dialogs.clear();
+        click(editor, "BtnSave");
+        EXPECT_EQ(services.dialogs.shown(), QStringList{QString::fromUtf8(step.refusal)});
+        EXPECT_EQ(window->Panels->currentWidget(), editor);
+    }
+    EXPECT_TRUE(rows("TIncidentReport").isEmpty());
+    EXPECT_EQ(editor->EDateOfIncident->text(), "06/29/2015");
+
+    editor->Pages->setCurrentIndex(1);
+    click(editor, "RBVictim1");
+    editor->CBPoliceReported->click();
+    editor->text("PoliceReportedOfficer")->setText("Officer Kay");
+    services.dialogs.clear();
+    click(editor, "BtnSave");
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"Incident Report successfully created!"});
+    EXPECT_EQ(window->Panels->currentWidget(), window->GBList);
+    const auto stored = rows("TIncidentReport");
+    ASSERT_EQ(stored.size(), 1);
+    const QVariantMap r = stored[0];
+    const QVariantMap expected{{"IRType", "Slip and Fall"},   {"DateOfIncident", "06/29/2015"},
+                               {"IncidentLocationType", "Pool"}, {"IncidentLocation", "Deck"},
+                               {"IRVictim", "Guest"},          {"PoliceContacted", "No"},
+                               {"PoliceReported", "Yes"},      {"PoliceReportedOfficer", "Officer Kay"},
+                               {"AddedDate", "06/30/2015"},    {"AddedTime", "02:05 PM"},
+                               {"AddedByID", QString::number(userId)}, {"AddedByName", "FRONTDESK"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        EXPECT_EQ(r.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    const auto h = rows("TIncidentReport_History");
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].value("HistoryChange").toString(), "Added New Incident Report Created ");
+    EXPECT_EQ(h[0].value("HistoryFileID").toString(), r.value("ID").toString());
+    EXPECT_EQ(h[0].value("HistoryID").toString(), QString::number(userId));
+    EXPECT_EQ(h[0].value("HistoryName").toString(), "FRONTDESK");
+    EXPECT_EQ(h[0].value("HistoryTime").toString(), "02:05 PM");
+}
+
+TEST_P(IncidentReports, ModifyRecordsTypeThenDateChangesAndNothingElse) {
+    const qint64 id = report();
+    reload();
+    click(window, "BtnModify");
+    EXPECT_EQ(window->mode(), "Mod");
+    EXPECT_EQ(editor->LNumber->text(), QString::number(id));
+    // The police fields as the stored answers say.
+    EXPECT_TRUE(editor->text("PoliceContactedTelephone")->isEnabled());
+    EXPECT_FALSE(editor->text("PoliceReportedOfficer")->isEnabled());
+    editor->text("DIscoveredBy")->setText("Night porter");
+    click(editor, "BtnSave");
+    EXPECT_TRUE(history(id).isEmpty());
+    EXPECT_EQ(row("TIncidentReport", id).value("DIscoveredBy").toString(), "Night porter");
+
+    services.dialogs.clear();
+    click(window, "BtnModify");
+    pick(editor->SBIRType, editor->DBGIRType, "Type", "Slip and Fall");
+    editor->SBDateOfIncident->click();
+    editor->CalDateOfIncident->clicked(QDate(2015, 5, 30));
+    click(editor, "BtnSave");
+    EXPECT_EQ(services.dialogs.last(), "Incident Report successfully modified!");
+    EXPECT_EQ(history(id), (QStringList{"Modified Report Type From: Theft to: Slip and Fall",
+                                        "Modified Date of Incident From: 05/31/2015 to: 05/30/2015"}));
+
+    // Cancel keeps the stored report.
+    const QVariantMap before = row("TIncidentReport", id);
+    click(window, "BtnModify");
+    editor->text("TimeOfIncident")->setText("changed");
+    click(editor, "BtnCancel");
+    EXPECT_EQ(row("TIncidentReport", id), before);
+}
+
+TEST_P(IncidentReports, PoliceBoxesAndLocationsKeepTheirFieldsInStep) {
+    const qint64 id = report();
+    reload();
+    click(window, "BtnModify");
+    // The same location keeps its detail; another one empties it.
+    pick(editor->SBLocation, editor->DBGLocation, "Location", "Lobby");
+    EXPECT_EQ(editor->EIncidentLocation->text(), "Bar");
+    pick(editor->SBLocation, editor->DBGLocation, "Location", "Pool");
+    EXPECT_EQ(editor->EIncidentLocation->text(), "");
+    editor->SBLocationDetail->click();
+    EXPECT_EQ(column(editor->DBGLocationDetail, "Location Detail"), QStringList{"Deck"});
+    editor->DBGLocationDetail->clicked(editor->DBGLocationDetail->currentIndex());
+
+    editor->CBPoliceContacted->click();
+    for (const char* c : {"PoliceContactedDate", "PoliceContactedTime", "PoliceContactedTelephone"})
+        EXPECT_EQ(editor->text(c)->text(), "") << c;
+    EXPECT_FALSE(editor->SBPoliceContactedDate->isEnabled());
+    click(editor, "BtnSave");
+    const QVariantMap r = row("TIncidentReport", id);
+    EXPECT_EQ(r.value("PoliceContacted").toString(), "No");
+    for (const char* c : {"PoliceContactedDate", "PoliceContactedTime", "PoliceContactedTelephone"})
+        EXPECT_EQ(r.value(c).toString(), "") << c;
+    EXPECT_EQ(r.value("IncidentLocation").toString(), "Deck");
+    // Columns no field shows are kept.
+    EXPECT_EQ(r.value("RegGuestSex").toString(), "Female");
+    EXPECT_EQ(r.value("VictimLastName").toString(), "Lima");
+
+    services.dialogs.clear();
+    click(window, "BtnNew");
+    editor->SBLocationDetail->click();
+    EXPECT_EQ(services.dialogs.last(), "Please select an incident location first!");
+    click(editor, "BtnCancel");
+    EXPECT_EQ(rows("TIncidentReport").size(), 1);
+}
+
+TEST_P(IncidentReports, DeleteAsksAndKeepsTheHistory) {
+    services.dialogs.clear();
+    click(window, "BtnModify");
+    EXPECT_EQ(services.dialogs.last(), "Please select an incident report to modify!");
+    click(window, "BtnDelete");
+    EXPECT_EQ(services.dialogs.last(), "Please select an incident report to delete!");
+
+    const qint64 id = report();
+    add("TIncidentReport_History", {{"HistoryChange", "Added New Incident Report Created "},
+                                    {"HistoryFileID", QString::number(id)}});
+    reload();
+    EXPECT_EQ(column(window->DBGReports, "Location"), QStringList{"Bar"});
+    EXPECT_EQ(column(window->DBGReports, "Location Detail"), QStringList{"Lobby"});
+    services.dialogs.answer(Answer::No);
+    click(window, "BtnDelete");
+    EXPECT_EQ(rows("TIncidentReport").size(), 1);
+    services.dialogs.answer(Answer::Yes);
+    click(window, "BtnDelete");
+    EXPECT_EQ(services.dialogs.questions().last(), "Please confirm that you would like delete this Incident Report!");
+    EXPECT_TRUE(rows("TIncidentReport").isEmpty());
+    EXPECT_EQ(history(id).size(), 1);
+    EXPECT_FALSE(window->BtnSearch->isEnabled());
+}
+
+TAVOLIN_ON_EVERY_ENGINE(IncidentReports);
+
+}  // namespace
+}  // namespace tavolin::test
