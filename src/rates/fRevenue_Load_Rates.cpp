@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
@@ -34,6 +36,7 @@ Tf_Revenue_Load_Rates::Tf_Revenue_Load_Rates(TDM& dm, QWidget* parent)
 
     DBGProperties = new DbGrid;
     DBGProperties->setObjectName(s("DBGProperties"));
+    DBGProperties->viewport()->installEventFilter(this);
     const auto edit = [](const char* name) {
         auto* e = new QLineEdit;
         e->setObjectName(s(name));
@@ -115,6 +118,21 @@ void Tf_Revenue_Load_Rates::FormShow() {
             [this] { runCommand([this] { showSettings(); }); });
     DBGProperties->followCursor();
     showSettings();
+}
+
+bool Tf_Revenue_Load_Rates::eventFilter(QObject* watched, QEvent* event) {
+    // A turn of the wheel over the list moves to the next or previous property, as in the list users
+    // know, so its settings show.
+    if (watched == DBGProperties->viewport() && event->type() == QEvent::Wheel) {
+        const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int rows = DBGProperties->model() ? DBGProperties->model()->rowCount() : 0;
+        if (turn != 0 && rows > 0) {
+            const int row = std::clamp(DBGProperties->currentIndex().row() + (turn < 0 ? 1 : -1), 0, rows - 1);
+            DBGProperties->setCurrentIndex(DBGProperties->model()->index(row, 0));
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Filter Tf_Revenue_Load_Rates::settingsFilter() const {

@@ -185,6 +185,22 @@ TEST_P(RateDownloadTest, AllPropertiesThroughTheStandIn) {
 
     Tf_MessageBox* box = chooser();
     ASSERT_TRUE(box);
+    // SELECTED: the property the service refuses, then one it knows.
+    select("CHIPL");
+    services.dialogs.clear();
+    click(box, "SB0");
+    EXPECT_EQ(requests->requested, week(standIn.availabilityPrefix(), "214502"));
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"The rates of these properties were not downloaded:\r\n"
+                                                    "[CHIPL] SOLD_OUT - Hotel 214502 is not bookable."});
+    EXPECT_TRUE(stored("CHIPL").isEmpty());
+    select("NYCMT");
+    requests->requested.clear();
+    services.dialogs.clear();
+    click(box, "SB0");
+    EXPECT_EQ(requests->requested, week(standIn.availabilityPrefix(), "214501"));
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"Rate for selected property successfully downloaded!"});
+    EXPECT_EQ(stored("NYCMT").size(), 7);
+    requests->requested.clear();
     services.dialogs.clear();
     click(box, "SB1");
 
@@ -277,6 +293,12 @@ TEST_P(RateDownloadTest, AllPropertiesDoesEachPropertyOnceWhenTheRowsAreSortedAg
     int asked = 0;
     requests->before = [&] {
         // After the first property, the last row jumps to the top of a dashboard read again.
+        // While the command runs, no choice can be made and the chooser says where it is.
+        if (asked == 0) {
+            EXPECT_FALSE(dashboard->chooser->SB0->isEnabled() || dashboard->chooser->SB1->isEnabled() ||
+                         dashboard->chooser->SB2->isEnabled());
+            EXPECT_EQ(dashboard->chooser->LProgress->text(), "[BOSHX] Harborview Suites Boston (1 of 3)");
+        }
         if (++asked == 8) {
             updateRows(*dashboard->dm().RealConnection, "TRealRevenue", Filter::eq("HotelCode", "CHIPL"),
                        {{"TodayOcc", "99.00"}});

@@ -1,5 +1,6 @@
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "../revenue/RevenueFixture.h"
@@ -91,6 +92,14 @@ TEST_P(RateToolManager, ShowsAndSavesEachPropertysWorkbookForThisWorkstation) {
     choose(m, "NYCMT");
     const int newYork = m->DBGProperties->currentIndex().row();
     choose(m, "BOSHX");
+    QTest::keyClick(m->DBGProperties, newYork > boston ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(m->DBGProperties->currentIndex().row(), newYork);
+    // The wheel moves back to Boston, and its settings show.
+    QWheelEvent wheel(QPointF(10, 10), m->DBGProperties->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, newYork > boston ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m->DBGProperties->viewport(), &wheel);
+    ASSERT_EQ(m->DBGProperties->currentIndex().row(), boston);
+    EXPECT_EQ(m->EFileName->text(), "boston");
     QTest::keyClick(m->DBGProperties, newYork > boston ? Qt::Key_Down : Qt::Key_Up);
     ASSERT_EQ(m->DBGProperties->currentIndex().row(), newYork);
     EXPECT_EQ(m->EFileLocation->text(), "");
