@@ -24,6 +24,17 @@ Tf_MessageBox::Tf_MessageBox(QWidget* parent)
     MMessage->setFont(bold);
     MMessage->setFixedHeight(MMessage->fontMetrics().lineSpacing() * 4 + 16);
     root->addWidget(MMessage);
+    LProgress = new QLabel;
+    LProgress->setObjectName(QStringLiteral("LProgress"));
+    LProgress->setAlignment(Qt::AlignHCenter);
+    LProgress->hide();
+    root->addWidget(LProgress);
+    PBProgress = new QProgressBar;
+    PBProgress->setObjectName(QStringLiteral("PBProgress"));
+    PBProgress->setTextVisible(false);
+    PBProgress->setFixedHeight(10);
+    PBProgress->hide();
+    root->addWidget(PBProgress);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -62,6 +73,34 @@ void Tf_MessageBox::setOptions(const QString& caption, const QStringList& lines,
     }
     SB0->setText(first);
     SB1->setText(second);
+}
+
+Tf_MessageBox::Running::Running(Tf_MessageBox* box) : box_(box) {
+    if (!box_)
+        return;
+    for (QPushButton* b : {box_->SB0, box_->SB1, box_->SB2}) b->setEnabled(false);
+    box_->sincePaint_.invalidate();
+}
+
+Tf_MessageBox::Running::~Running() {
+    if (!box_)
+        return;
+    for (QPushButton* b : {box_->SB0, box_->SB1, box_->SB2}) b->setEnabled(true);
+    box_->LProgress->hide();
+    box_->PBProgress->hide();
+}
+
+void Tf_MessageBox::showProgress(const QString& text, int done, int total) {
+    LProgress->setText(text);
+    PBProgress->setMaximum(total);
+    PBProgress->setValue(done);
+    LProgress->show();
+    PBProgress->show();
+    // The command holds the event loop: the window shows where it is by painting itself now and then.
+    if (!sincePaint_.isValid() || sincePaint_.elapsed() >= 100) {
+        sincePaint_.start();
+        repaint();
+    }
 }
 
 void Tf_MessageBox::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <functional>
@@ -18,7 +22,24 @@ public:
     void setOptions(const QString& caption, const QStringList& lines, const QString& first,
                     const QString& second);
 
+    // While a long command runs: no choice can be made, and the line and bar below the message say
+    // where the command is. Ends with the object.
+    class Running {
+    public:
+        explicit Running(Tf_MessageBox* box);
+        ~Running();
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+
+    private:
+        QPointer<Tf_MessageBox> box_;
+    };
+    // "done" of "total" with what the command is on; the window repaints at most ten times a second.
+    void showProgress(const QString& text, int done, int total);
+
     QTextEdit* MMessage;
+    QLabel* LProgress;
+    QProgressBar* PBProgress;
     QPushButton* SB0;
     QPushButton* SB1;
     QPushButton* SB2;
@@ -35,6 +56,7 @@ protected:
 
 private:
     bool closedSent_ = false;
+    QElapsedTimer sincePaint_;
 };
 
 }  // namespace tavolin

@@ -21,7 +21,9 @@
 #include "mail/MailSender.h"
 #include "platform/Services.h"
 #include "revenue/RevenueFigures.h"
+#include "rates/RateCommands.h"
 #include "rates/fCompSet.h"
+#include "rates/fRevenue_Load_Rates.h"
 #include "rates/fRevenue_Expedia.h"
 #include "revenue/fMessageBox.h"
 #include "revenue/fReal_Revenue_Monitor.h"
@@ -291,7 +293,8 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     connect(SBMonitor, &QToolButton::clicked, this, &Tf_Real_Revenue::SBMonitorClick);
     // At log-off the data module goes: the dashboard (and its monitor) close before anything reads it.
     connect(&dm_, &QObject::destroyed, this, &QWidget::close);
-    for (QToolButton* b : {SBSettingsExcel, SBNotifications, SBDetails, SBGraph, SBContacts})
+    connect(SBSettingsExcel, &QToolButton::clicked, this, [this] { openRateToolManager(*this); });
+    for (QToolButton* b : {SBNotifications, SBDetails, SBGraph, SBContacts})
         connect(b, &QToolButton::clicked, this, [] {
             if (!online())
                 services().dialogs->message(NoInternet);
@@ -805,6 +808,10 @@ void Tf_Real_Revenue::SBLoadRatesExcelClick() {
         {s("Select one of the options below:"), QString(), s("SELECTED: Load rates for selected property!"),
          s("ALL PROPERTIES: Load rates for all properties.")},
         s("SELECTED"), s("ALL PROPERTIES"));
+    if (!chooser)
+        return;
+    chooser->onFirst = [this] { loadSelectedRates(*this); };
+    chooser->onSecond = [this] { loadAllRates(*this); };
 }
 
 void Tf_Real_Revenue::SBDownloadRatesExpediaClick() {
@@ -813,6 +820,10 @@ void Tf_Real_Revenue::SBDownloadRatesExpediaClick() {
                  s("SELECTED: Download rates for selected property!"),
                  s("ALL PROPERTIES: Download rates for all properties.")},
                 s("SELECTED"), s("ALL PROPERTIES"));
+    if (!chooser)
+        return;
+    chooser->onFirst = [this] { downloadSelectedRates(*this); };
+    chooser->onSecond = [this] { downloadAllRates(*this); };
 }
 
 void Tf_Real_Revenue::DBGInventoryDblClick() {

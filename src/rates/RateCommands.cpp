@@ -1,0 +1,152 @@
+#include "rates/RateCommands.h"
+
+#include "data/DataModule.h"
+#include "forms/StatusPanels.h"
+#include "host/LoginState.h"
+#include "platform/Services.h"
+#include "rates/RateTools.h"
+#include "revenue/fMessageBox.h"
+#include "revenue/fReal_Revenue.h"
+
+namespace tavolin {
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+rates::RateUser currentUser() {
+    return {statusPanel(1), statusPanel(2)};
+}
+
+// The selected row's ID, or 0 (with the message shown) when no property is selected.
+qint64 selectedRow(Tf_Real_Revenue& dashboard) {
+    TableObject* t = dashboard.dm().TRealRevenue;
+    if (!t->active() || t->isEmpty() || t->recNo() < 0 || t->text(s("ID")).isEmpty()) {
+        services().dialogs->message(s("Please select a property to modify!"));
+        return 0;
+    }
+    return t->integer(s("ID"));
+}
+
+// The IDs of the dashboard's rows in the order shown, as the command starts.
+QList<qint64> shownRows(Tf_Real_Revenue& dashboard) {
+    TableObject* t = dashboard.dm().TRealRevenue;
+    QList<qint64> ids;
+    if (!t->active())
+        return ids;
+    const int count = t->recordCount();
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const qint64 id = t->textAt(i, s("ID")).toLongLong(&ok);
+        if (ok)
+            ids << id;
+    }
+    return ids;
+}
+
+QString onProperty(const rates::DashboardRow& row, int at, int of) {
+    return s("[%1] %2 (%3 of %4)").arg(row.hotelCode, row.hotelName).arg(at).arg(of);
+}
+
+bool online() {
+    if (services().network->isConnected())
+        return true;
+    services().dialogs->message(NoInternet);
+    return false;
+}
+
+}  // namespace
+
+void downloadSelectedRates(Tf_Real_Revenue& dashboard) {
+    if (!online())
+        return;
+    const Tf_MessageBox::Running running(dashboard.chooser);
+    runCommand([&] {
+        dashboard.Timer->stop();
+        const qint64 id = selectedRow(dashboard);
+        if (id == 0)
+            return;
+        rates::RateDownload download(dashboard.dm(), currentUser());
+        for (const rates::DashboardRow& row : rates::readDashboardRows(dashboard.dm(), {id})) download.download(row);
+        services().dialogs->message(rates::downloadMessage(download.failures(), false));
+        dashboard.Timer->start();
+    });
+}
+
+void downloadAllRates(Tf_Real_Revenue& dashboard) {
+    if (!online())
+        return;
+    const Tf_MessageBox::Running running(dashboard.chooser);
+    runCommand([&] {
+        dashboard.Timer->stop();
+        const QList<rates::DashboardRow> rows = rates::readDashboardRows(dashboard.dm(), shownRows(dashboard));
+        QStringList failures;
+        if (!rows.isEmpty()) {
+            rates::RateDownload download(dashboard.dm(), currentUser());
+            dashboard.PB->setMaximum(int(rows.size()));
+            for (int i = 0; i < rows.size(); ++i) {
+                if (dashboard.chooser)
+                    dashboard.chooser->showProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
+                download.download(rows[i]);
+                dashboard.PB->setValue(i + 1);
+            }
+            failures = download.failures();
+        }
+        dashboard.PB->setValue(0);
+        services().dialogs->message(rates::downloadMessage(failures, true));
+        dashboard.Timer->start();
+    });
+    dashboard.PB->setValue(0);
+}
+
+void loadSelectedRates(Tf_Real_Revenue& dashboard) {
+    if (login().flag(s("UserAccessLoadRateTools")) != u"True") {
+        services().dialogs->message(s("You DO NOT have access to load rates from the RATE TOOLS!"));
+        return;
+    }
+    const Tf_MessageBox::Running running(dashboard.chooser);
+    runCommand([&] {
+        const qint64 id = selectedRow(dashboard);
+        if (id == 0)
+            return;
+        const QList<rates::DashboardRow> rows = rates::readDashboardRows(dashboard.dm(), {id});
+        if (rows.isEmpty())
+            return;
+        rates::RateLoad load(dashboard.dm(), currentUser(), dashboard.date(),
+                             rates::readLoadSettings(dashboard.dm(), statusPanel(1),
+                                                     services().workstation->workstationId(), rows.first().hotelCode),
+                             [] { return std::make_unique<WorkbookReader>(); });
+        dashboard.PB->setMaximum(8);
+        dashboard.PB->setValue(0);
+        load.posted = [&] { dashboard.PB->setValue(dashboard.PB->value() + 1); };
+        load.load(rows.first());
+    });
+    dashboard.PB->setValue(0);
+}
+
+void loadAllRates(Tf_Real_Revenue& dashboard) {
+    const Tf_MessageBox::Running running(dashboard.chooser);
+    runCommand([&] {
+        dashboard.Timer->stop();
+        const QList<rates::DashboardRow> rows = rates::readDashboardRows(dashboard.dm(), shownRows(dashboard));
+        rates::RateLoad load(dashboard.dm(), currentUser(), dashboard.date(),
+                             rates::readLoadSettings(dashboard.dm(), statusPanel(1),
+                                                     services().workstation->workstationId()),
+                             [] { return std::make_unique<WorkbookReader>(); });
+        dashboard.PB->setMaximum(int(rows.size()) * 8);
+        dashboard.PB->setValue(0);
+        load.posted = [&] { dashboard.PB->setValue(dashboard.PB->value() + 1); };
+        for (int i = 0; i < rows.size(); ++i) {
+            if (dashboard.chooser)
+                dashboard.chooser->showProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
+            load.load(rows[i]);
+        }
+        dashboard.PB->setValue(0);
+        for (const QString& text : rates::loadSummary(load.notLoaded())) services().dialogs->message(text);
+    });
+    dashboard.PB->setValue(0);
+}
+
+}  // namespace tavolin
