@@ -239,7 +239,19 @@ void Tf_Schedule::open() {
     const LoginState& state = login();
     LDepartment->setText(state.UserScheduleDepartment.isEmpty() ? state.UserDepartment
                                                                 : state.UserScheduleDepartment);
-    for (TableObject* t : {DM->TSchedule_ID, DM->TSchedule, DM->THotel_Statistics}) t->open();
+    // Orders are set while the tables are closed and nothing is selected, so that no grid ever reads a
+    // whole table (ten years of weeks) between a change of order and the filter that follows.
+    const std::pair<TableObject*, QList<Order>> tables[] = {
+        {DM->TSchedule_ID, {Order::date(s("Date1"), true), Order::desc(s("ID"))}},
+        {DM->TSchedule, {Order::asc(s("ID"))}},
+        {DM->THotel_Statistics, {Order::date(s("DateInfo")), Order::asc(s("ID"))}}};
+    for (const auto& [table, order] : tables) {
+        table->close();
+        table->setOrder(order);
+        table->setFilter(Filter::eq(s("ID"), 0));
+        table->setFiltered(true);
+        table->open();
+    }
     listSchedules(canCreate());
     showCurrentWeek();
     EColumn->setText(s("0"));
@@ -258,7 +270,6 @@ void Tf_Schedule::listSchedules(bool everyStatus) {
         where = where && Filter::eq(s("ScheduleStatus"), s("Posted"));
     TableObject* weeks = DM->TSchedule_ID;
     weeks->open();
-    weeks->setOrder({Order::date(s("Date1"), true), Order::desc(s("ID"))});
     weeks->filterBy(where);
 }
 
@@ -300,7 +311,6 @@ void Tf_Schedule::showSchedule(qint64 id) {
     WeekHeader->showWeek(dates, days);
     TableObject* rows = DM->TSchedule;
     rows->open();
-    rows->setOrder({Order::asc(s("ID"))});
     rows->filterBy(Filter::eq(s("ScheduleID"), id ? QString::number(id) : s("-")));
     readTitleColours();
     readStatistics();
@@ -345,7 +355,6 @@ void Tf_Schedule::readStatistics() {
         for (int d = 1; d <= 7; ++d) dates << DM->TSchedule_ID->text(s("Date%1").arg(d));
     TableObject* stats = DM->THotel_Statistics;
     stats->open();
-    stats->setOrder({Order::date(s("DateInfo")), Order::asc(s("ID"))});
     QVariantList wanted;
     for (const QString& d : dates) wanted << d;
     stats->filterBy(Filter::in(s("DateInfo"), wanted));

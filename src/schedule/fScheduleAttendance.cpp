@@ -223,10 +223,13 @@ void ScheduleAttendanceBox::listHistory(const QString& fileType) {
             return;
         where = where && Filter::eq(s("FileType"), fileType);
     }
+    // Closed while the order and filter change, so the grid reads only the associate's events.
     TableObject* events = DM->TAttendance;
-    events->open();
+    events->close();
     events->setOrder({Order::asc(s("ID"))});
     events->filterBy(where);
+    events->open();
+    events->refresh();
     DBGAttendance->setColumnHidden(0, fileType.isEmpty());
     DBGAttendance->setColumnHidden(1, !fileType.isEmpty());
     QWidget* area = parentWidget();

@@ -1,0 +1,287 @@
+// One property's ten years of schedules: 20 departments planning 25 associates every week (10,400
+// weeks, 260,000 associate rows), ten years of daily statistics, and 50,000 attendance events. Opening
+// the schedule window, choosing a week, and the tracking counts of the associate with the most events.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <iostream>
+
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "data/Texts.h"
+#include "host/LoginState.h"
+#include "platform/MachineServices.h"
+#include "schedule/AttendanceRecords.h"
+#include "schedule/ScheduleWeek.h"
+#include "schedule/fSchedule.h"
+
+using namespace tavolin;
+
+namespace {
+
+const QDate LastDay(2026, 12, 11);
+constexpr int Weeks = 520;
+constexpr int Departments = 20;
+constexpr int Associates = 25;
+constexpr int Events = 50000;
+// The associate whose events are counted holds a tenth of them.
+constexpr int BusyAssociate = 7;
+const QString PropertyDatabase = QStringLiteral("ScheduleBenchProperty");
+
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
+};
+
+void run(Connection& c, const QString& sql, const QVariantList& binds = {}) {
+    c.run({sql, binds}).finish();
+}
+
+// Many rows in one statement per hundred, inside one transaction: only the loading does this.
+void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows) {
+    const TableDef& def = *Catalogue::instance().table(Database::Property, table);
+    const Dialect& d = c.dialect();
+    const QStringList cols = rows.first().keys();
+    QStringList quotedCols;
+    for (const QString& col : cols) quotedCols << d.quote(col);
+    const QString one =
+        QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
+    c.execute(c.engine() == Engine::SQLite ? QStringLiteral("BEGIN") : QStringLiteral("START TRANSACTION"));
+    QVariantList values;
+    int n = 0;
+    auto flush = [&] {
+        if (n == 0)
+            return;
+        run(c,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quotedCols.join(u',')) +
+                QStringList(n, one).join(u','),
+            values);
+        values.clear();
+        n = 0;
+    };
+    for (const QVariantMap& row : rows) {
+        for (const QString& col : cols) values << d.toStored(def.column(col)->type, row.value(col));
+        if (++n == 50)
+            flush();
+    }
+    flush();
+    c.execute(QStringLiteral("COMMIT"));
+}
+
+QString department(int d) {
+    return QStringLiteral("Department %1").arg(d, 2, 10, QLatin1Char('0'));
+}
+
+// The week starting `weeksBack` weeks before the last Sunday.
+QDate weekStart(int weeksBack) {
+    const QDate lastSunday = LastDay.addDays(-(LastDay.dayOfWeek() % 7));
+    return lastSunday.addDays(-7 * weeksBack);
+}
+
+// Fills the property database once; later runs find it loaded.
+void load(const DeploymentSettings& settings) {
+    // The titles and their colours live in the central database.
+    if (!Schema::databaseExists(settings, settings.centralDatabase))
+        Schema::createDatabase(settings, Database::Central, settings.centralDatabase);
+    {
+        Connection central(QStringLiteral("load-central"), Database::Central, settings);
+        central.setCreateIfMissing(true);
+        Schema::ensureTables(central);
+        QSqlQuery& titles = central.run({QStringLiteral("SELECT COUNT(*) FROM TTitles WHERE ID > ?"), {0}});
+        titles.next();
+        const qint64 stored = titles.value(0).toLongLong();
+        titles.finish();
+        if (stored == 0) {
+            const char* colours[] = {"clRed", "clYellow", "clAqua", "$00C0DCC0", "clSilver"};
+            for (int t = 0; t < 5; ++t)
+                run(central, QStringLiteral("INSERT INTO TTitles (TitleName, TitleColor) VALUES (?, ?)"),
+                    {QStringLiteral("Title %1").arg(t), QLatin1String(colours[t])});
+        }
+    }
+    if (!Schema::databaseExists(settings, PropertyDatabase))
+        Schema::createDatabase(settings, Database::Property, PropertyDatabase);
+    Connection c(QStringLiteral("load"), Database::Property, settings);
+    c.setServer(settings.host);
+    c.setUserName(settings.centralUser);
+    c.setPassword(settings.centralPassword);
+    c.setDatabase(PropertyDatabase);
+    c.setCreateIfMissing(true);
+    Schema::ensureTables(c);
+    QSqlQuery& count = c.run({QStringLiteral("SELECT COUNT(*) FROM TAttendance WHERE ID > ?"), {0}});
+    count.next();
+    const qint64 have = count.value(0).toLongLong();
+    count.finish();
+    if (have >= Events)
+        return;
+    if (have > 0)
+        throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
+    std::cerr << "Loading ten years of schedules into " << engineName(settings.engine).toStdString() << "..."
+              << std::endl;
+    QElapsedTimer timer;
+    timer.start();
+    // Headers first, newest last as they were planned, so their IDs follow the weeks.
+    QList<QVariantMap> rows;
+    for (int w = Weeks - 1; w >= 0; --w)
+        for (int d = 0; d < Departments; ++d) {
+            QVariantMap h = schedule::weekHeader(department(d), weekStart(w));
+            h.insert(QStringLiteral("ScheduleStatus"), QStringLiteral("Posted"));
+            rows << h;
+        }
+    insertRows(c, QStringLiteral("TSchedule_ID"), rows);
+    rows.clear();
+    const QStringList shifts{QStringLiteral("7-3"), QStringLiteral("3-11"), QStringLiteral("OFF"), QStringLiteral("11-7")};
+    qint64 id = 0;
+    for (int w = Weeks - 1; w >= 0; --w)
+        for (int d = 0; d < Departments; ++d) {
+            ++id;
+            for (int a = 0; a < Associates; ++a) {
+                QVariantMap r{{QStringLiteral("ScheduleID"), QString::number(id)},
+                              {QStringLiteral("AssociateUserID"), QString::number(d * Associates + a + 1)},
+                              {QStringLiteral("AssociateName"), QStringLiteral("First%1").arg(a)},
+                              {QStringLiteral("AssociateLastName"), QStringLiteral("Last%1").arg(d * Associates + a)},
+                              {QStringLiteral("AssociateDepartment"), department(d)},
+                              {QStringLiteral("AssociateTitle"), QStringLiteral("Title %1").arg(a % 5)},
+                              {QStringLiteral("AssociateShortTitle"), QStringLiteral("T%1").arg(a % 5)}};
+                for (int day = 1; day <= 7; ++day)
+                    r.insert(QStringLiteral("Day%1").arg(day), shifts[(a + day) % 4]);
+                rows << r;
+            }
+            if (rows.size() >= 20000) {
+                insertRows(c, QStringLiteral("TSchedule"), rows);
+                rows.clear();
+            }
+        }
+    if (!rows.isEmpty())
+        insertRows(c, QStringLiteral("TSchedule"), rows);
+    rows.clear();
+    for (int back = 3650; back >= 0; --back)
+        rows << QVariantMap{{QStringLiteral("DateInfo"), dateText(LastDay.addDays(-back))},
+                            {QStringLiteral("Occ"), QString::number(60 + back % 40)},
+                            {QStringLiteral("Arr"), QString::number(40 + back % 30)},
+                            {QStringLiteral("Dep"), QString::number(35 + back % 30)}};
+    insertRows(c, QStringLiteral("THotel_Statistics"), rows);
+    rows.clear();
+    const char* types[] = {"Late", "Call Out", "No Show"};
+    for (int i = 0; i < Events; ++i) {
+        const int user = i % 10 == 0 ? BusyAssociate : 1 + i % (Departments * Associates);
+        rows << QVariantMap{{QStringLiteral("UserID"), QString::number(user)},
+                            {QStringLiteral("IncidentDate"), dateText(LastDay.addDays(-(i * 3650 / Events)))},
+                            {QStringLiteral("FileType"), QLatin1String(types[i % 3])},
+                            {QStringLiteral("OriginalSchedule"), QStringLiteral("7-3")},
+                            {QStringLiteral("ArrivalTime"), QStringLiteral("N/A")},
+                            {QStringLiteral("IncidentComments"), QStringLiteral("Reported by the supervisor")}};
+    }
+    insertRows(c, QStringLiteral("TAttendance"), rows);
+    std::cerr << "Loaded in " << timer.elapsed() / 1000 << " s" << std::endl;
+}
+
+void closeWindow(QWidget* window) {
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void openScheduleWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto* window = new Tf_Schedule;
+        window->open();
+        if (DM->TSchedule->recordCount() != Associates)
+            state.SkipWithError("wrong associate count");
+        closeWindow(window);
+    }
+}
+
+void chooseWeek(benchmark::State& state) {
+    auto* window = new Tf_Schedule;
+    window->open();
+    int n = 0;
+    for (auto _ : state) {
+        // A week some years back, as a manager looking up an old week does.
+        DM->TSchedule_ID->setRecNo(100 + (n++ % 300));
+        window->savedScheduleChosen();
+        if (DM->TSchedule->recordCount() != Associates || window->statistics().value(3).occupancy.isEmpty())
+            state.SkipWithError("wrong week");
+    }
+    closeWindow(window);
+}
+
+void trackingCounts(benchmark::State& state) {
+    for (auto _ : state) {
+        const attendance::Counts counts = attendance::count(QString::number(BusyAssociate), LastDay);
+        int total = 0;
+        for (const auto& kind : counts.figures) total += kind[0];
+        if (total < Events / 10)
+            state.SkipWithError("wrong count");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString folder =
+        qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + QStringLiteral("/schedule-bench-data"));
+    QDir().mkpath(folder);
+    QTemporaryDir temp;
+    std::vector<DeploymentSettings> engines;
+    DeploymentSettings sqlite;
+    sqlite.dataFolder = folder;
+    engines.push_back(sqlite);
+    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
+    if (!server.isEmpty()) {
+        DeploymentSettings maria;
+        maria.engine = Engine::MariaDB;
+        maria.host = server.section(u':', 0, 0);
+        maria.port = server.section(u':', 1, 1).toInt();
+        maria.centralUser = maria.corporateUser = maria.propertyUser = QStringLiteral("root");
+        engines.push_back(maria);
+    }
+
+    Services services;
+    installMachineServices(services, engines.front());
+    services.clock = std::make_unique<BenchClock>();
+    services.tempFolder = temp.path();
+    Services::install(&services);
+    login().UserDepartment = department(7);
+    login().flags.insert(QStringLiteral("UserCreateSchedule"), QStringLiteral("True"));
+
+    std::vector<std::unique_ptr<TDM>> modules;
+    for (const DeploymentSettings& e : engines) {
+        try {
+            load(e);
+        } catch (const std::exception& ex) {
+            std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
+            return 1;
+        }
+        modules.push_back(std::make_unique<TDM>(e));
+    }
+    for (size_t i = 0; i < engines.size(); ++i) {
+        const std::string n = engineName(engines[i].engine).toStdString();
+        TDM* dm = modules[i].get();
+        auto on = [dm, i, &engines](auto bench) {
+            return [dm, i, &engines, bench](benchmark::State& state) {
+                DM = dm;
+                DM->pointHotelConnection(engines[i].host, engines[i].centralUser, engines[i].centralPassword,
+                                         PropertyDatabase);
+                bench(state);
+            };
+        };
+        benchmark::RegisterBenchmark((n + "/Schedule/Opening").c_str(), on(openScheduleWindow))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Schedule/ChoosingAWeek").c_str(), on(chooseWeek))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Attendance/TrackingCounts").c_str(), on(trackingCounts))
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DM = nullptr;
+    modules.clear();
+    Services::install(nullptr);
+    return 0;
+}
