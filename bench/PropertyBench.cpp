@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <iostream>
 
@@ -149,6 +150,28 @@ void load(const EngineSetup& e) {
     std::cerr << "Loaded in " << timer.elapsed() / 1000 << " s" << std::endl;
 }
 
+// How the engine finds a week and a day's log: both must be index lookups, whatever the table's size.
+void showPlans(const EngineSetup& e) {
+    Connection c(QStringLiteral("plans"), Database::Corporate, e.settings);
+    const QString explain = e.engine == Engine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ");
+    for (const QString& sql :
+         {QStringLiteral("SELECT Occupancy FROM TProperty_Revenue WHERE PropertyID = 'H0500' AND BusinessDate IN "
+                         "('12/01/2026','12/02/2026','12/03/2026','12/04/2026','12/05/2026','12/06/2026','12/07/2026')"),
+          QStringLiteral("SELECT Time FROM TRealRevenue_RateChange WHERE PropertyID = 'H0500' AND BusinessDate = "
+                         "'12/01/2026' ORDER BY ID")}) {
+        QSqlQuery& q = c.run({explain + sql, {}});
+        QStringList plan;
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < q.record().count(); ++i) fields << q.value(i).toString();
+            plan << fields.join(u' ');
+        }
+        q.finish();
+        std::cerr << engineName(e.engine).toStdString() << " plan: " << plan.join(QStringLiteral(" | ")).toStdString()
+                  << std::endl;
+    }
+}
+
 struct Bench {
     TDM* dm;
 };
@@ -223,6 +246,7 @@ int main(int argc, char** argv) {
     for (const EngineSetup& e : engines) {
         try {
             load(e);
+            showPlans(e);
         } catch (const std::exception& ex) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;

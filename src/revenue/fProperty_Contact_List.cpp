@@ -64,7 +64,9 @@ void Tf_Property_Contact_List::FormShow() {
 }
 
 void Tf_Property_Contact_List::closeEvent(QCloseEvent* event) {
+    // The next window to open TUser finds it without this property's filter.
     dm_.TUser->close();
+    dm_.TUser->setFiltered(false);
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }
