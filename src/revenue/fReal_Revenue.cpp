@@ -27,6 +27,10 @@
 #include "rates/fRevenue_Expedia.h"
 #include "revenue/fMessageBox.h"
 #include "revenue/fReal_Revenue_Monitor.h"
+#include "revenue/fReal_Revenue_Notifications.h"
+#include "revenue/fReal_Revenue_PropDetail.h"
+#include "revenue/fProperty_Contact_List.h"
+#include "revenue/fRevenue_RateGraph.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
@@ -295,6 +299,11 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     connect(&dm_, &QObject::destroyed, this, &QWidget::close);
     connect(SBSettingsExcel, &QToolButton::clicked, this, [this] { openRateToolManager(*this); });
     for (QToolButton* b : {SBNotifications, SBDetails, SBGraph, SBContacts})
+    connect(SBDetails, &QToolButton::clicked, this, &Tf_Real_Revenue::SBDetailsClick);
+    connect(SBGraph, &QToolButton::clicked, this, &Tf_Real_Revenue::SBGraphClick);
+    connect(SBContacts, &QToolButton::clicked, this, &Tf_Real_Revenue::SBContactsClick);
+    connect(SBNotifications, &QToolButton::clicked, this, &Tf_Real_Revenue::SBNotificationsClick);
+    for (QToolButton* b : {SBSettingsExcel})
         connect(b, &QToolButton::clicked, this, [] {
             if (!online())
                 services().dialogs->message(NoInternet);
@@ -606,6 +615,73 @@ void Tf_Real_Revenue::SBMonitorClick() {
     monitor->LCompany->setText(statusPanel(8));
     monitor->show();
     monitor->Timer1->start();
+}
+
+bool Tf_Real_Revenue::prepareForRow() {
+    if (!online()) {
+        services().dialogs->message(NoInternet);
+        return false;
+    }
+    if (!rowSelected()) {
+        services().dialogs->message(SelectProperty);
+        return false;
+    }
+    return prepareToOpen(true);
+}
+
+void Tf_Real_Revenue::SBDetailsClick() {
+    if (!prepareForRow())
+        return;
+    auto* w = new Tf_Real_Revenue_PropDetail(dm_, dm_.TRealRevenue->integer(s("ID")), date());
+    // The timer stays stopped; the rows are read again, as the week may have changed meanwhile.
+    connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
+    connect(w, &Tf_Real_Revenue_PropDetail::closed, this, [this] {
+        setEnabled(true);
+        if (isVisible() && dm_.TRealRevenue->active())
+            runCommand([this] { dm_.TRealRevenue->refresh(); });
+    });
+    w->show();
+    if (!runCommand([w] { w->FormShow(); }))
+        w->close();
+}
+
+void Tf_Real_Revenue::SBGraphClick() {
+    if (!prepareForRow())
+        return;
+    auto* w = new Tf_Revenue_RateGraph(dm_, dm_.TRealRevenue->text(s("HotelCode")),
+                                       dm_.TRealRevenue->text(s("BusinessDate")));
+    connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
+    connect(w, &Tf_Revenue_RateGraph::closed, this, [this] { setEnabled(true); });
+    if (!runCommand([w] { w->FormShow(); }))
+        w->close();
+}
+
+void Tf_Real_Revenue::SBContactsClick() {
+    if (!prepareForRow())
+        return;
+    auto* w = new Tf_Property_Contact_List(dm_, dm_.TRealRevenue->text(s("HotelCode")));
+    connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
+    connect(w, &Tf_Property_Contact_List::closed, this, [this] { setEnabled(true); });
+    if (runCommand([w] { w->FormShow(); }))
+        w->show();
+    else
+        w->close();
+}
+
+void Tf_Real_Revenue::SBNotificationsClick() {
+    if (!prepareToOpen(true))
+        return;
+    auto* w = new Tf_Real_Revenue_Notifications(dm_);
+    connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
+    connect(w, &Tf_Real_Revenue_Notifications::closed, this, [this] {
+        setEnabled(true);
+        if (isVisible() && dm_.TRealRevenue->active())
+            Timer->start();
+    });
+    if (runCommand([w] { w->FormShow(); }))
+        w->show();
+    else
+        w->close();
 }
 
 void Tf_Real_Revenue::showEvent(QShowEvent* event) {

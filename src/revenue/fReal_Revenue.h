@@ -70,6 +70,12 @@ public:
     void ResetPickup1Click();
     // Opens the revenue monitor, or brings the open one to the front.
     void SBMonitorClick();
+    // The property windows of the selected row: detail, rate graph, contact list; and the
+    // notification settings. Each disables the dashboard until it closes.
+    void SBDetailsClick();
+    void SBGraphClick();
+    void SBContactsClick();
+    void SBNotificationsClick();
     // The "Update Statistics" choices.
     void singleDayUpdate(bool fromChooser);
     void sevenDayUpdate();
@@ -136,6 +142,9 @@ private:
     void openChooser(const QString& caption, const QStringList& lines, const QString& first,
                      const QString& second);
     bool rowSelected() const;
+    // The internet check and a selected row, before a property window opens: the timer stops and the
+    // dashboard is disabled until the window closes.
+    bool prepareForRow();
 
     TDM& dm_;
     // The table behind the grid, closed with the window.

@@ -6,6 +6,8 @@
 #include <QWindow>
 
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
+#include "data/Transaction.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 
@@ -13,21 +15,27 @@ namespace tavolin {
 
 namespace {
 QString s(const char* text) { return QString::fromLatin1(text); }
+
+// The list reads what it shows (and what a notification row takes), never the pictures.
+Select shownLicences(const Filter& where = {}) {
+    Select shown{s("TLicenses"), where, {}};
+    shown.columns = QStringList{s("HotelID"), s("HotelName"), s("ManagementCompanyName")};
+    return shown;
+}
 }  // namespace
 
 const QString Tf_User_Properties::ProfileCaption = QStringLiteral("Add Property to User Profile");
 const QString Tf_User_Properties::NotificationCaption = QStringLiteral("Add property to notification list");
+const QString Tf_User_Properties::NoNotificationUser =
+    QStringLiteral("Please select a USER before adding properties to the notification list!");
 
 Tf_User_Properties::Tf_User_Properties(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(s("f_User_Properties"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("User's Properties"));
 
-    // The list reads what it shows (and what a notification row takes), never the pictures.
     TableObject* licenses = DM->TLicenses;
-    Select shown{s("TLicenses"), {}, {}};
-    shown.columns = QStringList{s("HotelID"), s("HotelName"), s("ManagementCompanyName")};
-    licenses->setQuery(shown);
+    licenses->setQuery(shownLicences());
 
     DBGLicenses = new DbGrid;
     DBGLicenses->setObjectName(s("DBGLicenses"));
@@ -51,6 +59,7 @@ Tf_User_Properties::Tf_User_Properties(QWidget* parent) : QWidget(parent, Qt::Wi
 
     connect(BtnAdd, &QPushButton::clicked, this, &Tf_User_Properties::BtnAddClick);
     connect(DBGLicenses, &DbGrid::rowActivated, this, &Tf_User_Properties::BtnAddClick);
+    connect(BtnAddAll, &QPushButton::clicked, this, &Tf_User_Properties::BtnAddAllClick);
     connect(BtnExit, &QPushButton::clicked, this, &Tf_User_Properties::BtnExitClick);
     closeOnEscape(this);
     resize(440, 400);
@@ -74,8 +83,66 @@ bool Tf_User_Properties::propertyChosen() {
     return true;
 }
 
+void Tf_User_Properties::listOnly(const Filter& filter) {
+    DM->TLicenses->setQuery(shownLicences(filter));
+}
+
 void Tf_User_Properties::BtnAddClick() {
-    if (windowTitle() == ProfileCaption) AddToProfile();
+    if (windowTitle() == ProfileCaption)
+        AddToProfile();
+    else if (windowTitle() == NotificationCaption)
+        AddToNotifications();
+}
+
+bool Tf_User_Properties::notificationUserChosen() {
+    // A subscription for nobody would never be sent and could not be seen or deleted.
+    if (notificationUser_.isEmpty() || notificationUserName_.isEmpty()) {
+        services().dialogs->message(NoNotificationUser, Dialogs::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+QVariantMap Tf_User_Properties::notificationRow(const QString& id, const QString& name,
+                                                const QString& company) const {
+    return {{s("UserID"), notificationUser_},
+            {s("UserIDName"), notificationUserName_},
+            {s("PropertyID"), id},
+            {s("PropertyName"), name},
+            {s("PropertyManagementCompany"), company}};
+}
+
+void Tf_User_Properties::AddToNotifications() {
+    if (!notificationUserChosen() || !propertyChosen()) return;
+    const bool added = runCommand([this] {
+        const TableObject* licenses = DM->TLicenses;
+        const QVariantMap row = notificationRow(licenses->text(s("HotelID")), licenses->text(s("HotelName")),
+                                                licenses->text(s("ManagementCompanyName")));
+        TableObject* followed = DM->TRealRevenue_Notifications_Properties;
+        followed->open();
+        followed->insert();
+        for (auto it = row.begin(); it != row.end(); ++it) followed->set(it.key(), it.value());
+        followed->post();
+    });
+    if (added) close();
+}
+
+void Tf_User_Properties::BtnAddAllClick() {
+    if (windowTitle() != NotificationCaption || !notificationUserChosen()) return;
+    const bool added = runCommand([this] {
+        TableObject* licenses = DM->TLicenses;
+        QList<QVariantMap> rows;
+        for (licenses->first(); !licenses->eof(); licenses->next())
+            rows << notificationRow(licenses->text(s("HotelID")), licenses->text(s("HotelName")),
+                                    licenses->text(s("ManagementCompanyName")));
+        TableObject* followed = DM->TRealRevenue_Notifications_Properties;
+        // Every listed property or none.
+        Transaction writes(followed->connection());
+        writeRows(*followed->connection(), *followed->table(), rows, OnConflict::Skip);
+        writes.commit();
+        followed->refresh();
+    });
+    if (added) close();
 }
 
 void Tf_User_Properties::AddToProfile() {

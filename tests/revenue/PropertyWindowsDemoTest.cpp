@@ -1,0 +1,93 @@
+// The property detail and the rate graph over the demo company's statistics. With
+// TAVOLIN_SCREENSHOTS=<folder> each window is also saved there as a picture (docs/screenshots).
+#include <QChartView>
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "HotelServiceStandIn.h"
+#include "TestDatabases.h"
+#include "TestServices.h"
+#include "Windows.h"
+#include "admin/Admin.h"
+#include "data/Connection.h"
+#include "data/DataModule.h"
+#include "host/LoginState.h"
+#include "revenue/fReal_Revenue.h"
+#include "revenue/fReal_Revenue_PropDetail.h"
+#include "revenue/fRevenue_RateGraph.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+namespace {
+
+class PropertyWindowsDemo : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        admin::loadDemo(db().settings(), services.clock.now(), prefix());
+    }
+    void TearDown() override {
+        settle();
+        if (db().engine() == Engine::MariaDB) {
+            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
+            for (const char* p : {"BOSHX", "NYCMT", "CHIRV"})
+                c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
+        }
+        DatabaseTest::TearDown();
+    }
+    QString prefix() {
+        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
+    }
+    TestServices services;
+};
+
+TEST_P(PropertyWindowsDemo, TheDetailAndTheGraphOfADemoProperty) {
+    login() = LoginState();
+    auto scripted = std::make_unique<ScriptedHotelService>();
+    scripted->reply(informationReply());
+    services.services().hotelService = std::move(scripted);
+    TDM dm(db().settings());
+    auto* dashboard = new Tf_Real_Revenue(dm);
+    const std::unique_ptr<Tf_Real_Revenue> owner(dashboard);
+    dashboard->loadToday(nullptr);
+    dashboard->show();
+    ASSERT_TRUE(dm.TRealRevenue->locate(QStringLiteral("HotelCode"), QStringLiteral("BOSHX")));
+    dashboard->DBGInventory->followCursor();
+    const QString folder = qEnvironmentVariable("TAVOLIN_SCREENSHOTS");
+    const bool keep = !folder.isEmpty() && db().engine() == Engine::SQLite;
+
+    dashboard->SBDetailsClick();
+    settle();
+    auto* detail = visibleWindow<Tf_Real_Revenue_PropDetail>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
+    EXPECT_EQ(detail->LProperty->text(), "[BOSHX] Harborview Suites Boston");
+    for (int n = 0; n < 7; ++n) EXPECT_NE(detail->Occ[n]->text(), "N/A") << n;
+    EXPECT_EQ(detail->LTrip->text(), "4.5  [3120 Reviews]");
+    EXPECT_LE(detail->frameGeometry().width(), 1366);
+    EXPECT_LE(detail->frameGeometry().height(), 768);
+    if (keep) {
+        EXPECT_TRUE(detail->grab().save(QDir(folder).filePath(QStringLiteral("property-detail.png"))));
+    }
+    detail->close();
+    settle();
+
+    dashboard->SBGraphClick();
+    settle();
+    auto* graph = visibleWindow<Tf_Revenue_RateGraph>();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_GE(graph->labels.size(), 1);
+    if (keep) {
+        graph->resize(1280, 680);
+        settle();
+        EXPECT_TRUE(graph->grab().save(QDir(folder).filePath(QStringLiteral("rate-graph.png"))));
+    }
+    graph->close();
+    settle();
+    EXPECT_TRUE(dashboard->isEnabled());
+}
+
+TAVOLIN_ON_EVERY_ENGINE(PropertyWindowsDemo);
+
+}  // namespace
