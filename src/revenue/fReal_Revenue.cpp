@@ -298,16 +298,10 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     // At log-off the data module goes: the dashboard (and its monitor) close before anything reads it.
     connect(&dm_, &QObject::destroyed, this, &QWidget::close);
     connect(SBSettingsExcel, &QToolButton::clicked, this, [this] { openRateToolManager(*this); });
-    for (QToolButton* b : {SBNotifications, SBDetails, SBGraph, SBContacts})
     connect(SBDetails, &QToolButton::clicked, this, &Tf_Real_Revenue::SBDetailsClick);
     connect(SBGraph, &QToolButton::clicked, this, &Tf_Real_Revenue::SBGraphClick);
     connect(SBContacts, &QToolButton::clicked, this, &Tf_Real_Revenue::SBContactsClick);
     connect(SBNotifications, &QToolButton::clicked, this, &Tf_Real_Revenue::SBNotificationsClick);
-    for (QToolButton* b : {SBSettingsExcel})
-        connect(b, &QToolButton::clicked, this, [] {
-            if (!online())
-                services().dialogs->message(NoInternet);
-        });
 
     resize(1340, 680);
 }
