@@ -13,6 +13,7 @@
 #include "host/ModuleHost.h"
 #include "loyalty/AwardRules.h"
 #include "loyalty/AwardSubmission.h"
+#include "loyalty/fAward_Details.h"
 #include "loyalty/fAward_NewEdit.h"
 #include "loyalty/fCertificate.h"
 #include "mail/MailAccounts.h"
@@ -290,10 +291,23 @@ void Tf_Award::SBDeleteSelectedClick() {
 
 void Tf_Award::SBViewDetailsClick() {
     if (selectedId() == 0)
-        services().dialogs->message(s("Please select an entry to View."));
+        return services().dialogs->message(s("Please select an entry to View."));
+    auto* details = new Tf_Award_Details;
+    details->showRequest(*DM->TAwards);
+    connect(details, &Tf_Award_Details::printed, this, [this] { runCommand([this] { updateView(); }); });
+    openOver(details, this);
+    details->show();
+    restoreWhenGone(details, this, ModuleHost::Aside::Disabled);
 }
 
-void Tf_Award::SBReportsClick() {}
+void Tf_Award::SBReportsClick() {
+    auto* reports = new Tf_Award_Reports;
+    reports->FormShow();
+    connect(reports, &QObject::destroyed, this, [this] { runCommand([this] { updateView(); }); });
+    openOver(reports, this);
+    reports->show();
+    restoreWhenGone(reports, this, ModuleHost::Aside::Disabled);
+}
 
 void Tf_Award::SBSubmitSelectedClick() {
     Services& sv = services();

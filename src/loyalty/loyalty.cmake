@@ -7,6 +7,7 @@ target_sources(tavolin_core PRIVATE
 target_sources(tavolin_ui PRIVATE
     loyalty/AwardSubmission.cpp loyalty/AwardSubmission.h
     loyalty/fAward.cpp loyalty/fAward.h
+    loyalty/fAward_Details.cpp loyalty/fAward_Details.h
     loyalty/fAward_NewEdit.cpp loyalty/fAward_NewEdit.h
     loyalty/fCertificate.cpp loyalty/fCertificate.h
     loyalty/fCertificateNew.cpp loyalty/fCertificateNew.h

@@ -1,7 +1,9 @@
 #include <QScreen>
 
 #include "AwardFixture.h"
+#include "PdfText.h"
 #include "data/RowWriter.h"
+#include "loyalty/fAward_Details.h"
 #include "host/LoginState.h"
 #include "loyalty/AwardRules.h"
 
@@ -286,6 +288,66 @@ TEST_P(Awards, WithoutAddressesNothingIsSentAndTheRequestIsSubmitted) {
     EXPECT_EQ(services.dialogs.last(), "Request successfully Submitted!");
     EXPECT_TRUE(smtp->messages().isEmpty());
     EXPECT_EQ(request(id)["SubmitEmail"].toString(), "SUBMITTED");
+}
+
+TEST_P(Awards, DetailsShowTheRequestAndPrintItsTicket) {
+    const qint64 id = addRequest("JOHN", "SMITH", "SUBMITTED",
+                                 {{"CompaintReceivedMethod", "Customer Service File"},
+                                  {"CSFNum", "CSF-88"},
+                                  {"SubmittedDate", "06/30/2015"},
+                                  {"SubmittedTime", "08:00 AM"},
+                                  {"SubmittedUserID", "9"},
+                                  {"SubmittedUserName", "AUDIT"}});
+    openWindow();
+    window->Tabs->setCurrentIndex(1);
+    select(id);
+    click(window, "SBViewDetails");
+    settle();
+    auto* d = visibleWindow<Tf_Award_Details>();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle(), "Request Details");
+    EXPECT_EQ(d->LBanner->text(), "SUBMITTED");
+    EXPECT_EQ(d->LGuestName->text(), "JOHN SMITH");
+    EXPECT_EQ(d->LPointsPrice->text(), "US$ 0.004");
+    EXPECT_EQ(d->LTotalCost->text(), "US$ 8");
+    EXPECT_EQ(d->LExtraCaption->text(), "CSF File:");
+    EXPECT_EQ(d->LExtra->text(), "CSF-88");
+    EXPECT_EQ(d->LHistory->text(),
+              "[REQUESTED: 06/29/2015 04:10 PM - 7 NIGHT]     [SUBMITTED: 06/30/2015 08:00 AM - 9 AUDIT]");
+    click(d, "BtnPrint");
+    settle();
+    ASSERT_EQ(services.reports.outputs.size(), 1);
+    const auto& ticket = services.reports.last();
+    EXPECT_EQ(ticket.templateName, "AwardTicketRPT.fr3");
+    ASSERT_EQ(ticket.rows("DBFRAwards").size(), 1);
+    const QString text = pdfText(ticket.pdfFile);
+    EXPECT_TRUE(text.contains("JOHN SMITH")) << text.toStdString();
+    EXPECT_TRUE(text.contains("CSF-88")) << text.toStdString();
+    click(d, "BtnExit");
+    settle();
+    EXPECT_TRUE(window->isEnabled());
+
+    // The period report: the listed requests saved within the dates, compared as dates.
+    addRequest("ANA", "LIMA", "SUBMITTED", {{"AwardDate", "12/31/2014"}});
+    click(window, "SBReports");
+    settle();
+    auto* r = visibleWindow<Tf_Award_Reports>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->LBDepartment->count(), 2);
+    r->DTPFrom->setDate(QDate(2015, 7, 1));
+    services.dialogs.clear();
+    click(r, "BtnPrint");
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"There are no items to print!"});
+    r->DTPFrom->setDate(QDate(2015, 1, 1));
+    click(r, "BtnPrint");
+    ASSERT_EQ(services.reports.outputs.size(), 2);
+    EXPECT_EQ(services.reports.last().templateName, "Reports\\AwardRPT.fr3");
+    const auto rows = services.reports.last().rows("DBFRAwards");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["GuestName"], "JOHN");
+    click(r, "BtnExit");
+    settle();
+    EXPECT_TRUE(window->isEnabled());
 }
 
 // The system account without "SSL" sends in plain text.
