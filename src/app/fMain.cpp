@@ -25,6 +25,7 @@
 #include "guest/fTransportation.h"
 #include "guest/fVIP.h"
 #include "host/LoginState.h"
+#include "loyalty/fAward.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
@@ -311,11 +312,12 @@ void Tf_Menu::Tavolin1Click() {
 }
 
 void Tf_Menu::PointsRequest1Click() {
-    if (login().HotelAwardPointsValue == 0) {
+    if (login().HotelAwardPointsValue == Money()) {
         services().dialogs->message(QStringLiteral(
             "UNABLE TO PROCEED! Make sure that SPG Points Value is configured under System Configurations."));
         return;
     }
+    openAwards(*this);
 }
 
 void Tf_Menu::ApproveUsers1Click() {

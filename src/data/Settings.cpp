@@ -68,6 +68,7 @@ DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     s.tempFolder = text("Services/TempFolder", QDir::tempPath());
     s.internetCheck = ini.value(QStringLiteral("Services/InternetCheck"), true).toBool();
     s.verifyCertificates = ini.value(QStringLiteral("Services/VerifyCertificates"), false).toBool();
+    s.loyaltySupportEmail = text("Loyalty/SupportEmail", {});
     return s;
 }
 
@@ -102,6 +103,7 @@ void DeploymentSettings::save(const QString& iniPath) const {
     ini.setValue(QStringLiteral("Services/TempFolder"), tempFolder);
     ini.setValue(QStringLiteral("Services/InternetCheck"), internetCheck);
     ini.setValue(QStringLiteral("Services/VerifyCertificates"), verifyCertificates);
+    ini.setValue(QStringLiteral("Loyalty/SupportEmail"), loyaltySupportEmail);
     ini.sync();
 }
 

@@ -39,6 +39,8 @@ struct DeploymentSettings {
     bool internetCheck = true;
     // Mail and web servers' certificates are checked only when a deployment asks for it.
     bool verifyCertificates = false;
+    // Where the loyalty programme's support is reached; ends the points requests' maximum message.
+    QString loyaltySupportEmail;
 
     // Where the settings were read from (empty: built-in defaults).
     QString source;

@@ -30,7 +30,7 @@ void LoginState::readProperty(const TableObject& t) {
     if (HotelEntry == QLatin1String("YES"))
         SubmitEmailPoints = text("SubmitEmailPoints") == QLatin1String("YES") ? QStringLiteral("YES") : QStringLiteral("NO");
     if (HotelEntry == QLatin1String("YES") && SubmitEmailPoints == QLatin1String("YES")) {
-        HotelAwardPointsValue = t.number(QStringLiteral("HotelAwardPointsValue"));
+        HotelAwardPointsValue = t.currency(QStringLiteral("HotelAwardPointsValue"));
         HotelMAGCPoints = t.integer(QStringLiteral("HotelMAGCPoints"));
         MaxAmountSPG = t.integer(QStringLiteral("MaxAmountSPG"));
     }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include "data/Money.h"
+
 namespace tavolin {
 
 class TableObject;
@@ -34,7 +36,7 @@ struct LoginState {
     QString HotelFax;
     QString HotelEntry;         // "YES" or "NO"
     QString SubmitEmailPoints;  // "YES" or "NO"
-    double HotelAwardPointsValue = 0;
+    Money HotelAwardPointsValue;  // dollars per point, exact
     qint64 HotelMAGCPoints = 0;
     qint64 MaxAmountSPG = 0;
 

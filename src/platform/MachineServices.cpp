@@ -154,6 +154,7 @@ void installMachineServices(Services& s, const DeploymentSettings& settings) {
     s.tempFolder = settings.tempFolder.isEmpty() ? QDir::tempPath() : settings.tempFolder;
     s.downloadSite = settings.downloadSite;
     s.webSite = settings.webSite;
+    s.loyaltySupportEmail = settings.loyaltySupportEmail;
 }
 
 }  // namespace tavolin

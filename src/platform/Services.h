@@ -133,6 +133,8 @@ public:
     QString downloadSite;
     // The vendor's web site, where new releases are offered.
     QString webSite;
+    // The loyalty programme's support address ([Loyalty] SupportEmail); may be empty.
+    QString loyaltySupportEmail;
 
     // The services in force for the program; installed by main or by a test.
     static Services& current();

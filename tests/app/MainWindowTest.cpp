@@ -128,7 +128,8 @@ TEST_P(MainWindow, PointsNeedTheBothPropertySwitchesAndAValue) {
     settle();
     menu = logInAs("POINTS2", {{"UserAccessAwards", "True"}});
     EXPECT_TRUE(menu->PointsRequest1->isVisible());
-    login().HotelAwardPointsValue = 0;
+    EXPECT_EQ(login().HotelAwardPointsValue, Money::fromUnits(40));  // 0.004 exactly
+    login().HotelAwardPointsValue = Money();
     menu->PointsRequest1->trigger();
     EXPECT_EQ(services.dialogs.last(),
               "UNABLE TO PROCEED! Make sure that SPG Points Value is configured under System Configurations.");
