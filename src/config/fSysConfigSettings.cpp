@@ -218,7 +218,8 @@ bool HotelTab::check() {
         configui::refuse(s("The Max Amount of SPG must be a whole number, 0 or more."), EMaxAmountSPG);
         return false;
     }
-    awardValue_ = *award;
+    // Four decimals at most, so the amount is exact.
+    awardValue_ = Money::fromDouble(*award);
     magcPoints_ = qint64(*magc);
     maxSpg_ = qint64(*maxSpg);
     return true;
@@ -227,7 +228,7 @@ bool HotelTab::check() {
 void HotelTab::writeMore() {
     LoginState& state = login();
     updateRows(*DM->TavolinConnection, s("TLicenses"), Filter::eq(s("HotelID"), state.HotelIDLicenses),
-               {{s("HotelAwardPointsValue"), awardValue_},
+               {{s("HotelAwardPointsValue"), awardValue_.toDouble()},
                 {s("HotelMAGCPoints"), magcPoints_},
                 {s("MaxAmountSPG"), maxSpg_}});
     // Points requests read the values the login copied; they count from now on.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "config/SysConfigTab.h"
+#include "data/Money.h"
 
 namespace tavolin {
 
@@ -77,7 +78,7 @@ protected:
     void writeMore() override;
 
 private:
-    double awardValue_ = 0;
+    Money awardValue_;
     qint64 magcPoints_ = 0;
     qint64 maxSpg_ = 0;
 };

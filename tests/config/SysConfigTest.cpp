@@ -93,7 +93,7 @@ TEST_P(Settings, HotelFieldsAreReadOnlyUntilEditAndSaveStoresThemInTheirCase) {
     EXPECT_EQ(license["HotelMAGCPoints"].toLongLong(), 250);
     EXPECT_EQ(license["MaxAmountSPG"].toLongLong(), 5000);
     EXPECT_EQ(tavolin::login().HotelMAGCPoints, 250);
-    EXPECT_DOUBLE_EQ(tavolin::login().HotelAwardPointsValue, 0.0025);
+    EXPECT_EQ(tavolin::login().HotelAwardPointsValue, tavolin::Money::fromUnits(25));
 }
 
 TEST_P(Settings, BadNumbersAreRefusedAndNothingIsStored) {
