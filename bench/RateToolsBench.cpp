@@ -155,7 +155,7 @@ void load(const DeploymentSettings& settings, const QString& workbooks) {
         row.insert(s("ExpediaID"), expediaId(p));
         row.insert(s("TodayFirstUpdate"), s("No"));
         day << row;
-        files << QVariantMap{{s("UserID"), QString()},
+        files << QVariantMap{{s("UserID"), QStringLiteral("")},
                              {s("Property"), hotelId(p)},
                              {s("ComputerID"), services().workstation->workstationId()},
                              {s("FileLocation"), workbooks},

@@ -85,6 +85,7 @@ void downloadAllRates(Tf_Real_Revenue& dashboard) {
         QStringList failures;
         if (!rows.isEmpty()) {
             rates::RateDownload download(dashboard.dm(), currentUser());
+            download.throughGrid = false;
             dashboard.PB->setMaximum(int(rows.size()));
             for (int i = 0; i < rows.size(); ++i) {
                 if (dashboard.chooser)
@@ -93,6 +94,9 @@ void downloadAllRates(Tf_Real_Revenue& dashboard) {
                 dashboard.PB->setValue(i + 1);
             }
             failures = download.failures();
+            // The rows were written in the database alone: the grid reads them again once.
+            if (dashboard.dm().TRealRevenue->active())
+                dashboard.dm().TRealRevenue->refresh();
         }
         dashboard.PB->setValue(0);
         services().dialogs->message(rates::downloadMessage(failures, true));
@@ -135,6 +139,7 @@ void loadAllRates(Tf_Real_Revenue& dashboard) {
                              rates::readLoadSettings(dashboard.dm(), statusPanel(1),
                                                      services().workstation->workstationId()),
                              [] { return std::make_unique<WorkbookReader>(); });
+        load.throughGrid = false;
         dashboard.PB->setMaximum(int(rows.size()) * 8);
         dashboard.PB->setValue(0);
         load.posted = [&] { dashboard.PB->setValue(dashboard.PB->value() + 1); };
@@ -143,6 +148,9 @@ void loadAllRates(Tf_Real_Revenue& dashboard) {
                 dashboard.chooser->showProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
             load.load(rows[i]);
         }
+        // The rows were written in the database alone: the grid reads them again once.
+        if (dashboard.dm().TRealRevenue->active())
+            dashboard.dm().TRealRevenue->refresh();
         dashboard.PB->setValue(0);
         for (const QString& text : rates::loadSummary(load.notLoaded())) services().dialogs->message(text);
     });

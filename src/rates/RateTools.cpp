@@ -63,9 +63,9 @@ QList<DashboardRow> readDashboardRows(TDM& dm, const QList<qint64>& ids) {
     return ordered;
 }
 
-void writeDashboardRow(TDM& dm, qint64 id, const QVariantMap& values) {
+void writeDashboardRow(TDM& dm, qint64 id, const QVariantMap& values, bool throughGrid) {
     TableObject* day = dm.TRealRevenue;
-    if (day->active() && day->state() == TableObject::State::Browse) {
+    if (throughGrid && day->active() && day->state() == TableObject::State::Browse) {
         const QVariant current = day->isEmpty() || day->recNo() < 0 ? QVariant() : day->value(s("ID"));
         if (day->locate(s("ID"), id)) {
             day->edit();
@@ -198,7 +198,8 @@ void RateDownload::store(const DashboardRow& row, const QList<Day>& days) {
             logRateChange(dm_, user_, dateText(today), rate, row.hotelCode,
                           changeOccupancy(row.todaySold, row.hotelRooms), row.todaySold);
         writeDashboardRow(dm_, row.id,
-                          {{s("TodayRate"), rate}, {s("TodayMLOS"), s("1")}, {s("isExpediaRate"), s("True")}});
+                          {{s("TodayRate"), rate}, {s("TodayMLOS"), s("1")}, {s("isExpediaRate"), s("True")}},
+                          throughGrid);
     }
     const QHash<QString, StoredDay> stored = storedDays(dm_, row.hotelCode, dates);
     QList<QVariantMap> rows;
@@ -358,7 +359,8 @@ void RateLoad::load(const DashboardRow& row) {
     const auto available = parseInteger(row.todayAvailable);
     const QString walkRate = !available || *available < 1 ? s("N/A") : rates[0];
     writeDashboardRow(dm_, row.id,
-                      {{s("TodayRate"), rates[0]}, {s("TodayMLOS"), mlos(0, row.todayMLOS)}, {s("TodayWalkRate"), walkRate}});
+                      {{s("TodayRate"), rates[0]}, {s("TodayMLOS"), mlos(0, row.todayMLOS)}, {s("TodayWalkRate"), walkRate}},
+                      throughGrid);
     if (posted)
         posted();
     const QHash<QString, StoredDay> stored = storedDays(dm_, row.hotelCode, dates);

@@ -44,9 +44,11 @@ struct RateUser {
     QString name;  // login name
 };
 
-// Writes columns of a dashboard row: through the dashboard's table object when it holds the row, so
-// the grid shows the new values, otherwise in the database alone. The dashboard's current row stays.
-void writeDashboardRow(TDM& dm, qint64 id, const QVariantMap& values);
+// Writes columns of a dashboard row: through the dashboard's table object when it holds the row and
+// `throughGrid` is set, so the grid shows the new values at once, otherwise in the database alone (a
+// command over every row reads the grid again once at its end instead of redrawing it per row). The
+// dashboard's current row stays.
+void writeDashboardRow(TDM& dm, qint64 id, const QVariantMap& values, bool throughGrid = true);
 
 // The rate-change log's occupancy: sold ÷ rooms × 100 with two decimals; "0.00" when the rooms are
 // 0 or either figure is no number.
@@ -71,6 +73,8 @@ public:
     const QStringList& failures() const { return failures_; }
     // Requests sent.
     int requests() const { return requests_; }
+    // Whether dashboard rows are written through the dashboard's grid (see writeDashboardRow).
+    bool throughGrid = true;
 
 private:
     struct Day {
@@ -139,6 +143,8 @@ public:
     const QString& notLoaded() const { return notLoaded_; }
     // Told after every row posted (the dashboard row, then each day).
     std::function<void()> posted;
+    // Whether dashboard rows are written through the dashboard's grid (see writeDashboardRow).
+    bool throughGrid = true;
 
 private:
     TDM& dm_;
