@@ -1,0 +1,436 @@
+// Loyalty points requests at a property's scale: ten years of requests (about 50,000, fourteen a day),
+// the newest 1,000 waiting to be sent. Timed to the window painted: the opening, each tab's query and
+// the name filter typed on the Processed tab; and "Submit All" of the 1,000 to the SMTP server on
+// loopback (tests/support/smtp_server.py, implicit TLS), with the time spent waiting for the server
+// measured apart so the job's own work per request shows beside it. One pass per engine: SQLite, and
+// MariaDB when TAVOLIN_BENCH_MARIADB names a server.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <atomic>
+#include <iostream>
+
+#include "SmtpServer.h"
+#include "data/Catalogue.h"
+#include "data/DataModule.h"
+#include "data/RowWriter.h"
+#include "data/Schema.h"
+#include "data/Texts.h"
+#include "forms/StatusPanels.h"
+#include "host/LoginState.h"
+#include "host/ModuleHost.h"
+#include "loyalty/AwardRules.h"
+#include "loyalty/fAward.h"
+#include "mail/MailSender.h"
+#include "platform/MachineServices.h"
+
+using namespace tavolin;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QDate LastDay(2026, 12, 11);
+constexpr int Days = 3650;
+int requestCount() {
+    const int n = qEnvironmentVariableIntValue("TAVOLIN_BENCH_AWARDS");
+    return n > 0 ? n : 50000;
+}
+// The newest requests, not yet sent; each Submit All sends them all.
+int batchSize() {
+    const int n = qEnvironmentVariableIntValue("TAVOLIN_BENCH_AWARD_BATCH");
+    return std::min(n > 0 ? n : 1000, requestCount());
+}
+// The requests before the batch that were sent and wait for their confirmation.
+constexpr int SubmittedCount = 2000;
+int repetitions() {
+    const int n = qEnvironmentVariableIntValue("TAVOLIN_BENCH_REPETITIONS");
+    return n > 0 ? n : 3;
+}
+const QString Hotel = s("AwardBenchHotel");
+
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
+};
+class Online final : public Network {
+public:
+    bool isConnected() const override { return true; }
+};
+// Every confirmation is answered Yes, as the user submitting would.
+class AgreeingDialogs final : public Dialogs {
+public:
+    void message(const QString& text, Icon icon) override {
+        if (icon == Icon::Error)
+            std::cerr << text.toStdString() << std::endl;
+    }
+    Answer ask(const QString&, Buttons b) override { return b == Buttons::OkCancel ? Answer::Ok : Answer::Yes; }
+};
+
+// The real sender; the time each send waits for the server is summed apart (sends run on the job's
+// worker thread).
+class TimedMail final : public MailSender {
+public:
+    void send(const MailAccount& account, const MailMessage& message) override {
+        QElapsedTimer t;
+        t.start();
+        real.send(account, message);
+        waited += t.nsecsElapsed();
+        ++sends;
+    }
+    CurlMailSender real;
+    std::atomic<qint64> waited{0};
+    std::atomic<int> sends{0};
+};
+
+class BenchHost : public ModuleHost {
+public:
+    BenchHost() : status(10, &window), bar(&window) {
+        window.resize(900, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addStretch();
+        layout->addWidget(&bar);
+        layout->addWidget(&status);
+        status.setPanel(1, s("1"));
+        status.setPanel(2, s("ADMIN"));
+        window.show();
+    }
+    QWidget* hostWindow() override { return &window; }
+    QProgressBar* progressBar() override { return &bar; }
+    StatusPanels* statusPanels() override { return &status; }
+
+    QWidget window;
+    StatusPanels status;
+    QProgressBar bar;
+};
+
+void paint(QWidget* w) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(w->grab());
+}
+void dispose() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString serverOf(const DeploymentSettings& settings) {
+    return settings.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
+                                              : s("localhost");
+}
+
+// Fills the property's database once; later runs find it loaded.
+void load(const DeploymentSettings& settings) {
+    for (const auto& [kind, name] :
+         {std::pair(Database::Central, settings.centralDatabase),
+          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, Hotel)}) {
+        if (!Schema::databaseExists(settings, name))
+            Schema::createDatabase(settings, kind, name);
+        Connection c(s("load"), kind, settings);
+        c.setDatabase(name);
+        c.setCreateIfMissing(true);
+        Schema::ensureTables(c);
+    }
+    Connection c(s("load-hotel"), Database::Property, settings);
+    c.setDatabase(Hotel);
+    QSqlQuery& q = c.run({s("SELECT COUNT(*) FROM TAwards WHERE ID > ?"), {0}});
+    q.next();
+    const int have = q.value(0).toInt();
+    q.finish();
+    if (have >= requestCount())
+        return;
+    if (have > 0)
+        throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
+    const int n = requestCount();
+    std::cerr << "Loading " << n << " points requests into " << engineName(settings.engine).toStdString() << "..."
+              << std::endl;
+    QElapsedTimer loading;
+    loading.start();
+    const Catalogue& catalogue = Catalogue::instance();
+    c.begin();
+    writeRows(c, *catalogue.table(Database::Property, s("TAwards_Email_List")),
+              {{{s("EmailAddress"), s("starpoints@chain.test")}}, {{s("EmailAddress"), s("dof@harbor.test")}}},
+              OnConflict::Skip);
+    const char* const complaints[][2] = {{"FRONT DESK", "LONG CHECK-IN"},
+                                         {"FRONT DESK", "ROOM NOT READY"},
+                                         {"HOUSEKEEPING", "ROOM NOT CLEAN"},
+                                         {"ENGINEERING", "AIR CONDITIONING"}};
+    const TableDef& awardsTable = *catalogue.table(Database::Property, s("TAwards"));
+    QList<QVariantMap> rows;
+    for (int i = 0; i < n; ++i) {
+        const QDate day = LastDay.addDays(-Days + qint64(i) * Days / n);
+        const auto& c2 = complaints[i % 4];
+        // Oldest first, so the batch is the highest IDs: processed, then sent, then waiting.
+        const QString status = i >= n - batchSize()                  ? awards::NotSubmitted
+                               : i >= n - batchSize() - SubmittedCount ? awards::Submitted
+                                                                       : awards::Received;
+        QVariantMap row{{s("AwardDate"), dateText(day)},
+                        {s("AwardTime"), s("04:10 PM")},
+                        {s("UserID"), QString::number(1 + i % 9)},
+                        {s("UserName"), s("NIGHT")},
+                        {s("GuestName"), QStringLiteral("GUEST%1").arg(i)},
+                        {s("GuestLastName"), QStringLiteral("FAMILY%1").arg(i % 997)},
+                        {s("Room"), QString::number(100 * (1 + i % 12) + i % 40)},
+                        {s("AwardsNumber"), QString::number(41000000 + i)},
+                        {s("AmountPoints"), QString::number(500 * (1 + i % 8))},
+                        {s("UnitValue"), s("0.004")},
+                        {s("TotalCost"), QString::number(2 * (1 + i % 8))},
+                        {s("CompaintReceivedMethod"), s("In-House Guest")},
+                        {s("ComplaintType"), s(c2[0])},
+                        {s("ComplaintDescription"), s(c2[1])},
+                        {s("Description"), s("Waited 40 minutes at arrival; the room was offered late.")},
+                        {s("UrgentRequest"), i % 10 == 0 ? s("YES") : QString()},
+                        {s("Email"), QString()},
+                        {s("SubmitEmail"), status}};
+        // Every row names the same columns; the stamps stay empty until the step happened.
+        const bool sent = status != awards::NotSubmitted, received = status == awards::Received;
+        row.insert(s("SubmittedDate"), sent ? dateText(day.addDays(1)) : QString());
+        row.insert(s("SubmittedTime"), sent ? s("09:00 AM") : QString());
+        row.insert(s("SubmittedUserName"), sent ? s("ADMIN") : QString());
+        row.insert(s("SubmittedUserID"), sent ? s("1") : QString());
+        row.insert(s("ReceivedDate"), received ? dateText(day.addDays(8)) : QString());
+        row.insert(s("ReceivedTime"), received ? s("10:00 AM") : QString());
+        row.insert(s("ReceivedUserName"), received ? s("ADMIN") : QString());
+        row.insert(s("ReceivedUserID"), received ? s("1") : QString());
+        rows << row;
+        if (rows.size() == 2000) {
+            writeRows(c, awardsTable, rows, OnConflict::Skip);
+            rows.clear();
+        }
+    }
+    writeRows(c, awardsTable, rows, OnConflict::Skip);
+    c.commit();
+    std::cerr << "Loaded in " << loading.elapsed() / 1000.0 << " s" << std::endl;
+}
+
+// The batch back to waiting, as it was loaded.
+void resetBatch(TDM& dm) {
+    Connection& c = *dm.HotelConnection;
+    QSqlQuery& q = c.run({s("SELECT MAX(ID) FROM TAwards WHERE ID > ?"), {0}});
+    q.next();
+    const qint64 last = q.value(0).toLongLong();
+    q.finish();
+    updateRows(c, s("TAwards"), Filter::compare(s("ID"), Filter::Op::Gt, last - batchSize()),
+               {{s("SubmitEmail"), awards::NotSubmitted},
+                {s("SubmittedDate"), QString()},
+                {s("SubmittedTime"), QString()},
+                {s("SubmittedUserName"), QString()},
+                {s("SubmittedUserID"), QString()}});
+}
+
+struct Bench {
+    TDM* dm;
+    BenchHost* host;
+    TimedMail* mail;
+};
+
+// Other > SPG Points: the Not Submitted tab listed, the window painted.
+void opening(benchmark::State& state, Bench b) {
+    for (auto _ : state) {
+        Tf_Award* w = openAwards(*b.host);
+        if (!w) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        paint(w);
+        state.PauseTiming();
+        w->close();
+        dispose();
+        state.ResumeTiming();
+    }
+}
+
+// A tab chosen from the Not Submitted tab: its query and the list painted.
+void tab(benchmark::State& state, Bench b, int index) {
+    Tf_Award* w = openAwards(*b.host);
+    paint(w);
+    for (auto _ : state) {
+        w->Tabs->setCurrentIndex(index);
+        paint(w);
+        state.PauseTiming();
+        state.counters["rows"] = w->DBGAwards->model()->rowCount();
+        w->Tabs->setCurrentIndex(0);
+        paint(w);
+        state.ResumeTiming();
+    }
+    w->close();
+    dispose();
+}
+
+// On the Processed tab, the last name typed into the filter: each keystroke filters the tab's rows.
+void filter(benchmark::State& state, Bench b, const QString& typed) {
+    Tf_Award* w = openAwards(*b.host);
+    w->Tabs->setCurrentIndex(2);
+    paint(w);
+    for (auto _ : state) {
+        QString text;
+        for (QChar ch : typed) {
+            text += ch;
+            w->EFilterLastName->setText(text);
+            Q_EMIT w->EFilterLastName->textEdited(text);
+            paint(w);
+        }
+        state.PauseTiming();
+        state.counters["rows"] = w->DBGAwards->model()->rowCount();
+        w->BtnResetFilter->click();
+        paint(w);
+        state.ResumeTiming();
+    }
+    state.counters["keystrokes"] = typed.size();
+    w->close();
+    dispose();
+}
+
+// Submit All on the Not Submitted tab: from the click until the job ends and the window is painted.
+void submitAll(benchmark::State& state, Bench b) {
+    for (auto _ : state) {
+        resetBatch(*b.dm);
+        Tf_Award* w = openAwards(*b.host);
+        paint(w);
+        w->DBGAwards->selectViewRow(0);
+        const long long before = b.dm->HotelConnection->statementsRun();
+        b.mail->waited = 0;
+        b.mail->sends = 0;
+        QElapsedTimer t;
+        t.start();
+        w->SBSubmitAll->click();
+        while (w->submitting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        paint(w);
+        const double total = double(t.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(total);
+        const int sends = b.mail->sends;
+        const double own = total - double(b.mail->waited) / 1e9;
+        state.counters["requests"] = sends;
+        state.counters["smtp_ms"] = double(b.mail->waited) / 1e6;
+        state.counters["own_ms"] = own * 1000;
+        state.counters["own_ms_per_request"] = own * 1000 / std::max(1, sends);
+        state.counters["stmts"] = double(b.dm->HotelConnection->statementsRun() - before);
+        if (sends != batchSize())
+            state.SkipWithError("not every request was sent");
+        w->close();
+        dispose();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString folder = qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + s("/award-bench-data"));
+    QDir().mkpath(folder);
+    QTemporaryDir temp;
+
+    std::vector<DeploymentSettings> engines;
+    DeploymentSettings sqlite;
+    sqlite.dataFolder = folder;
+    sqlite.centralDatabase = s("AwardBenchCentral");
+    sqlite.corporateDatabase = s("AwardBenchCorp");
+    engines.push_back(sqlite);
+    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
+    if (!server.isEmpty()) {
+        DeploymentSettings maria = sqlite;
+        maria.engine = Engine::MariaDB;
+        maria.host = server.section(u':', 0, 0);
+        maria.port = server.section(u':', 1, 1).toInt();
+        maria.centralUser = maria.corporateUser = maria.propertyUser = s("root");
+        engines.push_back(maria);
+    }
+
+    // The system account sends through the server on loopback, as in the points-request tests.
+    test::SmtpServer smtp(test::SmtpServer::Options{test::SmtpServer::Mode::ImplicitTls, s("points@corp.test"),
+                                                    s("pts-pass"), {}});
+
+    Services services;
+    installMachineServices(services, engines.front());
+    services.clock = std::make_unique<BenchClock>();
+    services.network = std::make_unique<Online>();
+    services.dialogs = std::make_unique<AgreeingDialogs>();
+    auto timed = std::make_unique<TimedMail>();
+    TimedMail* mail = timed.get();
+    services.mail = std::move(timed);
+    services.tempFolder = temp.path();
+    Services::install(&services);
+    LoginState& st = login();
+    for (const char* right : {"UserAccessAwards", "UserSubmitAwardsPoints"}) st.flags.insert(s(right), s("True"));
+    st.HotelIDLicenses = s("BOSHX");
+    st.HotelIDLicensesName = s("Harborview Suites Boston");
+    st.HotelAddress1 = s("1 Harbor Way");
+    st.HotelCity = s("Boston");
+    st.HotelState = s("MA");
+    st.HotelZip = s("02110");
+    st.HotelPhone = s("617-555-0100");
+    st.UserFirstName = s("Carla");
+    st.UserLastName = s("Mendes");
+    st.UserTitle = s("Front Office Manager");
+    st.UserEmail = s("carla@harbor.test");
+    st.SystemEmailHost = s("127.0.0.1");
+    st.SystemEmailPort = smtp.port();
+    st.SystemEmailUsername = s("points@corp.test");
+    st.SystemEmailPassword = s("pts-pass");
+    st.SystemEmailFromAddress = s("points@corp.test");
+    st.SystemEmailFromName = s("Quenby Mail");
+    st.SystemEmailAuthType = s("SSL");
+
+    BenchHost host;
+    std::vector<std::unique_ptr<TDM>> modules;
+    for (const DeploymentSettings& e : engines) {
+        try {
+            load(e);
+        } catch (const std::exception& ex) {
+            std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
+            return 1;
+        }
+        auto dm = std::make_unique<TDM>(e);
+        dm->pointHotelConnection(serverOf(e), e.centralUser, e.centralPassword, Hotel);
+        modules.push_back(std::move(dm));
+    }
+    // One data module at a time is the program's (DM): each engine's benchmarks make theirs current.
+    for (size_t i = 0; i < engines.size(); ++i) {
+        const std::string n = engineName(engines[i].engine).toStdString();
+        TDM* dm = modules[i].get();
+        const Bench b{dm, &host, mail};
+        auto current = [dm](auto f) {
+            return [dm, f](benchmark::State& state) {
+                DM = dm;
+                f(state);
+            };
+        };
+        benchmark::RegisterBenchmark((n + "/Awards/Opening").c_str(),
+                                     current([b](benchmark::State& st) { opening(st, b); }))
+            ->Unit(benchmark::kMillisecond);
+        const char* const tabs[] = {"NotSubmitted", "Submitted", "Processed"};
+        for (int t = 1; t <= 2; ++t)
+            benchmark::RegisterBenchmark((n + "/Awards/Tab" + tabs[t]).c_str(),
+                                         current([b, t](benchmark::State& st) { tab(st, b, t); }))
+                ->Unit(benchmark::kMillisecond);
+        // All names start alike: the first keystroke keeps every processed request, the last a few hundred.
+        benchmark::RegisterBenchmark((n + "/Awards/FilterLastNameOneKey").c_str(),
+                                     current([b](benchmark::State& st) { filter(st, b, s("F")); }))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Awards/FilterLastNameTyped").c_str(),
+                                     current([b](benchmark::State& st) { filter(st, b, s("FAMILY12")); }))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Awards/SubmitAll").c_str(),
+                                     current([b](benchmark::State& st) { submitAll(st, b); }))
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(repetitions());
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DM = modules.empty() ? nullptr : modules.front().get();
+    modules.clear();
+    Services::install(nullptr);
+    return 0;
+}
