@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <iostream>
 
+#include "BenchWindow.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
@@ -27,6 +28,10 @@
 #include "reports/HtmlReport.h"
 
 using namespace tavolin;
+using bench::BenchHost;
+using bench::dispose;
+using bench::paint;
+using bench::serverOf;
 
 namespace {
 
@@ -86,41 +91,6 @@ public:
 private:
     QString file_;
 };
-
-class BenchHost : public ModuleHost {
-public:
-    BenchHost() : status(10, &window), bar(&window) {
-        window.resize(900, 600);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addStretch();
-        layout->addWidget(&bar);
-        layout->addWidget(&status);
-        status.setPanel(1, s("1"));
-        status.setPanel(2, s("ADMIN"));
-        window.show();
-    }
-    QWidget* hostWindow() override { return &window; }
-    QProgressBar* progressBar() override { return &bar; }
-    StatusPanels* statusPanels() override { return &status; }
-
-    QWidget window;
-    StatusPanels status;
-    QProgressBar bar;
-};
-
-void paint(QWidget* w) {
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(w->grab());
-}
-void dispose() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QString serverOf(const DeploymentSettings& settings) {
-    return settings.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
-                                              : s("localhost");
-}
 
 // Fills the property's database once; later runs find it loaded.
 void load(const DeploymentSettings& settings) {

@@ -29,6 +29,7 @@
 #include <future>
 #include <iostream>
 
+#include "BenchWindow.h"
 #include "LatencyProxy.h"
 #include "admin/DemoData.h"
 #include "app/fLogin.h"
@@ -48,7 +49,10 @@
 #include "revenue/fReal_Revenue_Update.h"
 
 using namespace tavolin;
+using bench::dispose;
 using bench::LatencyProxy;
+using bench::paint;
+using bench::serverOf;
 
 namespace {
 
@@ -127,38 +131,11 @@ private:
     QHash<QString, TableObject*> tables_;
 };
 
-// The main window as far as modules see it: a window with a real progress bar and the status panels.
-class BenchHost : public ModuleHost {
+// The main window as far as modules see it, on the home property.
+class HomeHost : public bench::BenchHost {
 public:
-    BenchHost() : status(10, &window), bar(&window) {
-        window.resize(900, 600);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addStretch();
-        layout->addWidget(&bar);
-        layout->addWidget(&status);
-        status.setPanel(1, s("1"));
-        status.setPanel(2, Admin);
-        status.setPanel(7, Home);
-        window.show();
-    }
-    QWidget* hostWindow() override { return &window; }
-    QProgressBar* progressBar() override { return &bar; }
-    StatusPanels* statusPanels() override { return &status; }
-
-    QWidget window;
-    StatusPanels status;
-    QProgressBar bar;
+    HomeHost() : BenchHost(Admin) { status.setPanel(7, Home); }
 };
-
-// Paints a window as the screen would: pending events first, then every widget drawn.
-void paint(QWidget* w) {
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(w->grab());
-}
-void dispose() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // ---- loading -------------------------------------------------------------------------------------------
 
@@ -364,11 +341,6 @@ void loadHotel(const DeploymentSettings& settings, const QString& name, bool bus
     }
 }
 
-// The server address a property row names, as the login and the cashier connect to it.
-QString serverOf(const DeploymentSettings& settings) {
-    return settings.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(settings.host).arg(settings.port)
-                                              : s("localhost");
-}
 
 // Fills the databases of one engine once; the user row, written last, marks them loaded.
 void load(const DeploymentSettings& settings) {
@@ -743,7 +715,7 @@ private:
 };
 
 BenchClock* clock_ = nullptr;
-BenchHost* host_ = nullptr;
+HomeHost* host_ = nullptr;
 
 void prepare(Net& net) {
     DM = net.dm.get();
@@ -1298,7 +1270,7 @@ int main(int argc, char** argv) {
     services.reports = [] { return std::make_unique<ReadingReports>(); };
     services.tempFolder = temp.path();
     Services::install(&services);
-    BenchHost host;
+    HomeHost host;
     host_ = &host;
 
     // The round trips to try through the proxy; TAVOLIN_BENCH_RTT="2,20" by default.
