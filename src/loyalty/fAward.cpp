@@ -309,38 +309,35 @@ void Tf_Award::SBReportsClick() {
     restoreWhenGone(reports, this, ModuleHost::Aside::Disabled);
 }
 
-void Tf_Award::SBSubmitSelectedClick() {
+qint64 Tf_Award::submittable(const QString& processed, const QString& submitted, const QString& confirmation) {
     Services& sv = services();
     const qint64 id = selectedId();
-    if (id == 0)
-        return sv.dialogs->message(s("Please select an entry to submit!"));
+    if (id == 0) {
+        sv.dialogs->message(s("Please select an entry to submit!"));
+        return 0;
+    }
     const QString status = selectedStatus();
     if (status == awards::Received)
-        return sv.dialogs->message(s("This request was already PROCESSED!"));
-    if (status == awards::Submitted)
-        return sv.dialogs->message(s("This request was already SUBMITTED!"));
-    if (status != awards::NotSubmitted)
-        return;
-    if (!sv.dialogs->confirm(s("ATTENTION: Please confirm you would like to submit the selected item? This action "
-                               "cannot be resversed!!!")))
-        return;
-    startJob({id});
+        sv.dialogs->message(processed);
+    else if (status == awards::Submitted)
+        sv.dialogs->message(submitted);
+    else if (status == awards::NotSubmitted && sv.dialogs->confirm(confirmation))
+        return id;
+    return 0;
+}
+
+void Tf_Award::SBSubmitSelectedClick() {
+    const qint64 id = submittable(s("This request was already PROCESSED!"), s("This request was already SUBMITTED!"),
+                                  s("ATTENTION: Please confirm you would like to submit the selected item? This "
+                                    "action cannot be resversed!!!"));
+    if (id != 0)
+        startJob({id});
 }
 
 void Tf_Award::SBSubmitAllClick() {
-    Services& sv = services();
-    const qint64 id = selectedId();
-    if (id == 0)
-        return sv.dialogs->message(s("Please select an entry to submit!"));
-    const QString status = selectedStatus();
-    if (status == awards::Received)
-        return sv.dialogs->message(s("These items were already PROCESSED!"));
-    if (status == awards::Submitted)
-        return sv.dialogs->message(s("These items were already SUBMITTED!"));
-    if (status != awards::NotSubmitted)
-        return;
-    if (!sv.dialogs->confirm(
-            s("ATTENTION: Please confirm you would like to submit ALL items? This action cannot be resversed!!!")))
+    if (submittable(s("These items were already PROCESSED!"), s("These items were already SUBMITTED!"),
+                    s("ATTENTION: Please confirm you would like to submit ALL items? This action cannot be "
+                      "resversed!!!")) == 0)
         return;
     // The rows listed now, in the order the list shows them.
     QList<qint64> ids;

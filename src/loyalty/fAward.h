@@ -79,6 +79,8 @@ private:
     // The selected request's ID and status; 0 when none is selected.
     qint64 selectedId() const;
     QString selectedStatus() const;
+    // The selected request when it may be submitted and the user confirmed; 0 after a refusal.
+    qint64 submittable(const QString& processed, const QString& submitted, const QString& confirmation);
     void startJob(const QList<qint64>& ids);
     void jobFinished(int submitted, const QString& failure);
     void lockForJob(bool locked);
