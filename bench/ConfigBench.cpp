@@ -1,6 +1,7 @@
 // The system configuration at company scale: 1,000 properties with 30 users each. Opening the window
 // (every tab filled) and "Search user list" on the Email Notifications tab (the company's active users),
-// each timed through the real window (offscreen) until it is painted, on SQLite and, with
+// the department-head picker over 30,000 active users and the Titles tab with 2,000 titles painted in
+// their colours, each timed through the real window (offscreen) until it is painted, on SQLite and, with
 // TAVOLIN_BENCH_MARIADB=host:port, on MariaDB. Goal: under 100 ms each.
 #include <benchmark/benchmark.h>
 
@@ -8,10 +9,14 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <functional>
 #include <iostream>
 
 #include "config/fSysConfig.h"
+#include "config/fSysConfigDepartments.h"
 #include "config/fSysConfigNotifications.h"
+#include "config/fSysConfigSettings.h"
+#include "config/fSysConfigTitles.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Schema.h"
@@ -30,12 +35,43 @@ int envInt(const char* name, int fallback) {
 }
 int properties() { return envInt("TAVOLIN_BENCH_PROPERTIES", 1000); }
 constexpr int UsersPerProperty = 30;
+constexpr int Titles = 2000;
+constexpr int Departments = 20;
+// Active users besides the properties' own, so that the department-head picker offers 30,000.
+constexpr int MoreActiveUsers = 3000;
 
 QString hotelId(int i) { return QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 void ensure(const DeploymentSettings& settings, Database which, const QString& name) {
     if (!Schema::databaseExists(settings, name))
         Schema::createDatabase(settings, which, name);
+}
+
+// The company's departments and 2,000 titles, each painted in a colour, and more active users; once.
+void loadStaff(Connection& c) {
+    TableObject titles(QStringLiteral("QCountTitles"), QStringLiteral("TTitles"), &c);
+    titles.open();
+    if (titles.recordCount() >= Titles) return;
+    const Catalogue& catalogue = Catalogue::instance();
+    const QStringList colours{QStringLiteral("clRed"), QStringLiteral("clYellow"), QStringLiteral("$00C0FFC0"),
+                              QStringLiteral("12632256"), QString()};
+    QList<QVariantMap> departments;
+    QList<QVariantMap> rows;
+    QList<QVariantMap> users;
+    for (int d = 1; d <= Departments; ++d)
+        departments << QVariantMap{{"DepartmentName", QStringLiteral("Department %1").arg(d)}};
+    for (int t = 1; t <= Titles; ++t)
+        rows << QVariantMap{{"TitleDepartment", QStringLiteral("Department %1").arg(t % Departments + 1)},
+                            {"TitleName", QStringLiteral("Title %1").arg(t)},
+                            {"ShortTitle", QStringLiteral("T%1").arg(t)},
+                            {"TitleColor", colours[t % colours.size()]}};
+    for (int u = 1; u <= MoreActiveUsers; ++u)
+        users << QVariantMap{{"UserIDName", QStringLiteral("HEAD%1").arg(u)}, {"UserPassword", "PW"},
+                             {"UserStatus", "True"}, {"UserName", "First"},
+                             {"UserLastName", QStringLiteral("Head %1").arg(u)}, {"UserTitle", "Manager"}};
+    writeRows(c, *catalogue.table(Database::Central, QStringLiteral("TDepartments")), departments, OnConflict::Skip);
+    writeRows(c, *catalogue.table(Database::Central, QStringLiteral("TTitles")), rows, OnConflict::Skip);
+    writeRows(c, *catalogue.table(Database::Central, QStringLiteral("TUser_Info")), users, OnConflict::Skip);
 }
 
 // Fills the databases once; later runs find them loaded.
@@ -57,7 +93,7 @@ void load(const DeploymentSettings& settings, const QString& property) {
     Schema::ensureTables(c);
     TableObject users(QStringLiteral("QCount"), QStringLiteral("TUser_Info"), &c);
     users.open();
-    if (users.recordCount() >= properties() * UsersPerProperty) return;
+    if (users.recordCount() >= properties() * UsersPerProperty) return loadStaff(c);
     if (users.recordCount() > 0) throw std::runtime_error("the benchmark database is partly loaded; remove it");
     std::cerr << "Loading " << properties() << " properties x " << UsersPerProperty << " users..." << std::endl;
     const Catalogue& catalogue = Catalogue::instance();
@@ -94,6 +130,7 @@ void load(const DeploymentSettings& settings, const QString& property) {
     writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TEmailAccounts")), accounts, OnConflict::Skip);
     writeRows(hotel, *catalogue.table(Database::Property, QStringLiteral("TCashier_Over_Short_Email_List")),
               recipients, OnConflict::Skip);
+    loadStaff(c);
 }
 
 class Host : public ModuleHost {
@@ -134,28 +171,71 @@ void openWindow(benchmark::State& state, Setup* s) {
     }
 }
 
-// "Search user list": the company's active users in the picker, painted.
-void searchUsers(benchmark::State& state, Setup* s) {
+// The window opened and painted; nullptr (the benchmark failed) when it did not open.
+Tf_SysConfig* opened(benchmark::State& state, Host& host) {
+    Tf_SysConfig* w = openSystemConfiguration(host);
+    if (!w)
+        state.SkipWithError("the window did not open");
+    else
+        painted(w);
+    return w;
+}
+
+// On one tab of the window: `command` timed until the window is painted, then `undo` (not timed).
+void onTab(benchmark::State& state, Setup* s, const std::function<QWidget*(Tf_SysConfig*)>& tabOf,
+           const std::function<void(Tf_SysConfig*)>& command, const std::function<void(Tf_SysConfig*)>& undo) {
     DM = s->dm.get();
     Host host;
-    Tf_SysConfig* w = openSystemConfiguration(host);
-    if (!w) {
-        state.SkipWithError("the window did not open");
+    Tf_SysConfig* w = opened(state, host);
+    if (!w)
         return;
-    }
-    EmailNotificationsTab* tab = w->TSEmailNotifications;
-    w->PageControl->setCurrentWidget(tab);
+    w->PageControl->setCurrentWidget(tabOf(w));
     painted(w);
     for (auto _ : state) {
-        runCommand([tab] { tab->BtnSearchUsersClick(); });
+        runCommand([&] { command(w); });
         painted(w);
         state.PauseTiming();
-        tab->BtnCancelUserClick();
+        undo(w);
         painted(w);
         state.ResumeTiming();
     }
     w->close();
     QCoreApplication::processEvents();
+}
+
+// "Search user list": the company's active users in the picker, painted.
+void searchUsers(benchmark::State& state, Setup* s) {
+    onTab(
+        state, s, [](Tf_SysConfig* w) { return w->TSEmailNotifications; },
+        [](Tf_SysConfig* w) { w->TSEmailNotifications->BtnSearchUsersClick(); },
+        [](Tf_SysConfig* w) { w->TSEmailNotifications->BtnCancelUserClick(); });
+}
+
+// "Assign Department Head": the picker of the active users opened and painted.
+void headPicker(benchmark::State& state, Setup* s) {
+    onTab(
+        state, s, [](Tf_SysConfig* w) { return w->TSDepartments; },
+        [](Tf_SysConfig* w) { w->TSDepartments->BtnAssignHeadClick(); },
+        [&state](Tf_SysConfig* w) {
+            if (!w->TSDepartments->GBUsers->isVisible())
+                state.SkipWithError("the picker did not open");
+            w->TSDepartments->BtnCancelUserClick();
+        });
+}
+
+// The Titles tab brought to the front with its titles read again and painted in their colours.
+void paintedTitles(benchmark::State& state, Setup* s) {
+    onTab(
+        state, s, [](Tf_SysConfig* w) { return w->TSHotel; },
+        [](Tf_SysConfig* w) {
+            DM->TTitles->markStale();
+            w->PageControl->setCurrentWidget(w->TSTitles);
+        },
+        [&state](Tf_SysConfig* w) {
+            if (w->TSTitles->DBGTitles->model()->rowCount() < Titles)
+                state.SkipWithError("the titles are not all listed");
+            w->PageControl->setCurrentWidget(w->TSHotel);
+        });
 }
 
 }  // namespace
@@ -208,6 +288,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((n + "/SysConfig/Opening").c_str(), openWindow, s.get())
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/SysConfig/SearchUserList").c_str(), searchUsers, s.get())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/SysConfig/DepartmentHeadPicker").c_str(), headPicker, s.get())
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/SysConfig/PaintedTitles").c_str(), paintedTitles, s.get())
             ->Unit(benchmark::kMillisecond);
         setups.push_back(std::move(s));
     }

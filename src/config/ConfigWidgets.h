@@ -1,16 +1,25 @@
 #pragma once
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
 namespace tavolin {
 
+class Connection;
 class DbGrid;
+class Filter;
 class TableObject;
+struct GridColumn;
 
 // Small pieces every tab of the system configuration builds with.
 namespace configui {
+
+inline QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 enum class LetterCase { AsTyped, Upper, Lower };
 
@@ -24,6 +33,16 @@ bool hasRow(const TableObject* table);
 void refuse(const QString& text, QWidget* focus);
 // Reads a table's rows again and moves to the row with this ID; false when it is gone.
 bool findRow(TableObject* table, const QString& id);
+// Captions beside their fields, one row each (an empty caption leaves the field alone on its row).
+QGridLayout* fieldGrid(const QList<std::pair<const char*, QWidget*>>& fields);
+// Buttons side by side from the left.
+QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons);
+// A list named `name`.
+DbGrid* grid(const char* name);
+// Shows every row of a table in ID order in its list, the first one chosen.
+void showList(DbGrid* list, TableObject* t, const QList<GridColumn>& columns);
+// Whether the table holds a row the filter selects (one statement, one row read at most).
+bool rowExists(Connection* connection, const QString& table, const Filter& where);
 
 }  // namespace configui
 }  // namespace tavolin

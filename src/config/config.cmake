@@ -11,4 +11,7 @@ target_sources(tavolin_ui PRIVATE
     config/fSysConfigLists.cpp config/fSysConfigLists.h
     config/fSysConfigEmail.cpp config/fSysConfigEmail.h
     config/fSysConfigNotifications.cpp config/fSysConfigNotifications.h
+    config/fSysConfigTransportation.cpp config/fSysConfigTransportation.h
+    config/fSysConfigDepartments.cpp config/fSysConfigDepartments.h
+    config/fSysConfigTitles.cpp config/fSysConfigTitles.h
 )

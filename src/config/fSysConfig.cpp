@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "config/fSysConfigDepartments.h"
 #include "config/fSysConfigEmail.h"
 #include "config/fSysConfigLists.h"
 #include "config/fSysConfigNotifications.h"
 #include "config/fSysConfigSettings.h"
+#include "config/fSysConfigTitles.h"
+#include "config/fSysConfigTransportation.h"
 #include "data/DataModule.h"
 #include "forms/WindowHabits.h"
 #include "host/ModuleHost.h"
@@ -36,20 +39,19 @@ Tf_SysConfig::Tf_SysConfig(QWidget* parent) : QWidget(parent) {
 
     PageControl = new QTabWidget;
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    TSHotel = new HotelTab;
-    TSMailPackages = new MailPackagesTab;
-    TSCashier = new CashierListsTab;
-    TSCellPhoneCarrier = new CellPhoneCarrierTab;
-    TSEmail = new EmailAccountsTab;
-    TSEmailNotifications = new EmailNotificationsTab;
-    TSSystem = new SystemTab;
-    addConfigTab(TSHotel, QStringLiteral("Hotel"));
-    addConfigTab(TSMailPackages, QStringLiteral("Mail / Packages"));
-    addConfigTab(TSCashier, QStringLiteral("Cashier"));
-    addConfigTab(TSCellPhoneCarrier, QStringLiteral("Cell Phone Carrier"));
-    addConfigTab(TSEmail, QStringLiteral("E-mail "));
-    addConfigTab(TSEmailNotifications, QStringLiteral("Email Notifications"));
-    addConfigTab(TSSystem, QStringLiteral("System"));
+    const std::pair<SysConfigTab*, const char*> tabs[] = {
+        {TSHotel = new HotelTab, "Hotel"},
+        {TSMailPackages = new MailPackagesTab, "Mail / Packages"},
+        {TSCashier = new CashierListsTab, "Cashier"},
+        {TSTransportation = new TransportationTab, "Transportation"},
+        {TSCellPhoneCarrier = new CellPhoneCarrierTab, "Cell Phone Carrier"},
+        {TSEmail = new EmailAccountsTab, "E-mail "},
+        {TSEmailNotifications = new EmailNotificationsTab, "Email Notifications"},
+        {TSDepartments = new DepartmentsTab, "Departments"},
+        {TSTitles = new TitlesTab, "Titles"},
+        {TSSystem = new SystemTab, "System"},
+    };
+    for (const auto& [tab, caption] : tabs) addConfigTab(tab, QString::fromUtf8(caption));
 
     BExit = new QPushButton(QStringLiteral("Exit"));
     BExit->setObjectName(QStringLiteral("BExit"));

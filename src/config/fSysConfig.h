@@ -18,6 +18,9 @@ class CashierListsTab;
 class CellPhoneCarrierTab;
 class EmailAccountsTab;
 class EmailNotificationsTab;
+class TransportationTab;
+class DepartmentsTab;
+class TitlesTab;
 
 // The system configuration: the property's own settings and the small lists the modules choose
 // from, one tab each.
@@ -34,6 +37,9 @@ public:
     EmailAccountsTab* TSEmail;
     EmailNotificationsTab* TSEmailNotifications;
     SystemTab* TSSystem;
+    TransportationTab* TSTransportation;
+    DepartmentsTab* TSDepartments;
+    TitlesTab* TSTitles;
     QPushButton* BExit;
     StatusPanels* SBStatus;
 

@@ -14,6 +14,8 @@ namespace tavolin {
 using configui::LetterCase;
 using configui::hasRow;
 using configui::refuse;
+using configui::grid;
+using configui::showList;
 
 namespace {
 QString s(const char* text) {
@@ -45,12 +47,6 @@ QGroupBox* listBox(const char* name, const char* title, DbGrid* grid, const QLis
     return box;
 }
 
-DbGrid* grid(const char* name) {
-    auto* g = new DbGrid;
-    g->setObjectName(s(name));
-    return g;
-}
-
 // Inserts a row with these values and shows it chosen in its list.
 void addRow(TableObject* t, DbGrid* list, const QVariantMap& values) {
     t->open();
@@ -65,15 +61,6 @@ void removeRow(TableObject* t, DbGrid* list) {
     list->followCursor();
 }
 
-void showList(DbGrid* list, TableObject* t, const QList<GridColumn>& columns) {
-    t->open();
-    t->setFiltered(false);
-    t->setOrder({Order::asc(s("ID"))});
-    if (!list->tableModel())
-        list->setTable(t, columns);
-    t->first();
-    list->followCursor();
-}
 }  // namespace
 
 // Delivery companies and mail locations.

@@ -45,12 +45,14 @@ protected:
                          {"HotelTransportationEmailFrom", "False"}, {"ReportsLocation", "C:\\Reports"}});
         bank("FRONT DESK 1", "FRONT OFFICE", "20");
         bank("NIGHT AUDIT", "ACCOUNTING", "50");
-        adminId = db().addUser(QStringLiteral("ADMIN"), QStringLiteral("PW"),
-                               {{"UserName", "Carla"},
-                                {"UserLastName", "Mendes"},
-                                {"UserStatus", "True"},
-                                {"UserHotelEmail", "carla@harbor.test"}},
-                               {{"UserAccessSystemConfiguration", "True"}, {"UserAccessCashier", "True"}}, {"BOSHX"});
+        QVariantMap user{{"UserName", "Carla"},
+                         {"UserLastName", "Mendes"},
+                         {"UserStatus", "True"},
+                         {"UserHotelEmail", "carla@harbor.test"}};
+        user.insert(moreUser());
+        QVariantMap rights{{"UserAccessSystemConfiguration", "True"}, {"UserAccessCashier", "True"}};
+        rights.insert(moreRights());
+        adminId = db().addUser(QStringLiteral("ADMIN"), QStringLiteral("PW"), user, rights, {"BOSHX"});
         login = std::make_unique<Tf_Login>(db().settings());
         login->show();
         logIn(login.get(), QStringLiteral("BOSHX"), QStringLiteral("ADMIN"), QStringLiteral("PW"));
@@ -60,6 +62,9 @@ protected:
     }
 
     virtual bool withConfigRow() const { return true; }
+    // What a suite gives the administrator besides: more of his values, more rights.
+    virtual QVariantMap moreUser() const { return {}; }
+    virtual QVariantMap moreRights() const { return {}; }
 
     void TearDown() override {
         if (window)
