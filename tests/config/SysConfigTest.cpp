@@ -1,6 +1,9 @@
 #include <QScreen>
 
 #include "SysConfigFixture.h"
+#include "config/fSysConfigDepartments.h"
+#include "config/fSysConfigTitles.h"
+#include "config/fSysConfigTransportation.h"
 #include "host/LoginState.h"
 
 namespace tavolin::test {
@@ -18,8 +21,8 @@ TEST_P(Window, OpensInPlaceOfTheMainWindowAndExitBringsItBack) {
     EXPECT_FALSE(menu->isVisible());
     QStringList captions;
     for (int i = 0; i < window->PageControl->count(); ++i) captions << window->PageControl->tabText(i);
-    EXPECT_EQ(captions, (QStringList{"Hotel", "Mail / Packages", "Cashier", "Cell Phone Carrier", "E-mail ",
-                                     "Email Notifications", "System"}));
+    EXPECT_EQ(captions, (QStringList{"Hotel", "Mail / Packages", "Cashier", "Transportation", "Cell Phone Carrier",
+                                     "E-mail ", "Email Notifications", "Departments", "Titles", "System"}));
     EXPECT_EQ(window->SBStatus->panel(0), "User ID:");
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(window->SBStatus->panel(i), menu->SBStatus->panel(i)) << i;
     EXPECT_EQ(window->SBStatus->panel(1), QString::number(adminId));
@@ -44,6 +47,10 @@ TEST_P(Window, ATabAddedLaterTakesItsPlaceInTheOrder) {
     struct Later : SysConfigTab {
         void start() override {}
     };
+    // Taken out first, then added again in another order.
+    for (QWidget* tab : {static_cast<QWidget*>(window->TSTransportation), static_cast<QWidget*>(window->TSTitles),
+                         static_cast<QWidget*>(window->TSDepartments)})
+        window->PageControl->removeTab(window->PageControl->indexOf(tab));
     window->addConfigTab(new Later, QStringLiteral("Transportation"));
     window->addConfigTab(new Later, QStringLiteral("Titles"));
     window->addConfigTab(new Later, QStringLiteral("Departments"));
