@@ -309,8 +309,9 @@ void TitlesTab::BtnScheduleShiftsClick() {
     filterShifts();
     // The group writes the title it shows: the title list stays where it is meanwhile.
     for (QWidget* w : {static_cast<QWidget*>(DBGTitles), static_cast<QWidget*>(BtnAddTitle),
-                       static_cast<QWidget*>(BtnEditTitle), static_cast<QWidget*>(BtnDeleteTitle),
-                       static_cast<QWidget*>(BtnDeleteColor), static_cast<QWidget*>(BtnScheduleShifts)})
+                       static_cast<QWidget*>(BtnEditTitle), static_cast<QWidget*>(BtnCancelTitle),
+                       static_cast<QWidget*>(BtnDeleteTitle), static_cast<QWidget*>(BtnDeleteColor),
+                       static_cast<QWidget*>(BtnScheduleShifts)})
         w->setEnabled(false);
     GBShifts->show();
     setShiftEditing(false);
@@ -417,7 +418,8 @@ void TitlesTab::BtnExitShiftsClick() {
     GBShifts->hide();
     DM->TSchedule_Shifts->setFiltered(false);
     for (QWidget* w : {static_cast<QWidget*>(DBGTitles), static_cast<QWidget*>(BtnAddTitle),
-                       static_cast<QWidget*>(BtnEditTitle), static_cast<QWidget*>(BtnDeleteColor)})
+                       static_cast<QWidget*>(BtnEditTitle), static_cast<QWidget*>(BtnCancelTitle),
+                       static_cast<QWidget*>(BtnDeleteColor)})
         w->setEnabled(true);
     BtnDeleteTitle->setEnabled(!titleEditing_);
     BtnScheduleShifts->setEnabled(!titleEditing_);
