@@ -1,13 +1,19 @@
 #include "revenue/fReal_Revenue.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
@@ -135,7 +141,8 @@ Filter dayLicences(const QString& company) {
            Filter::eq(s("Status"), s("Active"));
 }
 
-// Copies the licences' pictures into the day's rows on the server, so they never cross the link.
+// Copies the licences' pictures into the day's rows that have none yet, on the server, so they never
+// cross the link. Running it again changes nothing: a row once given its pictures is left alone.
 void copyPicturesOnServer(Connection& corporate, const QString& centralDatabase, const QString& businessDate,
                           const QString& company) {
     const Dialect& d = corporate.dialect();
@@ -143,13 +150,19 @@ void copyPicturesOnServer(Connection& corporate, const QString& centralDatabase,
     const SqlFragment where = dayLicences(company).render(d, *licences, s("l"));
     SqlFragment statement;
     statement.sql = QStringLiteral("UPDATE %1 r JOIN %2.%3 l ON l.%4 = r.%5 SET r.%6 = l.%6, r.%7 = l.%8 "
-                                   "WHERE r.%9 = ? AND %10")
+                                   "WHERE r.%9 = ? AND r.%6 IS NULL AND r.%7 IS NULL AND %10")
                         .arg(d.quote(s("TRealRevenue")), d.quote(centralDatabase), d.quote(s("TLicenses")),
                              d.quote(s("HotelID")), d.quote(s("HotelCode")), d.quote(s("HotelPic")),
                              d.quote(s("PicTest")), d.quote(s("HotelPicSnapshot")), d.quote(s("BusinessDate")))
                         .arg(where.sql);
     statement.binds << businessDate << where.binds;
     corporate.run(statement).finish();
+}
+
+// The days whose rows this workstation has seen given their pictures, by corporate database and date.
+QSet<QString>& daysWithPictures() {
+    static QSet<QString> days;
+    return days;
 }
 
 }  // namespace
@@ -314,6 +327,7 @@ Tf_Real_Revenue::~Tf_Real_Revenue() {
     if (compSet)
         compSet->deleteLater();
     delete monitor;
+    waitForDayPictures();
 }
 
 void Tf_Real_Revenue::SBExpediaShopClick() {
@@ -392,7 +406,8 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
     t->setQuery(dayQuery(date()));
     t->open();
     t->first();
-    if (t->eof() || t->text(s("HotelCode")).isEmpty())
+    createdDay_ = t->eof() || t->text(s("HotelCode")).isEmpty();
+    if (createdDay_)
         createDayRows(progress);
     // The grid is attached once the day's rows are there, so creating them does not redraw it per row.
     if (!DBGInventory->tableModel()) {
@@ -526,12 +541,52 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
         if (progress)
             progress->setValue(done);
     });
-    if (!centralDatabase.isEmpty() && !rows.isEmpty())
-        copyPicturesOnServer(*dm_.RealConnection, centralDatabase, businessDate, company);
     writes.commit();
     // What is there now, whoever wrote it: another workstation may have created the day first.
     t->refresh();
     t->first();
+}
+
+void Tf_Real_Revenue::fillDayPictures() {
+    const QString centralDatabase = centralSeenFromCorporate(dm_);
+    if (centralDatabase.isEmpty() || pictures_)
+        return;
+    const Connection& corporate = *dm_.RealConnection;
+    const QString businessDate = dateText(date());
+    const QString company = login().UserManagementCompanyID;
+    const QString day = QStringList{corporate.server(), corporate.database(), company, businessDate}.join(u'|');
+    // Rows this opening created always get theirs; a day seen complete is not asked about again.
+    if (!createdDay_ && daysWithPictures().contains(day))
+        return;
+    const DeploymentSettings settings = corporate.settings();
+    const QString server = corporate.server();
+    const QString user = corporate.userName();
+    const QString database = corporate.database();
+    auto written = std::make_shared<std::atomic_bool>(false);
+    QThread* worker = QThread::create([=] {
+        try {
+            Connection own(s("DayPictures"), Database::Corporate, settings);
+            own.setServer(server);
+            own.setUserName(user);
+            own.setDatabase(database);
+            copyPicturesOnServer(own, centralDatabase, businessDate, company);
+            *written = true;
+        } catch (...) {
+            // The rows keep no pictures for now; the next opening of the day asks again.
+        }
+    });
+    connect(worker, &QThread::finished, QCoreApplication::instance(), [worker, written, day] {
+        if (*written)
+            daysWithPictures().insert(day);
+        worker->deleteLater();
+    });
+    pictures_ = worker;
+    worker->start(QThread::LowPriority);
+}
+
+void Tf_Real_Revenue::waitForDayPictures() {
+    if (pictures_)
+        pictures_->wait();
 }
 
 void Tf_Real_Revenue::applyPermissions() {
@@ -989,6 +1044,8 @@ Tf_Real_Revenue* openRevenueDashboard(ModuleHost& host) {
         dashboard->applyPermissions();
     });
     host.progress(0);
+    if (opened)
+        dashboard->fillDayPictures();
     if (!opened) {
         delete dashboard;
         return nullptr;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -40,6 +41,12 @@ public:
     void loadToday(QProgressBar* progress);
     // Creates one row per active property of the user's company for the picker's date.
     void createDayRows(QProgressBar* progress);
+    // Gives the day's rows that have none the properties' pictures, off the user's wait: a thread with a
+    // connection of its own asks the server to copy them (where it can read the licences itself). A
+    // failure is tried again at the next opening of the day.
+    void fillDayPictures();
+    // Waits until the pictures being given are written (or failed).
+    void waitForDayPictures();
     void applyPermissions();
 
     // The grid query for the picker's date.
@@ -149,6 +156,10 @@ private:
     TDM& dm_;
     // The table behind the grid, closed with the window.
     QPointer<TableObject> grid_;
+    // The thread giving the day's rows their pictures while it runs.
+    QPointer<QThread> pictures_;
+    // The opening created the day's rows.
+    bool createdDay_ = false;
     int blinks_ = 0;
     // Commands at work on the current row.
     int rowUsers_ = 0;

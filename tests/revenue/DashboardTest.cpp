@@ -64,7 +64,9 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     EXPECT_EQ(boston.value("HotelRooms").toLongLong(), 100);
     EXPECT_EQ(boston.value("Threshold").toLongLong(), 90);
     EXPECT_EQ(boston.value("TodayAvailable").toLongLong(), 0);
-    EXPECT_EQ(boston.value("PicTest").toByteArray(), QByteArray("\x89PNG\0pic", 8));
+    // Where the server copies the pictures, they follow the painted window.
+    dashboard->waitForDayPictures();
+    EXPECT_EQ(dayRow("BOSHX").value("PicTest").toByteArray(), QByteArray("\x89PNG\0pic", 8));
     // An empty selling rate is no rate; the minimum stay is copied as it is.
     EXPECT_EQ(dayRow("NYCMT").value("TodayRate").toString(), "N/A");
     EXPECT_EQ(dayRow("NYCMT").value("TodayMLOS").toString(), "3");
@@ -80,6 +82,36 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     ASSERT_NE(dashboard, nullptr);
     EXPECT_EQ(dayRows().size(), 2);
     EXPECT_EQ(dashboard->dm().TRealRevenue->recordCount(), 2);
+}
+
+// Rows a workstation created but could not give their pictures (its copy failed, or it closed first)
+// get them at the next opening of the day; a row that has its picture keeps it.
+TEST_P(Dashboard, RowsLeftWithoutPicturesGetThemAtTheNextOpening) {
+    if (db().engine() != Engine::MariaDB)
+        GTEST_SKIP() << "the pictures follow the rows only where the server copies them itself";
+    // A day no other test of this program opens.
+    services.clock.advance(400 * 24 * 3600);
+    const QString day = dateText(services.clock.today());
+    db().addProperty("CHIPX", "Lakeshore Chicago", 1,
+                     {{"ManagementCompanyID", "QHG"},
+                      {"HotelPic", QByteArray(50 * 1024, 'b')},
+                      {"HotelPicSnapshot", QByteArray("chi")}});
+    for (const char* code : {"BOSHX", "CHIPX"})
+        db().insert(Database::Corporate, "TRealRevenue", {{"BusinessDate", day}, {"HotelCode", code}});
+    db().insert(Database::Corporate, "TRealRevenue",
+                {{"BusinessDate", day}, {"HotelCode", "NYCMT"}, {"PicTest", QByteArray("own")}});
+    db().insert(Database::Corporate, "TRealRevenue", {{"BusinessDate", "06/30/2015"}, {"HotelCode", "BOSHX"}});
+
+    ASSERT_NE(open(), nullptr);
+    dashboard->waitForDayPictures();
+    EXPECT_EQ(dayRow("CHIPX", day).value("HotelPic").toByteArray(), QByteArray(50 * 1024, 'b'));
+    EXPECT_EQ(dayRow("CHIPX", day).value("PicTest").toByteArray(), QByteArray("chi"));
+    EXPECT_EQ(dayRow("BOSHX", day).value("PicTest").toByteArray(), QByteArray("\x89PNG\0pic", 8));
+    EXPECT_EQ(dayRow("NYCMT", day).value("PicTest").toByteArray(), QByteArray("own"));
+    EXPECT_TRUE(dayRow("NYCMT", day).value("HotelPic").isNull());
+    // Another day is not touched.
+    EXPECT_TRUE(dayRow("BOSHX", "06/30/2015").value("HotelPic").isNull());
+    EXPECT_EQ(dashboard->DBGInventory->tableModel()->rowCount(), 3);
 }
 
 // The day's rows keep their pictures, but the grid leaves them in the database: its table holds none
