@@ -26,6 +26,7 @@ const char* const MailColumns[] = {"SubmitEmail", "GuestName",   "GuestLastName"
 TApproveRequest::TApproveRequest(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
 
 TApproveRequest::~TApproveRequest() {
+    stopping_ = true;
     if (worker_) {
         worker_->wait();
         delete worker_;
@@ -66,7 +67,7 @@ void TApproveRequest::walk(const Target& target, MailSender* sender, const Clock
         read.table = s("TAwards");
         for (const char* c : MailColumns) read.columns << s(c);
         row.open();
-        for (int i = 0; i < count(); ++i) {
+        for (int i = 0; i < count() && !stopping_; ++i) {
             const qint64 id = setup_.ids.at(i);
             QMetaObject::invokeMethod(
                 this, [this, i] { Q_EMIT progressed(i + 1, count()); }, Qt::QueuedConnection);

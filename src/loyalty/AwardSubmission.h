@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <atomic>
 
 #include "data/Settings.h"
 #include "loyalty/AwardRules.h"
@@ -33,7 +34,7 @@ public:
         QString hotelPassword;
     };
     TApproveRequest(Setup setup, QObject* parent = nullptr);
-    // Waits for a job still running.
+    // A job still running ends after the request it is on.
     ~TApproveRequest() override;
 
     // Starts the walk on its worker thread; the job connects to the property database the data
@@ -65,6 +66,7 @@ private:
     Setup setup_;
     bool running_ = false;
     QThread* worker_ = nullptr;
+    std::atomic<bool> stopping_{false};
     // Written by the worker, read once it has ended.
     int submitted_ = 0;
     QString failure_;
