@@ -265,7 +265,6 @@ void submitAll(benchmark::State& state, Bench b) {
         Tf_Award* w = openAwards(*b.host);
         paint(w);
         w->DBGAwards->selectViewRow(0);
-        const long long before = b.dm->HotelConnection->statementsRun();
         b.mail->waited = 0;
         b.mail->sends = 0;
         QElapsedTimer t;
@@ -281,7 +280,6 @@ void submitAll(benchmark::State& state, Bench b) {
         state.counters["smtp_ms"] = double(b.mail->waited) / 1e6;
         state.counters["own_ms"] = own * 1000;
         state.counters["own_ms_per_request"] = own * 1000 / std::max(1, sends);
-        state.counters["stmts"] = double(b.dm->HotelConnection->statementsRun() - before);
         if (sends != batchSize())
             state.SkipWithError("not every request was sent");
         w->close();

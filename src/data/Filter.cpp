@@ -3,6 +3,8 @@
 #include "data/DbError.h"
 #include "data/Texts.h"
 
+#include <optional>
+
 namespace tavolin {
 
 struct Filter::Node {
@@ -42,6 +44,22 @@ bool isNumeric(const QVariant& v) {
         case QMetaType::Double: return true;
         default: return false;
     }
+}
+
+// The first text after every text that starts with the prefix, in code-point order (the order of
+// both engines' binary text comparisons): the prefix with its last character raised by one. None when
+// every character is the highest.
+std::optional<QString> textsAbove(const QString& prefix) {
+    QList<uint> points = prefix.toUcs4();
+    while (!points.isEmpty()) {
+        const uint last = points.takeLast();
+        if (last < 0x10FFFF) {
+            // Surrogate code points are no characters: the next character after U+D7FF is U+E000.
+            points << (last + 1 == 0xD800 ? 0xE000 : last + 1);
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+        }
+    }
+    return std::nullopt;
 }
 
 QString valueText(const QVariant& v) { return isNumeric(v) ? v.toString() : quoted(v.toString()); }
@@ -116,9 +134,21 @@ public:
             case Kind::Prefix: {
                 const QString col = column(n.column);
                 const QString prefix = n.value.toString();
-                // The prefix is compared as a whole text: no wildcard in it can widen the match.
-                const QString len = bind(qlonglong(prefix.size()));
-                return d_.prefixOf(col, len) + QStringLiteral(" = ") + bind(prefix);
+                // A text column's index finds the rows by the range of texts the prefix opens (binary
+                // order on both engines); the comparison of the prefix as a whole text decides, so no
+                // wildcard in it can widen the match.
+                QString range;
+                const ColumnDef* def = t_.column(n.column);
+                if (def && def->type == ColumnType::Text && !prefix.isEmpty()) {
+                    range = col + QStringLiteral(" >= ") + bind(prefix) + QStringLiteral(" AND ");
+                    if (const std::optional<QString> above = textsAbove(prefix))
+                        range += col + QStringLiteral(" < ") + bind(*above) + QStringLiteral(" AND ");
+                }
+                // Counted in characters, as both engines count them (a character beyond the basic
+                // plane is two UTF-16 units).
+                const QString len = bind(qlonglong(prefix.toUcs4().size()));
+                const QString whole = d_.prefixOf(col, len) + QStringLiteral(" = ") + bind(prefix);
+                return range.isEmpty() ? whole : u'(' + range + whole + u')';
             }
             case Kind::Contains: {
                 QString col = column(n.column);

@@ -1,12 +1,14 @@
 #include "loyalty/AwardSubmission.h"
 
 #include <QThread>
-#include <QTimer>
 
+#include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/RowWriter.h"
+#include "data/TableObject.h"
 #include "data/Texts.h"
+#include "mail/MailSender.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -15,101 +17,112 @@ namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
 }
+
+// The columns the e-mail is made of, and the status.
+const char* const MailColumns[] = {"SubmitEmail", "GuestName",   "GuestLastName",        "AwardsNumber", "AmountPoints",
+                                   "MAGCDate",    "ComplaintType", "ComplaintDescription", "Description",  "UrgentRequest"};
 }  // namespace
 
 TApproveRequest::TApproveRequest(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
 
-TApproveRequest::~TApproveRequest() = default;
+TApproveRequest::~TApproveRequest() {
+    stopping_ = true;
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
+}
 
 void TApproveRequest::start() {
+    if (running_)
+        return;
     running_ = true;
-    next_ = 0;
     submitted_ = 0;
-    QTimer::singleShot(0, this, [this] { step(); });
+    failure_.clear();
+    const Connection& hotel = *DM->HotelConnection;
+    const Target target{hotel.settings(), hotel.server(), hotel.userName(), setup_.hotelPassword,
+                        hotel.database()};
+    MailSender* sender = services().mail.get();
+    const Clock* clock = services().clock.get();
+    delete worker_;
+    worker_ = QThread::create([this, target, sender, clock] { walk(target, sender, clock); });
+    // The end, on this object's (the user-interface) thread once the worker has stopped.
+    connect(worker_, &QThread::finished, this, [this] {
+        running_ = false;
+        Q_EMIT finished(submitted_, failure_);
+    });
+    worker_->start();
 }
 
-void TApproveRequest::step() {
-    if (next_ >= count())
-        return finish({});
-    const qint64 id = setup_.ids.at(next_++);
-    Q_EMIT progressed(next_, count());
+void TApproveRequest::walk(const Target& target, MailSender* sender, const Clock* clock) {
+    QString guest;
     try {
-        // The status again: another workstation may have sent or removed the request meanwhile.
-        TableObject row(s("TAwardsSubmit"), s("TAwards"), DM->HotelConnection);
+        Connection hotel(s("AwardSubmission"), Database::Property, target.settings);
+        hotel.setServer(target.server);
+        hotel.setUserName(target.user);
+        hotel.setPassword(target.password);
+        hotel.setDatabase(target.database);
+        TableObject row(s("TAwardsSubmit"), s("TAwards"), &hotel);
+        Select read;
+        read.table = s("TAwards");
+        for (const char* c : MailColumns) read.columns << s(c);
         row.open();
-        row.filterBy(Filter::eq(s("ID"), id));
-        if (row.isEmpty() || row.text(s("SubmitEmail")) != awards::NotSubmitted) {
-            QTimer::singleShot(0, this, [this] { step(); });
-            return;
-        }
-        row.first();
-        awards::Request r;
-        auto t = [&](const char* column) { return row.text(s(column)); };
-        r.GuestName = t("GuestName");
-        r.GuestLastName = t("GuestLastName");
-        r.AwardsNumber = t("AwardsNumber");
-        r.AmountPoints = t("AmountPoints");
-        r.MAGCDate = t("MAGCDate");
-        r.ComplaintType = t("ComplaintType");
-        r.ComplaintDescription = t("ComplaintDescription");
-        r.Description = t("Description");
-        r.UrgentRequest = t("UrgentRequest");
-        current_ = id;
-        currentGuest_ = r.GuestName + u' ' + r.GuestLastName;
-        MailMessage message = setup_.mail.message;
-        message.subject = awards::requestSubject(r, setup_.sender.propertyId);
-        message.body = awards::requestBody(r, setup_.sender);
-        if (!message.hasRecipients()) {
-            sent({});
-            return;
-        }
-        MailSender* sender = services().mail.get();
-        const MailAccount account = setup_.mail.account;
-        auto failure = std::make_shared<QString>();
-        QThread* worker = QThread::create([sender, account, message, failure] {
-            try {
-                sender->send(account, message);
-            } catch (const MailError& e) {
-                *failure = e.text();
-            } catch (const std::exception& e) {
-                *failure = QString::fromUtf8(e.what());
+        for (int i = 0; i < count() && !stopping_; ++i) {
+            const qint64 id = setup_.ids.at(i);
+            QMetaObject::invokeMethod(
+                this, [this, i] { Q_EMIT progressed(i + 1, count()); }, Qt::QueuedConnection);
+            // The status again: another workstation may have sent or removed the request meanwhile.
+            read.where = Filter::eq(s("ID"), id);
+            row.setQuery(read);
+            if (row.isEmpty() || row.text(s("SubmitEmail")) != awards::NotSubmitted)
+                continue;
+            awards::Request r;
+            auto t = [&](const char* column) { return row.text(s(column)); };
+            r.GuestName = t("GuestName");
+            r.GuestLastName = t("GuestLastName");
+            r.AwardsNumber = t("AwardsNumber");
+            r.AmountPoints = t("AmountPoints");
+            r.MAGCDate = t("MAGCDate");
+            r.ComplaintType = t("ComplaintType");
+            r.ComplaintDescription = t("ComplaintDescription");
+            r.Description = t("Description");
+            r.UrgentRequest = t("UrgentRequest");
+            guest = r.GuestName + u' ' + r.GuestLastName;
+            MailMessage message = setup_.mail.message;
+            message.subject = awards::requestSubject(r, setup_.sender.propertyId);
+            message.body = awards::requestBody(r, setup_.sender);
+            if (message.hasRecipients()) {
+                try {
+                    sender->send(setup_.mail.account, message);
+                } catch (const MailError& e) {
+                    failure_ = s("The points request of ") + guest + s(" could not be e-mailed: ") + e.text();
+                    return;
+                } catch (const std::exception& e) {
+                    failure_ = s("The points request of ") + guest + s(" could not be e-mailed: ") +
+                               QString::fromUtf8(e.what());
+                    return;
+                }
             }
-        });
-        connect(worker, &QThread::finished, this, [this, failure] { sent(*failure); });
-        connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-        worker->start();
+            mark(hotel, id, clock);
+        }
     } catch (const DbError& e) {
-        finish(e.text());
+        failure_ = e.text();
+    } catch (const std::exception& e) {
+        failure_ = QString::fromUtf8(e.what());
     }
 }
 
-void TApproveRequest::sent(const QString& failure) {
-    if (!failure.isEmpty())
-        return finish(s("The points request of ") + currentGuest_ + s(" could not be e-mailed: ") + failure);
-    try {
-        mark();
-    } catch (const DbError& e) {
-        return finish(e.text());
-    }
-    QTimer::singleShot(0, this, [this] { step(); });
-}
-
-void TApproveRequest::mark() {
-    const QDateTime now = services().clock->now();
+void TApproveRequest::mark(Connection& hotel, qint64 id, const Clock* clock) {
+    const QDateTime now = clock->now();
     // Only while it is still waiting, so a request another workstation marked meanwhile keeps its stamps.
-    const int n = updateRows(*DM->HotelConnection, s("TAwards"),
-                             Filter::eq(s("ID"), current_) && Filter::eq(s("SubmitEmail"), awards::NotSubmitted),
+    const int n = updateRows(hotel, s("TAwards"),
+                             Filter::eq(s("ID"), id) && Filter::eq(s("SubmitEmail"), awards::NotSubmitted),
                              {{s("SubmitEmail"), awards::Submitted},
                               {s("SubmittedDate"), dateText(now.date())},
                               {s("SubmittedTime"), timeText(now.time())},
                               {s("SubmittedUserName"), setup_.loginName},
                               {s("SubmittedUserID"), setup_.userId}});
     submitted_ += n;
-}
-
-void TApproveRequest::finish(const QString& failure) {
-    running_ = false;
-    Q_EMIT finished(submitted_, failure);
 }
 
 }  // namespace tavolin

@@ -2,16 +2,24 @@
 
 #include <QList>
 #include <QObject>
+#include <atomic>
 
+#include "data/Settings.h"
 #include "loyalty/AwardRules.h"
 #include "mail/MailAccounts.h"
 
+class QThread;
+
 namespace tavolin {
 
+class Clock;
+class Connection;
+class MailSender;
+
 // The submission of points requests: e-mails each request of a list fixed at the start and marks it
-// SUBMITTED. The e-mail goes out on a worker thread, one at a time; reading and marking the rows,
-// the progress and the end run on the user-interface thread, which owns the database connections, so
-// the window keeps repainting while a slow server answers.
+// SUBMITTED. The whole walk (reading each request, the e-mail, the mark) runs on one worker thread
+// with a database connection of its own, opened and closed there, so no connection crosses threads
+// and the window keeps repainting; the progress and the end are handed to the user-interface thread.
 class TApproveRequest : public QObject {
     Q_OBJECT
 public:
@@ -21,11 +29,16 @@ public:
         QString loginName;  // who submits
         QString userId;
         QList<qint64> ids;  // in the order they are sent
+        // The password of the property database's account (the data module's property connection
+        // gives its server, account and database).
+        QString hotelPassword;
     };
     TApproveRequest(Setup setup, QObject* parent = nullptr);
+    // A job still running ends after the request it is on.
     ~TApproveRequest() override;
 
-    // Starts with the first request on the next turn of the event loop.
+    // Starts the walk on its worker thread; the job connects to the property database the data
+    // module's property connection points to.
     void start();
     bool running() const { return running_; }
     int count() const { return int(setup_.ids.size()); }
@@ -38,17 +51,25 @@ Q_SIGNALS:
     void finished(int submitted, const QString& failure);
 
 private:
-    void step();
-    void sent(const QString& failure);
-    void finish(const QString& failure);
-    void mark();
+    // Where the job's own connection points: as the data module's property connection.
+    struct Target {
+        DeploymentSettings settings;
+        QString server;
+        QString user;
+        QString password;
+        QString database;
+    };
+    // The walk, on the worker thread.
+    void walk(const Target& target, MailSender* sender, const Clock* clock);
+    void mark(Connection& hotel, qint64 id, const Clock* clock);
 
     Setup setup_;
-    int next_ = 0;
-    int submitted_ = 0;
     bool running_ = false;
-    qint64 current_ = 0;
-    QString currentGuest_;
+    QThread* worker_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    // Written by the worker, read once it has ended.
+    int submitted_ = 0;
+    QString failure_;
 };
 
 }  // namespace tavolin

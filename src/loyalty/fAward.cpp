@@ -110,6 +110,8 @@ Tf_Award::Tf_Award() : QWidget(nullptr, Qt::Window) {
         styleTabs();
         runCommand([this] { TabsChange(); });
     });
+    connect(DBGAwards->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { runCommand([this, section] { sortBy(section); }); });
     connect(BtnResetFilter, &QPushButton::clicked, this, [this] { runCommand([this] { updateView(); }); });
     connect(DBGAwards, &DbGrid::rowActivated, this, [this] { runCommand([this] { SBViewDetailsClick(); }); });
     const struct {
@@ -195,6 +197,49 @@ void Tf_Award::updateView() {
     t->first();
     if (DBGAwards->tableModel())
         DBGAwards->followCursor();
+}
+
+void Tf_Award::sortBy(int section) {
+    TableModel* model = DBGAwards->tableModel();
+    if (!model || section < 0 || section >= model->columns().size())
+        return;
+    const QString field = model->columns()[section].field;
+    // The same heading again turns the order round.
+    sortDescending_ = sortField_ == field && !sortDescending_;
+    sortField_ = field;
+    // Dates by their day, figures by their value, the rest as text; the request number keeps rows of
+    // one value in a steady order, so the next page goes on where this one ended.
+    Order first = Order::asc(field);
+    if (field == QLatin1String("AwardDate") || field == QLatin1String("MAGCDate"))
+        first = Order::date(field);
+    else if (field == QLatin1String("UserID") || field == QLatin1String("Room") ||
+             field == QLatin1String("AwardsNumber") || field == QLatin1String("AmountPoints"))
+        first = Order::number(field);
+    first.descending = sortDescending_;
+    QList<Order> order{first};
+    if (field != QLatin1String("ID"))
+        order << Order::asc(s("ID"));
+    sortOrder_ = order;
+    TableObject* t = DM->TAwards;
+    t->setOrder(order);
+    t->first();
+    DBGAwards->followCursor();
+}
+
+QList<qint64> Tf_Award::listedIds() const {
+    // Every request the list selects, in its order, not only the pages read so far.
+    TableObject all(s("TAwardsListed"), s("TAwards"), DM->HotelConnection);
+    Select ids;
+    ids.table = s("TAwards");
+    ids.where = DM->TAwards->filter();
+    ids.order = sortOrder_;
+    ids.columns = {s("ID")};
+    all.setQuery(ids);
+    all.open();
+    QList<qint64> list;
+    list.reserve(all.recordCount());
+    for (int r = 0; r < all.recordCount(); ++r) list << all.valueAt(r, 0).toLongLong();
+    return list;
 }
 
 void Tf_Award::Filter() {
@@ -339,14 +384,7 @@ void Tf_Award::SBSubmitAllClick() {
                     s("ATTENTION: Please confirm you would like to submit ALL items? This action cannot be "
                       "resversed!!!")) == 0)
         return;
-    // The rows listed now, in the order the list shows them.
-    QList<qint64> ids;
-    TableObject* t = DM->TAwards;
-    QAbstractItemModel* view = DBGAwards->model();
-    for (int r = 0; r < view->rowCount(); ++r) ids << view->index(r, 0).data().toLongLong();
-    if (ids.isEmpty())
-        for (int r = 0; r < t->recordCount(); ++r) ids << t->textAt(r, s("ID")).toLongLong();
-    startJob(ids);
+    startJob(listedIds());
 }
 
 void Tf_Award::startJob(const QList<qint64>& ids) {
@@ -367,6 +405,7 @@ void Tf_Award::startJob(const QList<qint64>& ids) {
     setup.loginName = SBStatus->panel(2);
     setup.userId = SBStatus->panel(1);
     setup.ids = ids;
+    setup.hotelPassword = st.ServerPassword;
     if (job_)
         job_->deleteLater();
     job_ = new TApproveRequest(std::move(setup), this);
@@ -459,7 +498,12 @@ Tf_Award* openAwards(ModuleHost& host) {
     window->show();
     host.standAside(window, ModuleHost::Aside::Hidden);
     runCommand([window] {
-        DM->TAwards->open();
+        TableObject* t = DM->TAwards;
+        t->open();
+        // In the order the requests were entered, a page at a time: ten years of processed requests
+        // are not read to be shown.
+        t->setOrder(window->sortOrder_);
+        t->setPage(200);
         window->updateView();
         window->DBGAwards->setTable(DM->TAwards, {{QStringLiteral("ID"), QStringLiteral("ID")},
                                                   {QStringLiteral("AwardDate"), QStringLiteral("Date")},
@@ -473,6 +517,8 @@ Tf_Award* openAwards(ModuleHost& host) {
                                                   {QStringLiteral("MAGCDate"), QStringLiteral("MAGC")},
                                                   {QStringLiteral("ComplaintDescription"),
                                                    QStringLiteral("Description")}});
+        // A heading sorts every request of the list in the database, not only the rows read so far.
+        window->DBGAwards->setSortOnHeadingClick(false);
     });
     return window;
 }

@@ -55,6 +55,8 @@ public:
     bool submitting() const;
 
     void updateView();
+    // A heading clicked: the list in that column's order, turned round when it is clicked again.
+    void sortBy(int section);
     void Filter();
     void UpdateCount(int position, int count);
 
@@ -71,6 +73,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+    friend Tf_Award* openAwards(ModuleHost& host);
+
 private:
     QToolButton* command(const char* name, const char* text);
     void styleTabs();
@@ -86,7 +90,13 @@ private:
     void lockForJob(bool locked);
     Tf_Award_NewEdit* openDialog();
 
+    // Every request the list selects (its tab and filter), in its order.
+    QList<qint64> listedIds() const;
+
     QPointer<TApproveRequest> job_;
+    QList<Order> sortOrder_{Order::asc(QStringLiteral("ID"))};
+    QString sortField_;
+    bool sortDescending_ = false;
 };
 
 // Other > SPG Points on the main window: the request window opens on its Not Submitted tab and the

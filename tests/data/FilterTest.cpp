@@ -98,6 +98,32 @@ TEST_P(Filters, PrefixAndContainsTreatWildcardsAsPlainText) {
     EXPECT_EQ(selected(Filter::startsWith(col(), QString())).size(), 7);
 }
 
+TEST_P(Filters, PrefixMatchesCountCharactersBeyondTheBasicPlaneAndKeepTheRangeEdges) {
+    const QString hotel = QStringLiteral("emoji 🏨");
+    addNames({hotel + QStringLiteral(" inn"), hotel, QStringLiteral("emoji 🏩"), QStringLiteral("Ελληνικά"),
+              QStringLiteral("Ελβετία"), QStringLiteral("Εμ"), QStringLiteral("a\uD7FFz"), QStringLiteral("a\uE000"),
+              QStringLiteral("zz"), QStringLiteral("z{")});
+    const struct {
+        QString prefix;
+        QStringList expected;
+    } cases[] = {
+        {hotel, {hotel + QStringLiteral(" inn"), hotel}},
+        {QStringLiteral("Ελ"), {QStringLiteral("Ελληνικά"), QStringLiteral("Ελβετία")}},
+        {QStringLiteral("a\uD7FF"), {QStringLiteral("a\uD7FFz")}},
+        {QStringLiteral("z"), {QStringLiteral("zz"), QStringLiteral("z{")}},
+        {QStringLiteral("zz"), {QStringLiteral("zz")}},
+    };
+    for (const auto& c : cases) {
+        QStringList got = selected(Filter::startsWith(col(), c.prefix));
+        QStringList expected = c.expected;
+        got.sort();
+        expected.sort();
+        EXPECT_EQ(got, expected) << c.prefix.toStdString();
+        // The negation keeps every other row.
+        EXPECT_EQ(selected(!Filter::startsWith(col(), c.prefix)).size(), 10 - expected.size()) << c.prefix.toStdString();
+    }
+}
+
 TEST_P(Filters, DateTextsCompareAsDatesAndFiguresAsNumbers) {
     const QString date = QStringLiteral("BusinessDate");
     const QString occ = QStringLiteral("TodayOcc");

@@ -1,11 +1,16 @@
+#include <QFont>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTcpServer>
 
 #include "AwardFixture.h"
 #include "PdfText.h"
+#include "data/Catalogue.h"
 #include "data/RowWriter.h"
 #include "loyalty/fAward_Details.h"
 #include "host/LoginState.h"
 #include "loyalty/AwardRules.h"
+#include "mail/MailSender.h"
 
 namespace tavolin::test {
 namespace {
@@ -13,6 +18,27 @@ namespace {
 using Answer = Dialogs::Answer;
 
 class Awards : public AwardTest {};
+
+// The real sender, but the third message goes to a port where no server listens.
+class ThirdRefused final : public MailSender {
+public:
+    explicit ThirdRefused(std::unique_ptr<MailSender> real) : real_(std::move(real)) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort_ = probe.serverPort();
+    }
+    void send(const MailAccount& account, const MailMessage& message) override {
+        MailAccount to = account;
+        if (++sends_ == 3)
+            to.port = closedPort_;
+        real_->send(to, message);
+    }
+
+private:
+    std::unique_ptr<MailSender> real_;
+    int sends_ = 0;
+    int closedPort_ = 0;
+};
 
 TEST(AwardRules, UrgentThenGreenChoiceThenCourtesySubject) {
     awards::Request r;
@@ -248,11 +274,8 @@ TEST_P(Awards, AFailingSendStopsThereAndKeepsWhatWasSubmitted) {
     for (const char* first : {"A", "B", "C", "D", "E"}) ids << addRequest(first, "SMITH", "NOT SUBMITTED");
     openWindow();
     select(ids[0]);
-    // The server goes away as the third request starts.
-    QObject::connect(window->PBProgress, &QProgressBar::valueChanged, window, [&](int v) {
-        if (v == 3)
-            smtp->stop();
-    });
+    // The third request finds no server: its connection is refused.
+    services.services().mail = std::make_unique<ThirdRefused>(std::move(services.services().mail));
     int turns = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
@@ -288,6 +311,75 @@ TEST_P(Awards, WithoutAddressesNothingIsSentAndTheRequestIsSubmitted) {
     EXPECT_EQ(services.dialogs.last(), "Request successfully Submitted!");
     EXPECT_TRUE(smtp->messages().isEmpty());
     EXPECT_EQ(request(id)["SubmitEmail"].toString(), "SUBMITTED");
+}
+
+TEST_P(Awards, ALongListIsReadByPagesYetSortedFilteredAndSubmittedWhole) {
+    // 450 waiting requests, their names and points in another order than their numbers.
+    constexpr int Count = 450;
+    QList<QVariantMap> rows;
+    for (int i = 0; i < Count; ++i)
+        rows << QVariantMap{{"AwardDate", QDate(2014, 12, 1).addDays(i % 60).toString("MM/dd/yyyy")},
+                            {"GuestName", "GUEST"},
+                            {"GuestLastName", QStringLiteral("LAST%1").arg(i * 7 % Count, 3, 10, QChar(u'0'))},
+                            {"AwardsNumber", QString::number(41000000 + i)},
+                            {"AmountPoints", QString::number((i * 13 % Count + 1) * 10)},
+                            {"SubmitEmail", "NOT SUBMITTED"}};
+    writeRows(*DM->HotelConnection, *Catalogue::instance().table(Database::Property, "TAwards"), rows,
+              OnConflict::Skip);
+    deleteRows(*DM->HotelConnection, "TAwards_Email_List", Filter::ne("ID", 0));
+    openWindow();
+    DbGrid* grid = window->DBGAwards;
+    QAbstractItemModel* view = grid->model();
+    // One page is read; scrolling to its end reads the next.
+    EXPECT_EQ(view->rowCount(), 200);
+    grid->scrollToBottom();
+    QTRY_COMPARE(view->rowCount(), 400);
+
+    auto heading = [&](int section) {
+        QHeaderView* h = grid->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 4, h->height() / 2));
+    };
+    auto column = [&](int column, int count) {
+        QStringList texts;
+        for (int r = 0; r < count && r < view->rowCount(); ++r) texts << view->index(r, column).data().toString();
+        return texts;
+    };
+    // Every request is in order, not only those read: last names as text, points as figures,
+    // the same heading again turns the order round.
+    const struct {
+        int section;
+        QStringList first;
+    } sorts[] = {
+        {5, {"LAST000", "LAST001", "LAST002"}},
+        {5, {"LAST449", "LAST448", "LAST447"}},
+        {8, {"10", "20", "30"}},
+        {8, {"4500", "4490", "4480"}},
+        {1, {"12/01/2014", "12/01/2014", "12/01/2014"}},
+    };
+    for (const auto& sort : sorts) {
+        heading(sort.section);
+        EXPECT_EQ(column(sort.section, 3), sort.first) << sort.section;
+        EXPECT_EQ(view->rowCount(), 200) << sort.section;
+    }
+    EXPECT_TRUE(grid->tableModel()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    heading(5);
+
+    // The filter narrows every request of the tab, in the order chosen.
+    type(window, "EFilterLastName", "LAST44");
+    EXPECT_EQ(column(5, 20), (QStringList{"LAST440", "LAST441", "LAST442", "LAST443", "LAST444", "LAST445", "LAST446",
+                                          "LAST447", "LAST448", "LAST449"}));
+    click(window, "BtnResetFilter");
+    EXPECT_EQ(view->rowCount(), 200);
+
+    // Submit All sends every listed request, also those not read yet.
+    grid->selectViewRow(0);
+    services.dialogs.answer(Answer::Yes);
+    click(window, "SBSubmitAll");
+    waitForJob();
+    EXPECT_EQ(services.dialogs.last(), "All Requests successfully Submitted!");
+    EXPECT_EQ(db().count(Database::Property, "TAwards", Filter::eq("SubmitEmail", "SUBMITTED")), Count);
+    EXPECT_EQ(view->rowCount(), 0);
 }
 
 TEST_P(Awards, DetailsShowTheRequestAndPrintItsTicket) {
