@@ -263,6 +263,9 @@ TEST_P(RateLoadFixtureTest, AllPropertiesAcrossFebruary29WithEachWorkstationsSet
     EXPECT_EQ(week("NYCMT", day), (QStringList{"258.00/283.80/1", "259.00/284.90/5", "260.00/286.00/1", "261.00/287.10/1",
                                                "262.00/288.20/1", "263.00/289.30/1", "264.00/290.40/1"}));
     EXPECT_TRUE(stored("CHIPL").isEmpty());
+    // The first day takes the walk rate; a day new to the table has none.
+    EXPECT_EQ(stored("BOSHX")["02/27/2016"]["WalkRate"], "158.00");
+    EXPECT_TRUE(stored("BOSHX")["02/28/2016"]["WalkRate"].isNull());
     EXPECT_EQ(dayRow("BOSHX", "02/27/2016")["TodayRate"], "158.00");
     EXPECT_EQ(dayRow("BOSHX", "02/27/2016")["TodayMLOS"], "2");
     EXPECT_EQ(dayRow("NYCMT", "02/27/2016")["TodayRate"], "258.00");
