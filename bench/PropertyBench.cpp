@@ -123,15 +123,18 @@ QString joined(Engine e, const QStringList& parts) {
 
 // Fills the central and corporate databases once; later runs find them loaded.
 void load(const EngineSetup& e) {
+    // Building an index over millions of rows takes the server longer than the program waits for an answer.
+    DeploymentSettings patient = e.settings;
+    patient.readTimeout = 0;
     for (const auto& [kind, name] : {std::pair(Database::Central, e.settings.centralDatabase),
                                      std::pair(Database::Corporate, e.settings.corporateDatabase)}) {
         if (!Schema::databaseExists(e.settings, name))
             Schema::createDatabase(e.settings, kind, name);
-        Connection c(QStringLiteral("load"), kind, e.settings);
+        Connection c(QStringLiteral("load"), kind, patient);
         c.setCreateIfMissing(true);
         Schema::ensureTables(c);
     }
-    Connection corporate(QStringLiteral("corporate"), Database::Corporate, e.settings);
+    Connection corporate(QStringLiteral("corporate"), Database::Corporate, patient);
     QSqlQuery& count = corporate.run({QStringLiteral("SELECT COUNT(*) FROM TRealRevenue_RateChange WHERE ID > ?"), {0}});
     count.next();
     const qint64 have = count.value(0).toLongLong();
