@@ -224,6 +224,12 @@ protected:
                        {"ColJan1", "3"}, {"RowRate2", "5"}, {"RowJan1", "6"}, {"UseHouseRestriction", "False"}},
             computer);
     }
+    // The two messages of ALL PROPERTIES naming properties without a workbook.
+    static QStringList notMapped(const QString& codes) {
+        return {"The following properties were not updated: " + codes,
+                "All properties UPDATED.\r\n \r\nThe following properties were not able to be updated. "
+                "File(s) not mapped!\r\n \r\n" + codes};
+    }
     // The stored week of a property from a day on: "rate/selling/minimum stay" per day.
     QStringList week(const QString& code, const QDate& from) {
         const auto days = stored(code);
@@ -253,10 +259,7 @@ TEST_P(RateLoadFixtureTest, AllPropertiesAcrossFebruary29WithEachWorkstationsSet
     ASSERT_TRUE(box);
     services.dialogs.clear();
     click(box, "SB1");
-    EXPECT_EQ(services.dialogs.shown(),
-              (QStringList{"The following properties were not updated: [CHIPL] ",
-                           "All properties UPDATED.\r\n \r\nThe following properties were not able to be updated. "
-                           "File(s) not mapped!\r\n \r\n[CHIPL] "}));
+    EXPECT_EQ(services.dialogs.shown(), notMapped("[CHIPL] "));
     // Days 58 to 64 of 2016: 02/29 is day 60.
     EXPECT_EQ(week("BOSHX", day), (QStringList{"158.00/208.50/2", "159.00/209.50/3", "160.00/210.50/1", "161.00/211.50/1",
                                                "162.00/212.50/4", "163.00/213.50/1", "164.00/214.50/1"}));
@@ -278,10 +281,7 @@ TEST_P(RateLoadFixtureTest, AllPropertiesAcrossFebruary29WithEachWorkstationsSet
     services.workstation.name = "BACK2";
     services.dialogs.clear();
     click(box, "SB1");
-    EXPECT_EQ(services.dialogs.shown(),
-              (QStringList{"The following properties were not updated: [NYCMT] ",
-                           "All properties UPDATED.\r\n \r\nThe following properties were not able to be updated. "
-                           "File(s) not mapped!\r\n \r\n[NYCMT] "}));
+    EXPECT_EQ(services.dialogs.shown(), notMapped("[NYCMT] "));
     EXPECT_EQ(week("BOSHX", day)[2], "260.00/286.00/1");
     EXPECT_EQ(week("CHIPL", day)[0], "258.00/283.80/1");
     EXPECT_EQ(dayRow("CHIPL", "02/27/2016")["TodayRate"], "258.00");
