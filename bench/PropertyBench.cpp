@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
@@ -75,17 +76,65 @@ void begin(Connection& c, Engine e) {
     c.execute(e == Engine::SQLite ? QStringLiteral("BEGIN") : QStringLiteral("START TRANSACTION"));
 }
 
+// The indexes of the two large tables: dropped before the load and made again by the schema after it,
+// so each is built once from sorted rows instead of grown row by row through millions of inserts.
+void dropIndexes(Connection& c, Engine e) {
+    const Dialect& d = c.dialect();
+    for (const QString& name : {QStringLiteral("TProperty_Revenue"), QStringLiteral("TRealRevenue_RateChange")}) {
+        const TableDef* t = Catalogue::instance().table(Database::Corporate, name);
+        std::vector<QStringList> indexes = t->compositeIndexes;
+        for (const ColumnDef& col : t->columns)
+            if (col.indexed)
+                indexes.push_back(QStringList{col.name});
+        for (const QStringList& columns : indexes)
+            c.execute(e == Engine::SQLite
+                          ? QStringLiteral("DROP INDEX IF EXISTS %1").arg(d.indexName(*t, columns))
+                          : QStringLiteral("DROP INDEX IF EXISTS %1 ON %2").arg(d.indexName(*t, columns), d.quote(name)));
+    }
+}
+
+// The engine's own rows of numbers: `seq` from `from` to `to`.
+QString numbers(Engine e, int from, int to) {
+    if (e == Engine::MariaDB)
+        return QStringLiteral("seq_%1_to_%2").arg(from).arg(to);
+    return QStringLiteral("(WITH RECURSIVE n(seq) AS (SELECT %1 UNION ALL SELECT seq + 1 FROM n WHERE seq < %2) "
+                          "SELECT seq FROM n)")
+        .arg(from)
+        .arg(to);
+}
+
+// Texts made by the engine: the property code of p, the date n days before the last day, a number's
+// text, texts joined.
+QString codeOf(Engine e, const QString& p) {
+    return e == Engine::MariaDB ? QStringLiteral("CONCAT('H', LPAD(%1, 4, '0'))").arg(p)
+                                : QStringLiteral("('H' || substr('000' || %1, -4))").arg(p);
+}
+QString dateOf(Engine e, const QString& n) {
+    const QString last = LastDay.toString(Qt::ISODate);
+    return e == Engine::MariaDB ? QStringLiteral("DATE_FORMAT(DATE_SUB('%1', INTERVAL %2 DAY), '%m/%d/%Y')").arg(last, n)
+                                : QStringLiteral("strftime('%m/%d/%Y', '%1', (-%2) || ' days')").arg(last, n);
+}
+QString textOf(Engine e, const QString& expr) {
+    return QStringLiteral("CAST(%1 AS %2)").arg(expr, e == Engine::MariaDB ? QStringLiteral("CHAR") : QStringLiteral("TEXT"));
+}
+QString joined(Engine e, const QStringList& parts) {
+    return e == Engine::MariaDB ? QStringLiteral("CONCAT(%1)").arg(parts.join(u',')) : u'(' + parts.join(QStringLiteral(" || ")) + u')';
+}
+
 // Fills the central and corporate databases once; later runs find them loaded.
 void load(const EngineSetup& e) {
+    // Building an index over millions of rows takes the server longer than the program waits for an answer.
+    DeploymentSettings patient = e.settings;
+    patient.readTimeout = 0;
     for (const auto& [kind, name] : {std::pair(Database::Central, e.settings.centralDatabase),
                                      std::pair(Database::Corporate, e.settings.corporateDatabase)}) {
         if (!Schema::databaseExists(e.settings, name))
             Schema::createDatabase(e.settings, kind, name);
-        Connection c(QStringLiteral("load"), kind, e.settings);
+        Connection c(QStringLiteral("load"), kind, patient);
         c.setCreateIfMissing(true);
         Schema::ensureTables(c);
     }
-    Connection corporate(QStringLiteral("corporate"), Database::Corporate, e.settings);
+    Connection corporate(QStringLiteral("corporate"), Database::Corporate, patient);
     QSqlQuery& count = corporate.run({QStringLiteral("SELECT COUNT(*) FROM TRealRevenue_RateChange WHERE ID > ?"), {0}});
     count.next();
     const qint64 have = count.value(0).toLongLong();
@@ -117,36 +166,44 @@ void load(const EngineSetup& e) {
                dashboard);
     corporate.execute(QStringLiteral("COMMIT"));
 
-    const QStringList weekCols{QStringLiteral("PropertyID"), QStringLiteral("BusinessDate"), QStringLiteral("Sold"),
-                               QStringLiteral("Occupancy"), QStringLiteral("OTARate"), QStringLiteral("Available"),
-                               QStringLiteral("Kings"), QStringLiteral("Doubles"), QStringLiteral("CTA"),
-                               QStringLiteral("TodayFirstOcc"), QStringLiteral("TodayFirstSold")};
-    const QStringList logCols{QStringLiteral("PropertyID"), QStringLiteral("BusinessDate"), QStringLiteral("Time"),
-                              QStringLiteral("ToRate"), QStringLiteral("Occupancy"), QStringLiteral("RoomsSold")};
-    // Day by day, as the company writes them: every property's rows of a day lie together.
-    for (int day = days() - 1; day >= -7; --day) {
-        if (day % 50 == 0 || day == days() - 1)
-            begin(corporate, e.engine);
-        const QString date = dateText(LastDay.addDays(-day));
-        QList<QStringList> week;
-        QList<QStringList> log;
-        for (int p = 1; p <= Properties; ++p) {
-            const int sold = 40 + (p * 7 + day * 3) % 60;
-            const QString occ = QString::number(sold) + QStringLiteral(".00");
-            week << QStringList{hotelId(p), date, QString::number(sold), occ, QStringLiteral("129.00"),
-                                QString::number(100 - sold), QStringLiteral("10"), QStringLiteral("5"),
-                                QStringLiteral("False"), occ, QString::number(sold)};
-            if (day >= 0)
-                for (int i = 0; i < 3; ++i)
-                    log << QStringList{hotelId(p), date, QStringLiteral("0%1:15 AM").arg(7 + i),
-                                       QString::number(119 + 10 * i) + QStringLiteral(".00"), occ, QString::number(sold)};
-        }
-        insertRows(corporate, QStringLiteral("TProperty_Revenue"), weekCols, week);
-        if (!log.isEmpty())
-            insertRows(corporate, QStringLiteral("TRealRevenue_RateChange"), logCols, log);
-        if (day % 50 == 1 || day == -7)
-            corporate.execute(QStringLiteral("COMMIT"));
+    // Every property's rows of a day lie together, days oldest first, as the company writes them: a
+    // week row per property and day (up to a week ahead), three logged changes per property and past
+    // day. The engine makes the rows itself, a hundred days to a statement and a transaction.
+    const Engine g = e.engine;
+    if (g == Engine::SQLite) {
+        corporate.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+        corporate.execute(QStringLiteral("PRAGMA cache_size=-200000"));
     }
+    dropIndexes(corporate, g);
+    // Day d.seq is n = d.seq - 7 days before the last day: from days() - 1 back to a week ahead.
+    // MariaDB's sequences are unsigned: the figures are worked out signed.
+    const QString p = g == Engine::MariaDB ? QStringLiteral("CAST(p.seq AS SIGNED)") : QStringLiteral("p.seq");
+    const QString n = g == Engine::MariaDB ? QStringLiteral("(CAST(d.seq AS SIGNED) - 7)") : QStringLiteral("(d.seq - 7)");
+    const QString sold = QStringLiteral("(40 + (%1 * 7 + %2 * 3) % 60)").arg(p, n);
+    const QString occ = joined(g, {textOf(g, sold), QStringLiteral("'.00'")});
+    for (int last = days() + 6; last >= 0; last -= 100) {
+        const int first = std::max(0, last - 99);
+        begin(corporate, g);
+        corporate.execute(QStringLiteral("INSERT INTO TProperty_Revenue (PropertyID, BusinessDate, Sold, Occupancy, "
+                                         "OTARate, Available, Kings, Doubles, CTA, TodayFirstOcc, TodayFirstSold) "
+                                         "SELECT %1, %2, %3, %4, '129.00', 100 - %5, '10', '5', 'False', %4, %3 "
+                                         "FROM %6 d, %7 p ORDER BY d.seq DESC, p.seq")
+                              .arg(codeOf(g, p), dateOf(g, n), textOf(g, sold), occ, sold, numbers(g, first, last),
+                                   numbers(g, 1, Properties)));
+        if (last >= 7)
+            corporate.execute(
+                QStringLiteral("INSERT INTO TRealRevenue_RateChange (PropertyID, BusinessDate, Time, ToRate, Occupancy, "
+                               "RoomsSold) SELECT %1, %2, %3, %4, %5, %6 FROM %7 d, %8 p, %9 i "
+                               "ORDER BY d.seq DESC, p.seq, i.seq")
+                    .arg(codeOf(g, p), dateOf(g, n),
+                         joined(g, {QStringLiteral("'0'"), textOf(g, QStringLiteral("7 + i.seq")), QStringLiteral("':15 AM'")}),
+                         joined(g, {textOf(g, QStringLiteral("119 + 10 * i.seq")), QStringLiteral("'.00'")}), occ,
+                         textOf(g, sold), numbers(g, std::max(first, 7), last), numbers(g, 1, Properties),
+                         numbers(g, 0, 2)));
+        corporate.execute(QStringLiteral("COMMIT"));
+    }
+    std::cerr << "Rows in " << timer.elapsed() / 1000 << " s, indexing..." << std::endl;
+    Schema::ensureTables(corporate);
     std::cerr << "Loaded in " << timer.elapsed() / 1000 << " s" << std::endl;
 }
 

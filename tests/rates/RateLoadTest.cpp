@@ -1,4 +1,5 @@
 #include <QDir>
+#include <filesystem>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <quazip/quazip.h>
@@ -198,73 +199,129 @@ TEST_P(RateLoadTest, SelectedLoadsTheWeekFromTheWorkbook) {
     EXPECT_TRUE(stored("NYCMT").isEmpty());
 }
 
-// ALL PROPERTIES: every mapped property loaded, the unmapped ones named in both messages.
-TEST_P(RateLoadTest, AllPropertiesNamesThePropertiesWithoutAWorkbook) {
-    openOn(QDate(2015, 6, 30));
-    writeWorkbook(folder.filePath("boston.xlsx"), "Rates 2015", week(182, 100, 150, {2}));
-    writeWorkbook(folder.filePath("newyork.xlsm"), "Rates 2015", week(182, 200, 250));
-    map("BOSHX", {{"FileName", "boston"}});
-    map("NYCMT", {{"FileName", "newyork"}, {"FileExt", "xlsm"}, {"UseHouseRestriction", "False"}});
-    map("CHIPL", {{"FileName", ""}});
+// The files this process holds open, by their paths.
+QStringList openFiles() {
+    QStringList files;
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const auto target = std::filesystem::read_symlink(fd.path(), error);
+        if (!error)
+            files << QString::fromStdString(target.string());
+    }
+    return files;
+}
+
+// The year 2016 as a spreadsheet program saved it (load2016.xlsx and .xlsm): day d of the year has the
+// rate 100 + d on "Rates 2016" (January 1 in column B, restrictions in row 4) and 200 + d on "Hotel 2"
+// (January 1 in column D, rates in row 5, selling rates = rate × 1.1 in row 6, a word on 12/30/2016).
+class RateLoadFixtureTest : public RateLoadTest {
+protected:
+    void mapBoston(const QString& computer = "FRONT11A2B-3C4D") {
+        map("BOSHX", {{"FileLocation", Fixtures}, {"FileName", "load2016"}, {"TabName", "Rates 2016"}}, computer);
+    }
+    void mapNewYork(const QString& property, const QString& computer = "FRONT11A2B-3C4D") {
+        map(property, {{"FileLocation", Fixtures}, {"FileName", "load2016"}, {"FileExt", "xlsm"}, {"TabName", "Hotel 2"},
+                       {"ColJan1", "3"}, {"RowRate2", "5"}, {"RowJan1", "6"}, {"UseHouseRestriction", "False"}},
+            computer);
+    }
+    // The two messages of ALL PROPERTIES naming properties without a workbook.
+    static QStringList notMapped(const QString& codes) {
+        return {"The following properties were not updated: " + codes,
+                "All properties UPDATED.\r\n \r\nThe following properties were not able to be updated. "
+                "File(s) not mapped!\r\n \r\n" + codes};
+    }
+    // The stored week of a property from a day on: "rate/selling/minimum stay" per day.
+    QStringList week(const QString& code, const QDate& from) {
+        const auto days = stored(code);
+        QStringList shown;
+        for (int k = 0; k < 7; ++k) {
+            const QVariantMap d = days.value(dateText(from.addDays(k)));
+            shown << d["OTARate"].toString() + "/" + d["SellingRate"].toString() + "/" + d["MLOS"].toString();
+        }
+        return shown;
+    }
+};
+
+// ALL PROPERTIES over a week with February 29: each property read with this workstation's settings,
+// restrictions read where the row is on and the stored stays kept where it is off, and the unmapped
+// property named in both messages. Another workstation of the same user then loads with its own.
+TEST_P(RateLoadFixtureTest, AllPropertiesAcrossFebruary29WithEachWorkstationsSettings) {
+    const QDate day(2016, 2, 27);
+    openOn(day);
+    mapBoston();
+    mapNewYork("NYCMT");
+    map("CHIPL", {{"FileLocation", ""}, {"FileName", ""}});
+    // The back office maps Boston to the other worksheet and Chicago to a workbook.
+    mapNewYork("BOSHX", "BACK21A2B-3C4D");
+    mapNewYork("CHIPL", "BACK21A2B-3C4D");
+    storeDay("NYCMT", "02/28/2016", {{"MLOS", "5"}});
     Tf_MessageBox* box = chooser();
     ASSERT_TRUE(box);
     services.dialogs.clear();
     click(box, "SB1");
-    EXPECT_EQ(services.dialogs.shown(),
-              (QStringList{"The following properties were not updated: [CHIPL] ",
-                           "All properties UPDATED.\r\n \r\nThe following properties were not able to be updated. "
-                           "File(s) not mapped!\r\n \r\n[CHIPL] "}));
-    EXPECT_EQ(dayRow("BOSHX")["TodayRate"], "100.00");
-    EXPECT_EQ(dayRow("NYCMT")["TodayRate"], "200.00");
-    EXPECT_EQ(stored("NYCMT")["07/06/2015"]["SellingRate"], "256.00");
+    EXPECT_EQ(services.dialogs.shown(), notMapped("[CHIPL] "));
+    // Days 58 to 64 of 2016: 02/29 is day 60.
+    EXPECT_EQ(week("BOSHX", day), (QStringList{"158.00/208.50/2", "159.00/209.50/3", "160.00/210.50/1", "161.00/211.50/1",
+                                               "162.00/212.50/4", "163.00/213.50/1", "164.00/214.50/1"}));
+    EXPECT_EQ(week("NYCMT", day), (QStringList{"258.00/283.80/1", "259.00/284.90/5", "260.00/286.00/1", "261.00/287.10/1",
+                                               "262.00/288.20/1", "263.00/289.30/1", "264.00/290.40/1"}));
     EXPECT_TRUE(stored("CHIPL").isEmpty());
-    EXPECT_EQ(dayRow("CHIPL")["TodayRate"], "N/A");
+    // The first day takes the walk rate; a day new to the table has none.
+    EXPECT_EQ(stored("BOSHX")["02/27/2016"]["WalkRate"], "158.00");
+    EXPECT_TRUE(stored("BOSHX")["02/28/2016"]["WalkRate"].isNull());
+    EXPECT_EQ(dayRow("BOSHX", "02/27/2016")["TodayRate"], "158.00");
+    EXPECT_EQ(dayRow("BOSHX", "02/27/2016")["TodayMLOS"], "2");
+    EXPECT_EQ(dayRow("NYCMT", "02/27/2016")["TodayRate"], "258.00");
+    EXPECT_EQ(dayRow("CHIPL", "02/27/2016")["TodayRate"], "N/A");
     EXPECT_FALSE(dashboard->Timer->isActive());
     EXPECT_EQ(dashboard->PB->value(), 0);
 
-    updateRows(*dashboard->dm().TavolinConnection, "TUserRevenueFilesLocation", Filter::eq("Property", "CHIPL"),
-               {{"FileName", "boston"}});
+    // On the back office the same user's settings load Boston and Chicago from "Hotel 2", and New York
+    // is the one not mapped there.
+    services.workstation.name = "BACK2";
+    services.dialogs.clear();
+    click(box, "SB1");
+    EXPECT_EQ(services.dialogs.shown(), notMapped("[NYCMT] "));
+    EXPECT_EQ(week("BOSHX", day)[2], "260.00/286.00/1");
+    EXPECT_EQ(week("CHIPL", day)[0], "258.00/283.80/1");
+    EXPECT_EQ(dayRow("CHIPL", "02/27/2016")["TodayRate"], "258.00");
+    mapNewYork("NYCMT", "BACK21A2B-3C4D");
     services.dialogs.clear();
     click(box, "SB1");
     EXPECT_EQ(services.dialogs.shown(), QStringList{"All properties successfully Updated!"});
-    EXPECT_EQ(dayRow("CHIPL")["TodayRate"], "100.00");
     click(box, "SB2");
     settle();
     EXPECT_TRUE(dashboard->Timer->isActive());
 }
 
-// A leap year's days after February 28 are a column further right, and the week goes on past
-// December 31 without starting the year again.
-TEST_P(RateLoadTest, ColumnsAcrossALeapYearAndTheYearsEnd) {
-    const struct {
-        int colJan1;
-        QDate day;
-        int column;
-    } cases[] = {
-        {0, QDate(2015, 1, 1), 1},    {0, QDate(2015, 3, 1), 60},   {0, QDate(2016, 3, 1), 61},
-        {4, QDate(2015, 12, 31), 369}, {4, QDate(2016, 12, 31), 370}, {0, QDate(2016, 2, 29), 60},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(rates::dayColumn(c.colJan1, c.day), c.column) << c.day.toString().toStdString();
-
-    // 12/28/2016 is day 363 of a leap year: columns 363 to 369, three of them past December 31.
-    openOn(QDate(2016, 12, 28));
-    Cells cells = week(363, 300, 310);
-    cells.insert({2, 1}, 1.0);  // January 1 of the same row is never read
-    writeWorkbook(folder.filePath("boston.xlsx"), "Rates 2015", cells);
-    map("BOSHX", {{"FileName", "boston"}, {"ColJan1", "0"}, {"UseHouseRestriction", "False"}});
-    select("BOSHX");
+// A week from 12/28/2016 runs past December 31 into the columns of 2017. A rate cell holding a word
+// stops ALL PROPERTIES at that property with property, workbook and cell named: the properties before
+// stay loaded, the ones after are not read, and no workbook is left open.
+TEST_P(RateLoadFixtureTest, AWeekPastDecember31AndAWordInARateCellStoppingAllProperties) {
+    const QDate day(2016, 12, 28);
+    openOn(day);
+    mapBoston();
+    mapNewYork("NYCMT");
+    map("CHIPL", {{"FileLocation", Fixtures}, {"FileName", "load2016"}, {"TabName", "Rates 2016"}});
     Tf_MessageBox* box = chooser();
     ASSERT_TRUE(box);
     services.dialogs.clear();
-    click(box, "SB0");
-    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
-    const auto days = stored("BOSHX");
-    QStringList expected{"12/28/2016", "12/29/2016", "12/30/2016", "12/31/2016", "01/01/2017", "01/02/2017", "01/03/2017"};
-    expected.sort();
-    EXPECT_EQ(days.keys(), expected);
-    EXPECT_EQ(days["12/31/2016"]["OTARate"], "303.00");
-    EXPECT_EQ(days["01/03/2017"]["OTARate"], "306.00");
+    click(box, "SB1");
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{QStringLiteral("The rates of [NYCMT] Midtown Park Hotel were not loaded from "
+                                         "\"%1/load2016.xlsm\": The rate cell ND5 does not hold a number: \"TBA\".")
+                              .arg(Fixtures)});
+    // Days 363 to 369: 12/31/2016 is day 366, 01/01/2017 day 367.
+    EXPECT_EQ(week("BOSHX", day), (QStringList{"463.00/513.50/4", "464.00/514.50/1", "465.00/515.50/1", "466.00/516.50/2",
+                                               "467.00/517.50/3", "468.00/518.50/1", "469.00/519.50/1"}));
+    EXPECT_EQ(dayRow("BOSHX", "12/28/2016")["TodayRate"], "463.00");
+    EXPECT_TRUE(stored("NYCMT").isEmpty());
+    EXPECT_EQ(dayRow("NYCMT", "12/28/2016")["TodayRate"], "N/A");
+    EXPECT_TRUE(stored("CHIPL").isEmpty());
+    for (const QString& file : openFiles()) EXPECT_FALSE(file.contains("load2016")) << file.toStdString();
+    EXPECT_TRUE(box->SB0->isEnabled());
+    EXPECT_TRUE(box->SB1->isEnabled());
+
 }
 
 // Workbooks saved by a spreadsheet program: a cell that holds no rate, or none at all, stops ALL
@@ -361,6 +418,21 @@ TEST_P(RateLoadTest, TheWorkbookIsClosedOnEveryWayOut) {
     EXPECT_EQ(calls, (QStringList{"start", "open", "saved", "alerts off", "quit"}));
 }
 
+// A leap year's days after February 28 are a column further right, and the columns go on past
+// December 31 without starting the year again.
+TEST(RateColumns, AcrossALeapYearAndTheYearsEnd) {
+    const struct {
+        int colJan1;
+        QDate day;
+        int column;
+    } cases[] = {
+        {0, QDate(2015, 1, 1), 1},    {0, QDate(2015, 3, 1), 60},   {0, QDate(2016, 3, 1), 61},
+        {4, QDate(2015, 12, 31), 369}, {4, QDate(2016, 12, 31), 370}, {0, QDate(2016, 2, 29), 60},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rates::dayColumn(c.colJan1, c.day), c.column) << c.day.toString().toStdString();
+}
+
 TEST(RateRestriction, ANumberIsTheStayAndAnythingElseOne) {
     CellValue number;
     number.type = CellValue::Type::Number;
@@ -377,5 +449,6 @@ TEST(RateRestriction, ANumberIsTheStayAndAnythingElseOne) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(RateLoadTest);
+TAVOLIN_ON_EVERY_ENGINE(RateLoadFixtureTest);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QChartView>
 #include <QLineSeries>
 #include <QBarSet>
+#include <QAbstractBarSeries>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTest>
@@ -290,6 +291,14 @@ TEST_P(PropertyWindows, TheGraphChartsTheDaysLogOfThePropertyInLogOrder) {
               "149,129,139.5");
     EXPECT_EQ(g->Series1->label(), "Rate");
     EXPECT_EQ(g->Series1->color(), QColor(0, 64, 128));
+    // The bars' marks: "$149", "$129", "$139.5".
+    QAbstractBarSeries* bars = nullptr;
+    for (QAbstractSeries* series : g->Chart1->chart()->series())
+        if (series->objectName() == "Series1")
+            bars = qobject_cast<QAbstractBarSeries*>(series);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_TRUE(bars->isLabelsVisible());
+    EXPECT_EQ(bars->labelsFormat(), "$@value");
     const QList<QPointF> points = g->Series2->points();
     ASSERT_EQ(points.size(), 3);
     EXPECT_EQ(QString("%1,%2,%3").arg(points[0].y()).arg(points[1].y()).arg(points[2].y()), "85.5,80,81");
