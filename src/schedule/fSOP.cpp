@@ -73,6 +73,7 @@ Tf_SOP::Tf_SOP() : QWidget(nullptr, Qt::Window) {
     DBESOPName = named(new QLineEdit, "DBESOPName");
     DBEDepartment = named(new QLineEdit, "DBEDepartment");
     DBEDepartment->setReadOnly(true);
+    DBEDepartment->setMinimumWidth(220);
     Button1 = named(new QPushButton(s("...")), "Button1");
     Button1->setAutoDefault(false);
     Button1->setMaximumWidth(36);
