@@ -1,6 +1,7 @@
 // One property's ten years of schedules: 20 departments planning 25 associates every week (10,400
 // weeks, 260,000 associate rows), ten years of daily statistics, and 50,000 attendance events. Opening
-// the schedule window, choosing a week, and the tracking counts of the associate with the most events.
+// the schedule window, choosing a week, the tracking counts of the associate with the most events, and
+// the user reports' attendance report of every associate over all dates, rendered to a PDF.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,14 +10,17 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "BenchWindow.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "host/LoginState.h"
 #include "platform/MachineServices.h"
+#include "reports/RecordingReportEngine.h"
 #include "schedule/AttendanceRecords.h"
 #include "schedule/ScheduleWeek.h"
 #include "schedule/fSchedule.h"
+#include "schedule/fUser_Reports.h"
 
 using namespace tavolin;
 
@@ -217,6 +221,35 @@ void trackingCounts(benchmark::State& state) {
     }
 }
 
+// "Attendance Report", "All Associates", "All Dates": every event read, laid out and written as a PDF
+// (the preview's work), from the click on Print to the window painted again.
+void attendanceReport(benchmark::State& state, const QString& folder) {
+    Services& sv = services();
+    auto keep = sv.reports;
+    sv.reports = [folder] {
+        return std::make_unique<RecordingReportEngine>(folder, QStringList{QStringLiteral(TAVOLIN_TEMPLATE_DIR)});
+    };
+    auto* window = new Tf_User_Reports;
+    window->showFor(QString::number(BusyAssociate));
+    window->RBAttendance->setChecked(true);
+    window->RBAll->setChecked(true);
+    window->RBAllDates->setChecked(true);
+    window->show();
+    bench::paint(window);
+    for (auto _ : state) {
+        window->BtnPrintClick();
+        bench::paint(window);
+    }
+    qint64 bytes = 0;
+    for (const QFileInfo& pdf : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        bytes = std::max(bytes, pdf.size());
+    if (bytes < 100000)
+        state.SkipWithError("no report written");
+    state.counters["pdf_kB"] = double(bytes / 1024);
+    closeWindow(window);
+    sv.reports = keep;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,6 +310,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/Attendance/TrackingCounts").c_str(), on(trackingCounts))
             ->Unit(benchmark::kMillisecond);
+        const QString reports = QDir(temp.path()).filePath(QString::fromStdString(n));
+        QDir().mkpath(reports);
+        benchmark::RegisterBenchmark((n + "/Attendance/ReportAllAssociatesAllDates").c_str(),
+                                     on([reports](benchmark::State& state) { attendanceReport(state, reports); }))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -29,6 +29,7 @@
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
+#include "schedule/fSOP.h"
 #include "schedule/fSchedule.h"
 #include "tasks/TaskBoard.h"
 #include "users/fUser.h"
@@ -142,6 +143,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
     connect(SBCashier, &QToolButton::clicked, this, [this] { openCashier(*this); });
     connect(SBMail, &QToolButton::clicked, this, [this] { openMail(*this); });
     connect(SBSchedule, &QToolButton::clicked, this, [this] { openSchedule(*this); });
+    connect(SOPs1, &QAction::triggered, this, [this] { openSOP(*this); });
     connect(SBTransportation, &QToolButton::clicked, this, [this] { openTransportation(*this); });
     connect(SBPhone, &QToolButton::clicked, this, [this] { openPhoneBook(*this); });
     connect(LostFound1, &QAction::triggered, this, [this] { openLostFound(*this); });

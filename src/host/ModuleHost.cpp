@@ -17,6 +17,13 @@ public:
     }
     ~StandAsideGuard() override { restore(); }
 
+    // Watches `window` instead of the one it was made for.
+    void moveTo(QWidget* window) {
+        parent()->removeEventFilter(this);
+        setParent(window);
+        window->installEventFilter(this);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
@@ -50,6 +57,15 @@ void restoreWhenGone(QWidget* window, QWidget* standingFor, ModuleHost::Aside ho
         standingFor->hide();
     else
         standingFor->setEnabled(false);
+}
+
+void passAside(QWidget* from, QWidget* to) {
+    if (!from || !to)
+        return;
+    const QObjectList children = from->children();
+    for (QObject* child : children)
+        if (auto* guard = dynamic_cast<StandAsideGuard*>(child))
+            guard->moveTo(to);
 }
 
 void ModuleHost::standAside(QWidget* window, Aside how) {

@@ -31,5 +31,9 @@ public:
 // Restores a window once another one, that it stood aside for, goes away. Public for the dialogs of
 // modules that stand aside for their own windows in the same way.
 void restoreWhenGone(QWidget* window, QWidget* standingFor, ModuleHost::Aside how);
+// Hands what stands aside for `from` over to `to`, so that `from` can close while `to` carries on in its
+// place (a module that swaps one of its windows for another while the host stays hidden). Nothing happens
+// when nothing stands aside for `from`.
+void passAside(QWidget* from, QWidget* to);
 
 }  // namespace tavolin

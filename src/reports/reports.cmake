@@ -42,6 +42,8 @@ set(TAVOLIN_REPORT_TEMPLATES
     Reports/PettyCashReport.html
     Reports/PettyCashSlip.html
     Reports/SOP.html
+    Reports/UserAttendanceRPT.html
+    Reports/UserSOPRPT.html
 )
 set(TAVOLIN_TEMPLATE_SOURCE_DIR ${PROJECT_SOURCE_DIR}/templates)
 set(TAVOLIN_TEMPLATE_DIR ${CMAKE_CURRENT_BINARY_DIR})

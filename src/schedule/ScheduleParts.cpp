@@ -6,10 +6,13 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/StatusPanels.h"
+#include "forms/WindowHabits.h"
+#include "host/ModuleHost.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -302,6 +305,29 @@ QList<QVariantMap> ScheduleAssociateBox::chosenUsers() const {
         out << u;
     }
     return out;
+}
+
+QStringList departmentNames() {
+    TableObject departments(s("QDepartmentNames"), DM->TavolinConnection);
+    Select names{s("TDepartments"), {}, {Order::asc(s("DepartmentName"))}};
+    names.columns = QStringList{s("DepartmentName")};
+    departments.setQuery(names);
+    departments.open();
+    QStringList list;
+    for (departments.first(); !departments.eof(); departments.next()) list << departments.text(s("DepartmentName"));
+    list.removeDuplicates();
+    list.sort();
+    return list;
+}
+
+void showOverDisabled(QWidget* window, QWidget* over) {
+    QWidget* top = over->window();
+    window->winId();
+    top->winId();
+    window->windowHandle()->setTransientParent(top->windowHandle());
+    openOver(window, top);
+    window->show();
+    restoreWhenGone(window, top, ModuleHost::Aside::Disabled);
 }
 
 }  // namespace tavolin

@@ -110,4 +110,11 @@ private:
     TableObject* users_;
 };
 
+// The names of the departments (`TDepartments`), sorted, each once.
+QStringList departmentNames();
+
+// Shows a window of the user window's commands over `over` (no parent: a parent would disable it with the
+// window it stands over), which stays disabled until the window closes, however it closes.
+void showOverDisabled(QWidget* window, QWidget* over);
+
 }  // namespace tavolin

@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "reports/ReportEngine.h"
 #include "schedule/fScheduleAttendance.h"
+#include "schedule/fScheduleBlackOut.h"
 
 namespace tavolin {
 
@@ -219,6 +220,7 @@ Tf_Schedule::Tf_Schedule() : QWidget(nullptr, Qt::Window) {
     connect(BtnCancel, &QPushButton::clicked, GBStatus, &QWidget::hide);
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runCommand([this] { BtnPrintClick(); }); });
     connect(BtnAttendance, &QPushButton::clicked, this, [this] { runCommand([this] { BtnAttendanceClick(); }); });
+    connect(BtnBlackOutDates, &QPushButton::clicked, this, [this] { runCommand([this] { BtnBlackOutDatesClick(); }); });
     connect(BtnExit, &QPushButton::clicked, this, &Tf_Schedule::BtnExitClick);
 
     resize(1180, 660);
@@ -235,10 +237,13 @@ bool Tf_Schedule::canCreate() const {
     return login().granted(s("UserCreateSchedule"));
 }
 
-void Tf_Schedule::open() {
+void Tf_Schedule::open(const QString& department) {
     const LoginState& state = login();
-    LDepartment->setText(state.UserScheduleDepartment.isEmpty() ? state.UserDepartment
-                                                                : state.UserScheduleDepartment);
+    if (!department.isEmpty())
+        LDepartment->setText(department);
+    else
+        LDepartment->setText(state.UserScheduleDepartment.isEmpty() ? state.UserDepartment
+                                                                    : state.UserScheduleDepartment);
     // Orders are set while the tables are closed and nothing is selected, so that no grid ever reads a
     // whole table (ten years of weeks) between a change of order and the filter that follows.
     const std::pair<TableObject*, QList<Order>> tables[] = {
@@ -695,6 +700,21 @@ void Tf_Schedule::BtnAttendanceClick() {
     const int d = column - 2;
     GBAttendance->showFor(user, DM->TSchedule_ID->text(s("Date%1").arg(d)), rows->text(day(d)));
     showBox(GBAttendance);
+}
+
+void Tf_Schedule::BtnBlackOutDatesClick() {
+    if (department().isEmpty()) {
+        message("Please select a department to manage black out dates!");
+        return;
+    }
+    auto* calendar = new Tf_ScheduleBlackOut(department());
+    calendar->SBStatus->copyFrom(*SBStatus, 1, 6);
+    calendar->show();
+    // The main window stays hidden: it now waits for the calendar instead of this window.
+    passAside(this, calendar);
+    close();
+    if (!runCommand([calendar] { calendar->open(); }))
+        calendar->close();
 }
 
 void Tf_Schedule::BtnExitClick() {

@@ -64,8 +64,9 @@ public:
     ScheduleAttendanceBox* GBAttendance = nullptr;
     StatusPanels* SBStatus;
 
-    // Prepares the window for the login's department and shows the week of today (or the nearest).
-    void open();
+    // Prepares the window for a department (the login's when none is given) and shows the week of today
+    // (or the nearest).
+    void open(const QString& department = QString());
     // The schedule shown; 0 when none.
     qint64 scheduleId() const { return scheduleId_; }
     bool editing() const { return editing_; }
@@ -88,6 +89,8 @@ public:
     void setStatus(const QString& status);
     void BtnPrintClick();
     void BtnAttendanceClick();
+    // Swaps the window for the department's black-out calendar, which brings it back when it closes.
+    void BtnBlackOutDatesClick();
     void BtnExitClick();
 
     // The texts the week header and the print show for each day; a day without figures is blank.

@@ -2,15 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QWindow>
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/WindowHabits.h"
-#include "host/ModuleHost.h"
 #include "platform/Services.h"
 #include "schedule/AttendanceRecords.h"
+#include "schedule/ScheduleParts.h"
 #include "schedule/fUser_Attendance_Tracking_New.h"
 
 namespace tavolin {
@@ -180,18 +179,11 @@ Tf_User_Attendance_Tracking* openAttendanceTracking(QWidget* over, const QString
     if (!DM || userId.isEmpty())
         return nullptr;
     auto* window = new Tf_User_Attendance_Tracking();
-    // No parent: a parent would disable the window with the user window it stands over.
-    QWidget* top = over->window();
-    window->winId();
-    top->winId();
-    window->windowHandle()->setTransientParent(top->windowHandle());
     if (!runCommand([window, userId] { window->showFor(userId); })) {
         delete window;
         return nullptr;
     }
-    openOver(window, top);
-    window->show();
-    restoreWhenGone(window, top, ModuleHost::Aside::Disabled);
+    showOverDisabled(window, over);
     return window;
 }
 

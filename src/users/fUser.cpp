@@ -14,7 +14,11 @@
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
+#include "schedule/ScheduleParts.h"
 #include "schedule/fUser_Attendance_Tracking.h"
+#include "schedule/fUser_Reports.h"
+#include "schedule/fUser_SOP.h"
+#include "schedule/fUser_Schedule_Preferences.h"
 #include "users/UserRecords.h"
 #include "users/fUser_Properties.h"
 
@@ -104,6 +108,10 @@ Tf_User::Tf_User(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(BExit, &QPushButton::clicked, this, &Tf_User::BExitClick);
     connect(TSEmployeeRecord->BtnAttendanceTracking, &QPushButton::clicked, this,
             [this] { openAttendanceTracking(this, shownId_); });
+    connect(TSEmployeeRecord->BtnSchedulePreferences, &QPushButton::clicked, this,
+            [this] { openSchedulePreferences(this, shownId_, chosenUserIDName()); });
+    connect(TSEmployeeRecord->BtnSOPs, &QPushButton::clicked, this, [this] { openUserSOPs(this, shownId_); });
+    connect(TSEmployeeRecord->BtnReports, &QPushButton::clicked, this, [this] { openUserReports(this, shownId_); });
     connect(info->BtnAddProperty, &QPushButton::clicked, this, &Tf_User::BtnAddPropertyClick);
     connect(info->BtnDeleteProperty, &QPushButton::clicked, this, &Tf_User::BtnDeletePropertyClick);
     connect(info->CBDepartment, &QComboBox::activated, this, &Tf_User::CBDepartmentChange);
@@ -185,17 +193,8 @@ void Tf_User::FormShow() {
         CBProperty->setCurrentIndex(0);
     }
 
-    TableObject departments(s("QDepartments"), DM->TavolinConnection);
-    Select names{s("TDepartments"), {}, {Order::asc(s("DepartmentName"))}};
-    names.columns = QStringList{s("DepartmentName")};
-    departments.setQuery(names);
-    departments.open();
-    QStringList list;
-    for (departments.first(); !departments.eof(); departments.next()) list << departments.text(s("DepartmentName"));
-    list.removeDuplicates();
-    list.sort();
     info->CBDepartment->clear();
-    info->CBDepartment->addItems(list);
+    info->CBDepartment->addItems(departmentNames());
 
     CBListStatus->setCurrentIndex(0);
     RefreshView();

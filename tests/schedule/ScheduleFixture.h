@@ -15,6 +15,7 @@
 #include "data/Texts.h"
 #include "forms/DbGrid.h"
 #include "schedule/fSchedule.h"
+#include "users/fUser.h"
 
 namespace tavolin::test {
 
@@ -60,6 +61,25 @@ protected:
         if (!menu)
             ADD_FAILURE() << services.dialogs.last().toStdString();
         return menu.data();
+    }
+    // Logs in as an administrator of the hotel, opens user administration and chooses the user of that
+    // login name in the list.
+    Tf_User* openUsers(const QString& loginName) {
+        if (!logInAs(true, {{"UserHomeProperty", "BOSHX"}, {"UserDepartment", "Front Office"}},
+                     {{"UserAccessUserConfiguration", "True"}, {"UserAccessSOP", "True"}}))
+            return nullptr;
+        click(menu, QStringLiteral("SBUserConfiguration"));
+        settle();
+        users = visibleWindow<Tf_User>();
+        if (!users) {
+            ADD_FAILURE() << "no user administration: " << services.dialogs.last().toStdString();
+            return nullptr;
+        }
+        for (int r = 0; r < users->DBGUsers->model()->rowCount(); ++r)
+            if (users->DBGUsers->model()->index(r, 2).data().toString() == loginName)
+                users->DBGUsers->selectViewRow(r);
+        settle();
+        return users.data();
     }
     // Logs in and opens the schedule.
     Tf_Schedule* open(bool create = true, const QVariantMap& more = {{"UserDepartment", "Front Office"}}) {
@@ -128,6 +148,7 @@ protected:
     std::unique_ptr<Tf_Login> login;
     QPointer<Tf_Menu> menu;
     QPointer<Tf_Schedule> window;
+    QPointer<Tf_User> users;
     qint64 userId = 0;
 };
 

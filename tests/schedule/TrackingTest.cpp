@@ -53,19 +53,8 @@ protected:
     }
     // Opens user administration, chooses Grace Kim and opens her attendance tracking.
     Tf_User_Attendance_Tracking* openTracking() {
-        if (!logInAs(true, {{"UserHomeProperty", "BOSHX"}}, {{"UserAccessUserConfiguration", "True"}}))
+        if (!openUsers(QStringLiteral("GKIM")))
             return nullptr;
-        click(menu, QStringLiteral("SBUserConfiguration"));
-        settle();
-        users = visibleWindow<Tf_User>();
-        if (!users) {
-            ADD_FAILURE() << "no user administration: " << services.dialogs.last().toStdString();
-            return nullptr;
-        }
-        for (int r = 0; r < users->DBGUsers->model()->rowCount(); ++r)
-            if (users->DBGUsers->model()->index(r, 2).data().toString() == "GKIM")
-                users->DBGUsers->selectViewRow(r);
-        settle();
         click(users, QStringLiteral("BtnAttendanceTracking"));
         settle();
         return visibleWindow<Tf_User_Attendance_Tracking>();
@@ -77,7 +66,6 @@ protected:
     QString cell(Tf_User_Attendance_Tracking* t, int r, int c) { return t->SGCounts->item(r, c)->text(); }
 
     qint64 kim = 0;
-    QPointer<Tf_User> users;
 };
 
 TEST_P(Tracking, CountsRecordsAndMemosOfTheChosenUser) {
