@@ -110,7 +110,6 @@ void logRateChange(TDM& dm, const RateUser& user, const QString& businessDate, c
 struct StoredDay {
     qint64 id = 0;
     QString mlos;
-    QVariant walkRate;  // as stored, empty (NULL) kept apart from ""
 };
 QHash<QString, StoredDay> storedDays(TDM& dm, const QString& property, const QStringList& dates) {
     QVariantList keys;
@@ -121,13 +120,13 @@ QHash<QString, StoredDay> storedDays(TDM& dm, const QString& property, const QSt
                          {Order::asc(s("ID"))},
                          -1,
                          0,
-                         {s("BusinessDate"), s("MLOS"), s("WalkRate")}});
+                         {s("BusinessDate"), s("MLOS")}});
     week.open();
     QHash<QString, StoredDay> stored;
     for (week.first(); !week.eof(); week.next()) {
         const QString date = week.text(s("BusinessDate"));
         if (!stored.contains(date))
-            stored.insert(date, {week.integer(s("ID")), week.text(s("MLOS")), week.value(s("WalkRate"))});
+            stored.insert(date, {week.integer(s("ID")), week.text(s("MLOS"))});
     }
     week.close();
     return stored;
@@ -373,13 +372,14 @@ void RateLoad::load(const DashboardRow& row) {
                         {s("PropertyID"), row.hotelCode},
                         {s("SellingRate"), selling[k]},
                         {s("OTARate"), rates[k]},
-                        {s("MLOS"), mlos(k, found == stored.constEnd() ? QString() : found->mlos)},
-                        // The first day takes the walk rate; the others keep theirs, read above in this
-                        // transaction, so the week is one statement.
-                        {s("WalkRate"), k == 0 ? QVariant(walkRate)
-                                               : found == stored.constEnd() ? QVariant() : found->walkRate}};
+                        {s("MLOS"), mlos(k, found == stored.constEnd() ? QString() : found->mlos)}};
         days << day;
     }
+    // The first day keeps the walk rate; the others keep theirs (every row names the same columns, so
+    // the first day is written on its own).
+    QVariantMap first = days.takeFirst();
+    first.insert(s("WalkRate"), walkRate);
+    writeRows(*dm_.RealConnection, *dm_.TProperty_Revenue->table(), {first}, OnConflict::Update);
     writeRows(*dm_.RealConnection, *dm_.TProperty_Revenue->table(), days, OnConflict::Update);
     writes.commit();
     if (posted)
