@@ -1,7 +1,8 @@
-# The guest-service logs: mail and packages, lost and found, borrowed items, transportation, the phone book, incident reports, VIP letters.
+# The guest-service logs: mail and packages, lost and found, borrowed items, transportation, the phone book, incident reports, VIP letters, amenity requests.
 target_sources(tavolin_core PRIVATE
     guest/GuestLogs.cpp guest/GuestLogs.h
     guest/Transportation.cpp guest/Transportation.h
+    guest/Amenity.cpp guest/Amenity.h
 )
 target_sources(tavolin_ui PRIVATE
     guest/GuestDialog.h
@@ -21,4 +22,6 @@ target_sources(tavolin_ui PRIVATE
     guest/fIncidentReport.cpp guest/fIncidentReport.h
     guest/IncidentReportEditor.cpp guest/IncidentReportEditor.h
     guest/fVIP.cpp guest/fVIP.h
+    guest/fAmenity.cpp guest/fAmenity.h
+    guest/fAmenity_New.cpp guest/fAmenity_New.h
 )
