@@ -11,6 +11,7 @@
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "guest/IncidentReportEditor.h"
+#include "guest/IncidentReportSearch.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
 
@@ -44,14 +45,15 @@ Tf_IncidentReport::Tf_IncidentReport()
     BtnModify = named(new QPushButton(s("Modify")), "BtnModify");
     BtnDelete = named(new QPushButton(s("Delete")), "BtnDelete");
     BtnSearch = named(new QPushButton(s("Search")), "BtnSearch");
-    // Reports are found in the list; searching them is not offered.
-    BtnSearch->setEnabled(false);
     BtnExit = named(new QPushButton(s("Exit")), "BtnExit");
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {BtnNew, BtnModify, BtnDelete, BtnSearch}) commands->addWidget(b);
     commands->addStretch();
     commands->addWidget(BtnExit);
+    Search = new IncidentReportSearch;
+    Search->hide();
     auto* list = new QVBoxLayout(GBList);
+    list->addWidget(Search);
     list->addWidget(DBGReports, 1);
     list->addLayout(commands);
 
@@ -72,6 +74,11 @@ Tf_IncidentReport::Tf_IncidentReport()
     connect(BtnDelete, &QPushButton::clicked, this, guestCommand(this, &Tf_IncidentReport::BtnDeleteClick));
     connect(Editor->BtnSave, &QPushButton::clicked, this, &Tf_IncidentReport::BtnSaveClick);
     connect(Editor->BtnCancel, &QPushButton::clicked, this, guestCommand(this, &Tf_IncidentReport::BtnCancelClick));
+    connect(BtnSearch, &QPushButton::clicked, this, &Tf_IncidentReport::BtnSearchClick);
+    connect(Search->BtnSearch, &QPushButton::clicked, this,
+            guestCommand(this, &Tf_IncidentReport::BtnSearchReportsClick));
+    connect(Search->BtnCancel, &QPushButton::clicked, this,
+            guestCommand(this, &Tf_IncidentReport::BtnSearchCancelClick));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     resize(1240, 700);
 }
@@ -226,6 +233,34 @@ void Tf_IncidentReport::Save() {
     }
     writes.commit();
     reportId_ = id.toLongLong();
+}
+
+void Tf_IncidentReport::BtnSearchClick() {
+    Search->start(services().clock->today());
+}
+
+// The list shows the reports found; when none is, it stays as it was and the panel stays open.
+void Tf_IncidentReport::BtnSearchReportsClick() {
+    const std::optional<Filter> found = Search->filter();
+    if (!found)
+        return;
+    TableObject* r = DM->TIncidentReport;
+    r->filterBy(*found);
+    r->refresh();
+    if (r->isEmpty()) {
+        ShowReports();
+        message("No incident report matches the search!");
+        return;
+    }
+    Search->hide();
+    r->first();
+    DBGReports->followCursor();
+    ReportChange();
+}
+
+void Tf_IncidentReport::BtnSearchCancelClick() {
+    Search->hide();
+    ShowReports();
 }
 
 void Tf_IncidentReport::showList() {

@@ -21,6 +21,7 @@ target_sources(tavolin_ui PRIVATE
     guest/fPhoneBook.cpp guest/fPhoneBook.h
     guest/fIncidentReport.cpp guest/fIncidentReport.h
     guest/IncidentReportEditor.cpp guest/IncidentReportEditor.h
+    guest/IncidentReportSearch.cpp guest/IncidentReportSearch.h
     guest/fVIP.cpp guest/fVIP.h
     guest/fAmenity.cpp guest/fAmenity.h
     guest/fAmenity_New.cpp guest/fAmenity_New.h
