@@ -5,14 +5,13 @@
 #include <QRadioButton>
 
 #include "data/Texts.h"
+#include "guest/GuestForm.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using guestform::s;
 
 // A name part typed anywhere in either of two columns, whatever its case.
 Filter eitherContains(const char* first, const char* second, const QString& text) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "guest/GuestForm.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "data/RowWriter.h"
@@ -22,15 +23,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using guestform::named;
+using guestform::s;
 
 const char* const amountColumns[] = {"Subtotal", "AdditionalGratuity", "DeliveryCharge", "Total", "Tax", "Gratuity"};
 }  // namespace

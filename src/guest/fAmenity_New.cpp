@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "guest/GuestForm.h"
 #include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
@@ -20,23 +21,9 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
-
-QToolButton* flat(const char* name, const char* text) {
-    auto* b = named(new QToolButton, name);
-    b->setText(s(text));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
+using guestform::flat;
+using guestform::named;
+using guestform::s;
 
 QComboBox* twoDigits(const char* name, int from, int to) {
     auto* c = named(new QComboBox, name);

@@ -28,6 +28,8 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+constexpr int ReportsPerPage = 200;
+
 void message(const char* text) {
     services().dialogs->message(QString::fromUtf8(text));
 }
@@ -88,6 +90,8 @@ void Tf_IncidentReport::ShowReports() {
     r->open();
     r->setFiltered(false);
     r->setOrder({Order::number(s("ID"))});
+    // Years of reports: the list reads a page at a time as it is scrolled.
+    r->setPage(ReportsPerPage);
     if (!DBGReports->tableModel()) {
         DBGReports->setTable(r, {{s("ID"), s("ID"), -1, Qt::AlignRight | Qt::AlignVCenter},
                                  {s("AddedByID"), s("User")},
@@ -268,7 +272,16 @@ void Tf_IncidentReport::showList() {
     Panels->setCurrentWidget(GBList);
     const qint64 id = reportId_;
     ShowReports();
-    if (id > 0 && DM->TIncidentReport->locate(s("ID"), id)) {
+    TableObject* r = DM->TIncidentReport;
+    if (id <= 0)
+        return;
+    // The report just saved stays chosen, on whichever page it is.
+    bool found = r->locate(s("ID"), id);
+    while (!found && r->canReadMore()) {
+        r->readMore();
+        found = r->locate(s("ID"), id);
+    }
+    if (found) {
         DBGReports->followCursor();
         ReportChange();
     }

@@ -6,6 +6,7 @@ target_sources(tavolin_core PRIVATE
 )
 target_sources(tavolin_ui PRIVATE
     guest/GuestDialog.h
+    guest/GuestForm.h
     guest/fMail.cpp guest/fMail.h
     guest/fMail_Dialogs.cpp guest/fMail_Dialogs.h
     guest/fLostFound.cpp guest/fLostFound.h
