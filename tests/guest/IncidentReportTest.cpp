@@ -286,6 +286,27 @@ TEST_P(IncidentReports, SearchFindsReportsByEachCriterion) {
     EXPECT_EQ(column(window->DBGReports, "ID").join(u','), both);
 }
 
+TEST_P(IncidentReports, TheListReadsAPageAtATimeAndASavedReportStaysChosen) {
+    QList<qint64> ids;
+    for (int i = 0; i < 250; ++i) ids << report();
+    reload();
+    QAbstractItemModel* list = window->DBGReports->model();
+    EXPECT_EQ(list->rowCount(), 200);
+    // Found beyond the first page, modified, and still the chosen report when the list comes back.
+    click(window, "BtnSearch");
+    window->Search->ENumber->setText(QString::number(ids.last()));
+    click(window->Search, "BtnSearchReports");
+    EXPECT_EQ(column(window->DBGReports, "ID"), QStringList{QString::number(ids.last())});
+    click(window, "BtnModify");
+    pick(editor->SBIRType, editor->DBGIRType, "Type", "Slip and Fall");
+    click(editor, "BtnSave");
+    EXPECT_EQ(services.dialogs.last(), "Incident Report successfully modified!");
+    EXPECT_EQ(DM->TIncidentReport->text("ID"), QString::number(ids.last()));
+    EXPECT_EQ(list->rowCount(), 250);
+    EXPECT_EQ(window->DBGReports->currentIndex().row(), 249);
+    EXPECT_EQ(history(ids.last()), QStringList{"Modified Report Type From: Theft to: Slip and Fall"});
+}
+
 TAVOLIN_ON_EVERY_ENGINE(IncidentReports);
 
 }  // namespace
