@@ -16,6 +16,8 @@
 #include "forms/StatusPanels.h"
 #include "guest/Amenity.h"
 #include "guest/GuestDialog.h"
+#include "guest/GuestLogs.h"
+#include "guest/fLostFound.h"
 #include "guest/fAmenity_New.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
@@ -112,7 +114,7 @@ QString AmenityDetails::shown(const QString& column) const {
     return l ? l->text() : QString();
 }
 
-void AmenityDetails::show(const TableObject& order) {
+void AmenityDetails::show(const TableObject& order, bool mayViewCards) {
     for (auto it = values_.begin(); it != values_.end(); ++it)
         if (order.table()->columnIndex(it.key()) >= 0)
             it.value()->setText(order.text(it.key()));
@@ -121,6 +123,9 @@ void AmenityDetails::show(const TableObject& order) {
         const QString name = order.text(s(prefix) + s("UserName"));
         values_.value(s(prefix) + s("User"))->setText(id.isEmpty() ? name : id + u' ' + name);
     }
+    if (!mayViewCards)
+        for (const char* column : {"CardNumber", "CardCNP"})
+            values_.value(s(column))->setText(guest::masked(order.text(s(column))));
     values_.value(s("Delivery"))->setText(order.text(s("DeliveryDate")) + u' ' + order.text(s("DeliveryTime")));
     for (const char* column : amountColumns)
         values_.value(s(column))->setText(s("US$ ") + order.text(s(column)));
@@ -290,7 +295,7 @@ void Tf_Amenity::BtnDetailsClick() {
         return;
     }
     DBGAmenity->setEnabled(false);
-    PDetails->show(*DM->TAmenity);
+    PDetails->show(*DM->TAmenity, userMayViewCards(SBStatus->panel(1)));
 }
 
 void Tf_Amenity::BtnCloseClick() {

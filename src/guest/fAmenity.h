@@ -25,8 +25,9 @@ public:
     DbGrid* DBGItems;
     QPushButton* BtnClose;
 
-    // Shows the current order of `order`; its lines are read on a cursor of the panel's own.
-    void show(const TableObject& order);
+    // Shows the current order of `order`; its lines are read on a cursor of the panel's own. The card's
+    // number and code show as "*" to users who may not see them.
+    void show(const TableObject& order, bool mayViewCards);
     // The text shown for a column of the order ("LTotal" shows "US$ 151.25").
     QString shown(const QString& column) const;
 

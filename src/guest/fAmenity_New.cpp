@@ -203,7 +203,7 @@ Tf_Amenity_New::Tf_Amenity_New() {
     details->addWidget(pettyCash);
     auto* choices = new QGridLayout;
     int at = 0;
-    for (const char* choice : {"Email Confirmation to Requestor", "Email Request to F&B Manager",
+    for (const char* choice : {"Email Confirmation to Requestor", "Email Request to F&&B Manager",
                                "Print Order Request Form", "Print Kitchen Request Form", "Email Other"}) {
         auto* c = new QCheckBox(s(choice));
         c->setEnabled(false);

@@ -136,6 +136,7 @@ TEST_P(Amenities, OpensOnTodaysOrdersFollowsTheDateAndShowsDetails) {
     EXPECT_EQ(d->shown("Total"), "US$ 151.25");
     EXPECT_EQ(d->shown("OrderUser"), "9 NIGHTAUDIT");
     EXPECT_EQ(d->shown("Delivery"), "06/30/2015 04:00 PM");
+    EXPECT_EQ(d->shown("CardNumber"), "****************") << "without UserViewCC";
     EXPECT_EQ(d->findChild<QLabel*>("LTaxCaption")->text(), "Tax: (7.25%)");
     EXPECT_EQ(d->findChild<QLabel*>("LGratuityCaption")->text(), "Gratuity: (18.00%)");
     click(d, "BtnClose");
@@ -320,6 +321,11 @@ TEST_P(Amenities, CardRevealOnlyForUsersWhoMayViewCards) {
     EXPECT_EQ(dialog->ECard->echoMode(), QLineEdit::PasswordEchoOnEdit);
     dialog->SBViewCC->click();
     EXPECT_EQ(dialog->ECard->echoMode(), QLineEdit::Normal);
+    dialog->SBExit->click();
+    settle();
+    selectRow(window->DBGAmenity, "ID", QString::number(first));
+    click(window, "BtnDetails");
+    EXPECT_EQ(window->PDetails->shown("CardNumber"), "4111111111111111");
 }
 
 }  // namespace
