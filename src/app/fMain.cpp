@@ -17,6 +17,7 @@
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
 #include "forms/WindowHabits.h"
+#include "guest/fAmenity.h"
 #include "guest/fBorrowed.h"
 #include "guest/fLostFound.h"
 #include "guest/fIncidentReport.h"
@@ -153,6 +154,7 @@ Tf_Menu::Tf_Menu(Tf_Login* login) : login_(login) {
                        tavolin::login().granted(QStringLiteral("UserViewPrinted")));
     });
     connect(MiscellaneousItems1, &QAction::triggered, this, [this] { openBorrowed(*this); });
+    connect(Amenities1, &QAction::triggered, this, [this] { openAmenities(*this); });
     connect(SBSystemUtils, &QToolButton::clicked, this, [this] { openSystemConfiguration(*this); });
     connect(SBUserConfiguration, &QToolButton::clicked, this, [this] { openUserConfiguration(*this); });
     connect(LogOff1, &QAction::triggered, this, &Tf_Menu::SBLogoffClick);

@@ -11,6 +11,7 @@
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "guest/IncidentReportEditor.h"
+#include "guest/IncidentReportSearch.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
 
@@ -26,6 +27,8 @@ W* named(W* widget, const char* name) {
     widget->setObjectName(s(name));
     return widget;
 }
+
+constexpr int ReportsPerPage = 200;
 
 void message(const char* text) {
     services().dialogs->message(QString::fromUtf8(text));
@@ -44,14 +47,15 @@ Tf_IncidentReport::Tf_IncidentReport()
     BtnModify = named(new QPushButton(s("Modify")), "BtnModify");
     BtnDelete = named(new QPushButton(s("Delete")), "BtnDelete");
     BtnSearch = named(new QPushButton(s("Search")), "BtnSearch");
-    // Reports are found in the list; searching them is not offered.
-    BtnSearch->setEnabled(false);
     BtnExit = named(new QPushButton(s("Exit")), "BtnExit");
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {BtnNew, BtnModify, BtnDelete, BtnSearch}) commands->addWidget(b);
     commands->addStretch();
     commands->addWidget(BtnExit);
+    Search = new IncidentReportSearch;
+    Search->hide();
     auto* list = new QVBoxLayout(GBList);
+    list->addWidget(Search);
     list->addWidget(DBGReports, 1);
     list->addLayout(commands);
 
@@ -72,6 +76,11 @@ Tf_IncidentReport::Tf_IncidentReport()
     connect(BtnDelete, &QPushButton::clicked, this, guestCommand(this, &Tf_IncidentReport::BtnDeleteClick));
     connect(Editor->BtnSave, &QPushButton::clicked, this, &Tf_IncidentReport::BtnSaveClick);
     connect(Editor->BtnCancel, &QPushButton::clicked, this, guestCommand(this, &Tf_IncidentReport::BtnCancelClick));
+    connect(BtnSearch, &QPushButton::clicked, this, &Tf_IncidentReport::BtnSearchClick);
+    connect(Search->BtnSearch, &QPushButton::clicked, this,
+            guestCommand(this, &Tf_IncidentReport::BtnSearchReportsClick));
+    connect(Search->BtnCancel, &QPushButton::clicked, this,
+            guestCommand(this, &Tf_IncidentReport::BtnSearchCancelClick));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
     resize(1240, 700);
 }
@@ -81,6 +90,8 @@ void Tf_IncidentReport::ShowReports() {
     r->open();
     r->setFiltered(false);
     r->setOrder({Order::number(s("ID"))});
+    // Years of reports: the list reads a page at a time as it is scrolled.
+    r->setPage(ReportsPerPage);
     if (!DBGReports->tableModel()) {
         DBGReports->setTable(r, {{s("ID"), s("ID"), -1, Qt::AlignRight | Qt::AlignVCenter},
                                  {s("AddedByID"), s("User")},
@@ -228,12 +239,49 @@ void Tf_IncidentReport::Save() {
     reportId_ = id.toLongLong();
 }
 
+void Tf_IncidentReport::BtnSearchClick() {
+    Search->start(services().clock->today());
+}
+
+// The list shows the reports found; when none is, it stays as it was and the panel stays open.
+void Tf_IncidentReport::BtnSearchReportsClick() {
+    const std::optional<Filter> found = Search->filter();
+    if (!found)
+        return;
+    TableObject* r = DM->TIncidentReport;
+    r->filterBy(*found);
+    r->refresh();
+    if (r->isEmpty()) {
+        ShowReports();
+        message("No incident report matches the search!");
+        return;
+    }
+    Search->hide();
+    r->first();
+    DBGReports->followCursor();
+    ReportChange();
+}
+
+void Tf_IncidentReport::BtnSearchCancelClick() {
+    Search->hide();
+    ShowReports();
+}
+
 void Tf_IncidentReport::showList() {
     mode_.clear();
     Panels->setCurrentWidget(GBList);
     const qint64 id = reportId_;
     ShowReports();
-    if (id > 0 && DM->TIncidentReport->locate(s("ID"), id)) {
+    TableObject* r = DM->TIncidentReport;
+    if (id <= 0)
+        return;
+    // The report just saved stays chosen, on whichever page it is.
+    bool found = r->locate(s("ID"), id);
+    while (!found && r->canReadMore()) {
+        r->readMore();
+        found = r->locate(s("ID"), id);
+    }
+    if (found) {
         DBGReports->followCursor();
         ReportChange();
     }

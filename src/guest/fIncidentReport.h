@@ -10,6 +10,7 @@
 namespace tavolin {
 
 class IncidentReportEditor;
+class IncidentReportSearch;
 class ModuleHost;
 class StatusPanels;
 
@@ -29,6 +30,7 @@ public:
     QPushButton* BtnSearch;
     QPushButton* BtnExit;
     IncidentReportEditor* Editor;
+    IncidentReportSearch* Search;
 
     // "New" or "Mod" while the editor is open, empty on the list.
     QString mode() const { return mode_; }
@@ -40,6 +42,9 @@ public:
     void BtnDeleteClick();
     void BtnSaveClick();
     void BtnCancelClick();
+    void BtnSearchClick();
+    void BtnSearchReportsClick();
+    void BtnSearchCancelClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,8 @@
 #include "GuestFixture.h"
 #include "admin/Admin.h"
 #include "data/Connection.h"
+#include "guest/fAmenity.h"
+#include "guest/fAmenity_New.h"
 #include "guest/fBorrowed.h"
 #include "guest/fIncidentReport.h"
 #include "guest/fLostFound.h"
@@ -114,6 +116,22 @@ TEST_P(GuestDemo, TheFrontDeskSeesTheDemoLogs) {
     click(incidents, QStringLiteral("BtnModify"));
     look(incidents, "incident-report-editor.png");
     incidents->close();
+    settle();
+
+    menu->Amenities1->trigger();
+    settle();
+    auto* amenities = visibleWindow<Tf_Amenity>();
+    ASSERT_NE(amenities, nullptr) << services.dialogs.last().toStdString();
+    EXPECT_EQ(amenities->DBGAmenity->model()->rowCount(), 3);
+    click(amenities, QStringLiteral("BtnDetails"));
+    look(amenities, "amenities.png");
+    click(amenities, QStringLiteral("BtnAddNew"));
+    settle();
+    ASSERT_TRUE(amenities->orderDialog()->isVisible()) << services.dialogs.last().toStdString();
+    look(amenities->orderDialog(), "amenity-new.png");
+    amenities->orderDialog()->close();
+    settle();
+    amenities->close();
     settle();
     EXPECT_TRUE(menu->isVisible());
 }

@@ -1,5 +1,6 @@
 #include "GuestFixture.h"
 #include "guest/IncidentReportEditor.h"
+#include "guest/IncidentReportSearch.h"
 #include "guest/fIncidentReport.h"
 
 namespace tavolin::test {
@@ -217,7 +218,93 @@ TEST_P(IncidentReports, DeleteAsksAndKeepsTheHistory) {
     EXPECT_EQ(services.dialogs.questions().last(), "Please confirm that you would like delete this Incident Report!");
     EXPECT_TRUE(rows("TIncidentReport").isEmpty());
     EXPECT_EQ(history(id).size(), 1);
-    EXPECT_FALSE(window->BtnSearch->isEnabled());
+}
+
+TEST_P(IncidentReports, SearchFindsReportsByEachCriterion) {
+    const qint64 theft = report();
+    const qint64 fall = report({{"IRType", "Slip and Fall"}, {"AddedDate", "06/20/2015"}, {"AddedByID", "4"},
+                                {"AddedByName", "FRONTDESK"}, {"IncidentLocationType", "Pool"},
+                                {"IncidentLocation", "Deck"}, {"VictimFirstName", "Ana"}, {"VictimLastName", "Costa"},
+                                {"RegGuestLastName", "O'Neil"}});
+    reload();
+    IncidentReportSearch* search = window->Search;
+    const QString both = QString::number(theft) + u',' + QString::number(fall);
+    const struct {
+        int by;
+        QString text;
+        QString found;
+    } cases[] = {
+        {0, QString::number(fall), QString::number(fall)},
+        {2, "frontdesk", QString::number(fall)},
+        {2, "9", QString::number(theft)},
+        {3, "theft", QString::number(theft)},
+        {4, "deck", QString::number(fall)},
+        {4, "Lobby", QString::number(theft)},
+        {5, "cost", QString::number(fall)},
+        {6, "o'neil", QString::number(fall)},
+    };
+    for (const auto& c : cases) {
+        click(window, "BtnSearch");
+        ASSERT_TRUE(search->isVisible());
+        search->RGSearchBy->button(c.by)->click();
+        QList<QLineEdit*> fields{search->ENumber, nullptr, search->EUser, search->EType, search->ELocation,
+                                 search->EVictim, search->EGuest};
+        fields[c.by]->setText(c.text);
+        click(search, "BtnSearchReports");
+        EXPECT_FALSE(search->isVisible()) << c.text.toStdString();
+        EXPECT_EQ(column(window->DBGReports, "ID").join(u','), c.found) << c.text.toStdString();
+    }
+    // Dates filed: the range holds both ends.
+    click(window, "BtnSearch");
+    search->RGSearchBy->button(1)->click();
+    search->DTPFrom->setDate(QDate(2015, 6, 2));
+    search->DTPTo->setDate(QDate(2015, 6, 20));
+    click(search, "BtnSearchReports");
+    EXPECT_EQ(column(window->DBGReports, "ID").join(u','), QString::number(fall));
+
+    // Refusals and no match leave the panel open; Cancel lists every report again.
+    services.dialogs.clear();
+    const struct {
+        int by;
+        const char* text;
+        const char* refusal;
+    } refusals[] = {{0, "1 OR 1=1", "Please enter the incident report number as a whole number!"},
+                    {3, " ", "Please enter what to search for!"},
+                    {5, "Nobody", "No incident report matches the search!"}};
+    click(window, "BtnSearch");
+    for (const auto& r : refusals) {
+        search->RGSearchBy->button(r.by)->click();
+        QList<QLineEdit*> fields{search->ENumber, nullptr, search->EUser, search->EType, search->ELocation,
+                                 search->EVictim, search->EGuest};
+        fields[r.by]->setText(QString::fromUtf8(r.text));
+        click(search, "BtnSearchReports");
+        EXPECT_EQ(services.dialogs.last(), r.refusal);
+        EXPECT_TRUE(search->isVisible());
+    }
+    click(search, "BtnSearchCancel");
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(column(window->DBGReports, "ID").join(u','), both);
+}
+
+TEST_P(IncidentReports, TheListReadsAPageAtATimeAndASavedReportStaysChosen) {
+    QList<qint64> ids;
+    for (int i = 0; i < 250; ++i) ids << report();
+    reload();
+    QAbstractItemModel* list = window->DBGReports->model();
+    EXPECT_EQ(list->rowCount(), 200);
+    // Found beyond the first page, modified, and still the chosen report when the list comes back.
+    click(window, "BtnSearch");
+    window->Search->ENumber->setText(QString::number(ids.last()));
+    click(window->Search, "BtnSearchReports");
+    EXPECT_EQ(column(window->DBGReports, "ID"), QStringList{QString::number(ids.last())});
+    click(window, "BtnModify");
+    pick(editor->SBIRType, editor->DBGIRType, "Type", "Slip and Fall");
+    click(editor, "BtnSave");
+    EXPECT_EQ(services.dialogs.last(), "Incident Report successfully modified!");
+    EXPECT_EQ(DM->TIncidentReport->text("ID"), QString::number(ids.last()));
+    EXPECT_EQ(list->rowCount(), 250);
+    EXPECT_EQ(window->DBGReports->currentIndex().row(), 249);
+    EXPECT_EQ(history(ids.last()), QStringList{"Modified Report Type From: Theft to: Slip and Fall"});
 }
 
 TAVOLIN_ON_EVERY_ENGINE(IncidentReports);
