@@ -687,7 +687,9 @@ private:
             const QTextBlock block = cell.firstCursorPosition().block();
             PlainCell out;
             const double left = c == 0 ? frame.left() : (boxes[size_t(c - 1)].right() + boxes[size_t(c)].left()) / 2;
-            const double right = c + 1 == columns ? frame.right() : (boxes[size_t(c)].right() + boxes[size_t(c + 1)].left()) / 2;
+            // The last cell ends as far past its text as the first begins before it.
+            const double right = c + 1 == columns ? boxes[size_t(c)].right() + (boxes[0].left() - frame.left())
+                                                  : (boxes[size_t(c)].right() + boxes[size_t(c + 1)].left()) / 2;
             out.area = QRectF(left, 0, right - left, kind.pitch);
             out.left = boxes[size_t(c)].left();
             out.width = boxes[size_t(c)].width();
