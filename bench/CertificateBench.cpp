@@ -26,6 +26,7 @@
 #include "loyalty/fCertificateReports.h"
 #include "platform/MachineServices.h"
 #include "reports/HtmlReport.h"
+#include "reports/ReportPreview.h"
 
 using namespace tavolin;
 using bench::BenchHost;
@@ -61,22 +62,15 @@ public:
     Answer ask(const QString&, Buttons) override { return Answer::No; }
 };
 
-// A report shown reads every row of its datasets, as the preview would, without drawing pages.
-class ReadingReports final : public ReportEngine {
+// A report shown reads its datasets' rows as the preview reads them (the columns the template prints),
+// without drawing pages.
+class ReadingReports final : public HtmlReportEngine {
 public:
-    void clear() override { tables_.clear(); }
-    bool loadFromFile(const QString&) override { return true; }
-    void addDataset(const QString& name, TableObject* table) override { tables_.insert(name, table); }
-    void removeDataset(const QString& name) override { tables_.remove(name); }
-    void setValue(const QString&, const QString&) override {}
+    ReadingReports() : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}) {}
     void showPreview() override {
-        for (TableObject* t : std::as_const(tables_)) benchmark::DoNotOptimize(readDataset(t).rows.size());
+        for (const DatasetRows& d : snapshot(false).datasets) benchmark::DoNotOptimize(d.rows.size());
     }
     bool print() override { return true; }
-    bool exportToPdf(const QString&) override { return true; }
-
-private:
-    QHash<QString, TableObject*> tables_;
 };
 
 // A report shown is written as a PDF instead.
@@ -90,6 +84,23 @@ public:
 
 private:
     QString file_;
+};
+
+// A report shown opens in the program's preview, which is painted and closed.
+class PreviewReports final : public HtmlReportEngine {
+public:
+    explicit PreviewReports(int& pages) : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}), pages_(pages) {}
+    void showPreview() override {
+        ReportPreview preview(render());
+        preview.show();
+        paint(&preview);
+        pages_ = preview.pageCount();
+        preview.close();
+    }
+    bool print() override { return true; }
+
+private:
+    int& pages_;
 };
 
 // Fills the property's database once; later runs find it loaded.
@@ -194,12 +205,17 @@ void opening(benchmark::State& state, Bench b) {
     }
 }
 
-// Reports: "All Certificates" from ten years ago to today, every row read as the preview reads it.
-void allCertificates(benchmark::State& state, Bench b, bool pdf, const QString& pdfFile) {
+enum class Output { Rows, Preview, Pdf };
+
+// Reports: "All Certificates" from ten years ago to today: the rows read as the preview reads them, the
+// program's preview shown, or the report written as a PDF.
+void allCertificates(benchmark::State& state, Bench b, Output output, const QString& pdfFile) {
     Services& sv = services();
     auto keep = sv.reports;
     int pages = 0;
-    if (pdf)
+    if (output == Output::Preview)
+        sv.reports = [&pages] { return std::unique_ptr<ReportEngine>(new PreviewReports(pages)); };
+    if (output == Output::Pdf)
         sv.reports = [&pages, pdfFile] {
             struct Counting final : public ReportEngine {
                 Counting(int& pages, const QString& file)
@@ -230,7 +246,7 @@ void allCertificates(benchmark::State& state, Bench b, bool pdf, const QString& 
         p->BtnPrintClick();
         paint(w);
     }
-    if (pdf)
+    if (output != Output::Rows)
         state.counters["pages"] = pages;
     w->close();
     dispose();
@@ -307,11 +323,16 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
             (n + "/Certificates/AllCertificatesTenYears").c_str(),
-            current([b, pdf](benchmark::State& st) { allCertificates(st, b, false, pdf); }))
+            current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Rows, pdf); }))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
+            (n + "/Certificates/AllCertificatesTenYearsPreview").c_str(),
+            current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Preview, pdf); }))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(
             (n + "/Certificates/AllCertificatesTenYearsToPdf").c_str(),
-            current([b, pdf](benchmark::State& st) { allCertificates(st, b, true, pdf); }))
+            current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Pdf, pdf); }))
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }

@@ -10,8 +10,13 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QTextOption>
 #include <kainjow/mustache.hpp>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -49,22 +54,42 @@ QString cellText(const QVariant& v, ColumnType type) {
 
 }  // namespace
 
-DatasetRows readDataset(const TableObject* table) {
+namespace {
+
+DatasetRows readRows(const TableObject* table, const QSet<QString>* only) {
     DatasetRows out;
     if (!table || !table->table()) return out;
     const TableDef& def = *table->table();
-    for (const ColumnDef& c : def.columns) out.columns << c.name;
+    std::vector<int> read;
+    for (const ColumnDef& c : def.columns) {
+        if (!only || only->contains(c.name)) read.push_back(int(out.columns.size()));
+        out.columns << c.name;
+    }
     if (!table->active()) return out;
     const int n = table->recordCount();
     out.rows.reserve(n);
     for (int r = 0; r < n; ++r) {
-        QStringList row;
-        row.reserve(out.columns.size());
-        for (int c = 0; c < int(def.columns.size()); ++c) row << cellText(table->valueAt(r, c), def.columns[size_t(c)].type);
+        QStringList row(out.columns.size());
+        for (const int c : read) row[c] = cellText(table->valueAt(r, c), def.columns[size_t(c)].type);
         out.rows << row;
     }
     out.current = n == 0 ? -1 : qBound(0, table->recNo(), n - 1);
     return out;
+}
+
+}  // namespace
+
+DatasetRows readDataset(const TableObject* table) { return readRows(table, nullptr); }
+
+DatasetRows readDataset(const TableObject* table, const QSet<QString>& columns) { return readRows(table, &columns); }
+
+QSet<QString> namesUsed(const QString& templateText) {
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*[#^/&]?\\s*([^}]*?)\\s*\\}?\\}\\}"));
+    QSet<QString> names;
+    for (auto m = tag.globalMatch(templateText); m.hasNext();)
+        for (const QString& part : m.next().captured(1).split(u'.'))
+            names.insert(part.section(u'=', 0, 0).trimmed());
+    return names;
 }
 
 namespace {
@@ -165,7 +190,9 @@ QString columnTotal(const DatasetRows& ds, int c) {
     return isExact ? exact.twoDecimals() : twoDecimals(approximate);
 }
 
-mustache::data contextOf(const ReportData& data) {
+// The list printed a page at a time (see RowBand) is left out of the context: a section over it elsewhere
+// ({{^Name}}No rows{{/Name}}) only asks whether it has rows.
+mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
     mustache::data root(mustache::data::type::object);
     mustache::data current(mustache::data::type::object);
     mustache::data count(mustache::data::type::object);
@@ -174,9 +201,13 @@ mustache::data contextOf(const ReportData& data) {
     for (auto it = data.datasets.cbegin(); it != data.datasets.cend(); ++it) {
         const DatasetRows& ds = it.value();
         const std::string name = utf8(it.key());
-        mustache::data rows(mustache::data::type::list);
-        for (int r = 0; r < ds.rows.size(); ++r) rows.push_back(rowData(ds, r));
-        root.set(name, rows);
+        if (it.key() == setApart) {
+            root.set(name, !ds.rows.isEmpty());
+        } else {
+            mustache::data rows(mustache::data::type::list);
+            for (int r = 0; r < ds.rows.size(); ++r) rows.push_back(rowData(ds, r));
+            root.set(name, rows);
+        }
         if (ds.current >= 0) current.set(name, rowData(ds, ds.current));
         count.set(name, utf8(QString::number(ds.rows.size())));
         mustache::data sums(mustache::data::type::object);
@@ -253,6 +284,67 @@ QFont bodyFont(double points) {
     return font;
 }
 
+// Lists this long are set a page at a time.
+constexpr int BandRows = 100;
+const QString BandMark = QStringLiteral("<!--tavolin-rows-->");
+
+// The section of a template that prints a long list's rows, where it can be set a page at a time.
+struct BandSection {
+    QString name;
+    qsizetype start = 0;  // of {{#Name}}
+    qsizetype end = 0;    // after {{/Name}}
+    QString row;          // the template of one row
+};
+
+// Whether a row's template names nothing but the row's own values.
+bool namesRowOnly(const QString& row, const DatasetRows& ds) {
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*([#^/&!]?)\\s*([^}]*?)\\s*\\}?\\}\\}"));
+    for (auto m = tag.globalMatch(row); m.hasNext();) {
+        const auto match = m.next();
+        if (match.captured(1) == QStringLiteral("!")) continue;
+        QString name = match.captured(2);
+        if (name == QStringLiteral("_row") || name == QStringLiteral("_stripe") || name == QStringLiteral("_first") ||
+            name == QStringLiteral("_last"))
+            continue;
+        if (name.startsWith(QStringLiteral("money.")))
+            name = name.mid(6);
+        else if (const qsizetype eq = name.indexOf(u'='); eq > 0)
+            name = name.left(eq);
+        if (!ds.columns.contains(name)) return false;
+    }
+    return true;
+}
+
+std::optional<BandSection> bandSection(const ReportData& data) {
+    std::optional<BandSection> best;
+    qsizetype most = BandRows - 1;
+    const QString& text = data.templateText;
+    for (auto it = data.datasets.cbegin(); it != data.datasets.cend(); ++it) {
+        if (it->rows.size() <= most) continue;
+        const QString name = QRegularExpression::escape(it.key());
+        const QRegularExpression open(QStringLiteral("\\{\\{\\s*#\\s*%1\\s*\\}\\}").arg(name));
+        const QRegularExpression close(QStringLiteral("\\{\\{\\s*/\\s*%1\\s*\\}\\}").arg(name));
+        const auto o = open.match(text);
+        // Printed once, as table rows of a table begun before it.
+        if (!o.hasMatch() || open.match(text, o.capturedEnd()).hasMatch()) continue;
+        const auto c = close.match(text, o.capturedEnd());
+        if (!c.hasMatch()) continue;
+        const QString row = text.mid(o.capturedEnd(), c.capturedStart() - o.capturedEnd());
+        const QString trimmed = row.trimmed();
+        if (!trimmed.startsWith(QStringLiteral("<tr"), Qt::CaseInsensitive) ||
+            !trimmed.endsWith(QStringLiteral("</tr>"), Qt::CaseInsensitive) ||
+            trimmed.contains(QStringLiteral("<table"), Qt::CaseInsensitive) || !namesRowOnly(row, *it))
+            continue;
+        const QString before = text.left(o.capturedStart());
+        if (before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive) <=
+            before.lastIndexOf(QStringLiteral("</table"), -1, Qt::CaseInsensitive))
+            continue;
+        best = BandSection{it.key(), o.capturedStart(), c.capturedEnd(), row};
+        most = it->rows.size();
+    }
+    return best;
+}
+
 }  // namespace
 
 RenderedReport renderReport(const ReportData& data) {
@@ -261,18 +353,48 @@ RenderedReport renderReport(const ReportData& data) {
     out.layout = layoutOf({});
     if (data.templateText.trimmed().isEmpty()) return out;
 
-    mustache::mustache tmpl(utf8(data.templateText));
+    const std::optional<BandSection> section = bandSection(data);
+    QString text = data.templateText;
+    if (section) text.replace(section->start, section->end - section->start, BandMark);
+    mustache::mustache tmpl(utf8(text));
     tmpl.set_custom_escape(escapeHtml);
     if (!tmpl.is_valid()) {
         out.html = errorPage(data.templateName, tmpl.error_message());
         return out;
     }
-    const std::string html = tmpl.render(contextOf(data));
+    const std::string html = tmpl.render(contextOf(data, section ? section->name : QString()));
     if (!tmpl.is_valid()) {
         out.html = errorPage(data.templateName, tmpl.error_message());
         return out;
     }
     out.html = QString::fromStdString(html);
+    if (section) {
+        if (const qsizetype at = out.html.indexOf(BandMark); at >= 0) {
+            mustache::mustache rowTmpl(utf8(section->row));
+            rowTmpl.set_custom_escape(escapeHtml);
+            const DatasetRows& ds = *data.datasets.constFind(section->name);
+            auto band = std::make_shared<RowBand>();
+            band->rows.reserve(ds.rows.size());
+            for (int r = 0; r < ds.rows.size(); ++r) band->rows << QString::fromStdString(rowTmpl.render(rowData(ds, r)));
+            if (!rowTmpl.is_valid()) {
+                out.html = errorPage(data.templateName, rowTmpl.error_message());
+                return out;
+            }
+            const QString before = out.html.left(at);
+            band->rest = out.html.mid(at + BandMark.size());
+            out.html = before + band->rows.join(QString()) + band->rest;
+            const qsizetype table = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
+            const qsizetype body = before.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
+            const qsizetype bodyEnd = body < 0 ? -1 : before.indexOf(u'>', body);
+            if (bodyEnd >= 0 && bodyEnd < table &&
+                band->rest.contains(QStringLiteral("</table"), Qt::CaseInsensitive)) {
+                band->head = before.left(bodyEnd + 1);
+                band->first = before.mid(bodyEnd + 1, table - bodyEnd - 1);
+                band->tableOpen = before.mid(table);
+                out.band = std::move(band);
+            }
+        }
+    }
     const auto tags = metaTags(out.html);
     out.layout = layoutOf(tags);
     out.footer = tags.value(QStringLiteral("footer"));
@@ -280,62 +402,460 @@ RenderedReport renderReport(const ReportData& data) {
     return out;
 }
 
+namespace {
+
+// Sets report HTML for one device: the fonts, wrapping and style sheet every page shares.
+class Typesetter {
+public:
+    explicit Typesetter(QPaintDevice* device, double width) : device_(device), width_(width), css_(styleSheet()) {}
+
+    // A document as wide as the page and as long as its content (no page breaks).
+    std::unique_ptr<QTextDocument> column(const QString& html) const {
+        auto doc = blank();
+        doc->setHtml(html);
+        doc->setTextWidth(width_);
+        return doc;
+    }
+    // A document broken into pages of the given size.
+    std::unique_ptr<QTextDocument> paged(const QString& html, const QSizeF& page) const {
+        auto doc = blank();
+        doc->setHtml(html);
+        doc->setPageSize(page);
+        return doc;
+    }
+
+private:
+    std::unique_ptr<QTextDocument> blank() const {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDocumentMargin(0);
+        doc->setDefaultFont(bodyFont(10));
+        // Lines break between words only, so a number or a date never splits across lines; a table column
+        // widens to its longest word.
+        QTextOption wrapping = doc->defaultTextOption();
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        doc->setDefaultTextOption(wrapping);
+        doc->setDefaultStyleSheet(css_);
+        // Laid out for the device, so fonts keep their size in points and pixel lengths are scaled to it.
+        doc->documentLayout()->setPaintDevice(device_);
+        return doc;
+    }
+
+    QPaintDevice* device_;
+    double width_;
+    QString css_;
+};
+
+// The page's foot: the rule, the footer text and "Page n of m".
+class PageFoot {
+public:
+    PageFoot(const RenderedReport& report, QPaintDevice* device)
+        : report_(report), font_(bodyFont(7.5)), metrics_(font_, device), page_(device->width(), device->height()) {}
+
+    double height() const { return report_.footer.isEmpty() ? 0 : metrics_.height() * 2.2; }
+    QSizeF body() const { return {page_.width(), page_.height() - height()}; }
+
+    void draw(QPainter& painter, int page, int pages) const {
+        if (report_.footer.isEmpty()) return;
+        painter.save();
+        painter.setFont(font_);
+        painter.setPen(QColor(0x55, 0x5f, 0x6d));
+        const double rule = page_.height() - metrics_.height() * 1.6;
+        painter.drawLine(QPointF(0, rule), QPointF(page_.width(), rule));
+        const QRectF line(0, page_.height() - metrics_.height() * 1.2, page_.width(), metrics_.height() * 1.2);
+        if (report_.pageNumbers) {
+            const QString number = QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+            const double numberWidth = metrics_.horizontalAdvance(number) * 1.1;
+            painter.drawText(line.adjusted(0, 0, -numberWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics_.elidedText(report_.footer, Qt::ElideRight, line.width() - numberWidth * 1.2));
+            painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
+        } else {
+            painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
+                             metrics_.elidedText(report_.footer, Qt::ElideRight, line.width()));
+        }
+        painter.restore();
+    }
+
+private:
+    const RenderedReport& report_;
+    QFont font_;
+    QFontMetricsF metrics_;
+    QSizeF page_;
+};
+
+// Draws one page of a document broken into pages of the body's size.
+void drawPage(QPainter& painter, QTextDocument& doc, int index, const QSizeF& body) {
+    painter.save();
+    const QRectF clip(0, index * body.height(), body.width(), body.height());
+    painter.translate(0, -clip.top());
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+// The list's table: the last one of the page (what comes before it may hold tables of its own).
+QTextTable* listTable(QTextDocument& doc) {
+    const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it)
+        if (auto* t = qobject_cast<QTextTable*>(*it)) return t;
+    return nullptr;
+}
+
+const QString TableEnd = QStringLiteral("</table></body></html>");
+
+// How many table rows a row of a list prints.
+int tableRowsIn(const QString& html) {
+    int rows = 0;
+    for (qsizetype at = html.indexOf(QLatin1String("<tr"), 0, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(QLatin1String("<tr"), at + 3, Qt::CaseInsensitive)) {
+        const qsizetype after = at + 3;
+        if (after >= html.size() || html[after] == u'>' || html[after].isSpace()) ++rows;
+    }
+    return rows;
+}
+
+// A long list set a page at a time: the rows are measured in slices, shared out over pages, and each
+// page is laid out alone, with the list's headings, so the work grows with the rows and not with the
+// rows times the pages.
+class BandPages {
+public:
+    BandPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body)
+        : band_(band), set_(set), device_(device), body_(body) {}
+
+    // Shares the rows out; false when they cannot be set this way (the whole report is laid out at once).
+    bool plan() {
+        const int n = int(band_.rows.size());
+        auto empty = set_.column(band_.head + band_.tableOpen + TableEnd);
+        // A table without heading rows and without rows may leave no table at all.
+        const QTextTable* heading = listTable(*empty);
+        headingRows_ = heading ? heading->rows() : 0;
+        if (planPlain()) return true;
+        plain_ = false;
+        pages_.clear();
+        kinds_.clear();
+        kindOf_.clear();
+        texts_.clear();
+        headings_.clear();
+        const double otherFixed = empty->size().height();
+        const double firstFixed = set_.column(band_.head + band_.first + band_.tableOpen + TableEnd)->size().height();
+
+        std::vector<double> heights(size_t(n), 0);
+        constexpr int Slice = 200;
+        for (int a = 0; a < n; a += Slice) {
+            // One row more than measured: a row's height is where the next one starts.
+            const int b = std::min(n, a + Slice + 1);
+            auto doc = set_.column(page(a, b, false) + TableEnd);
+            QTextTable* table = listTable(*doc);
+            if (!table) return false;
+            // The table row each row of the list starts at (a row may print more than one, or none).
+            std::vector<int> starts;
+            int line = headingRows_;
+            for (int r = a; r < b; ++r) {
+                starts.push_back(line);
+                line += tableRowsIn(band_.rows[r]);
+            }
+            if (line != table->rows()) return false;
+            const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+            auto top = [&](int i) {
+                if (starts[size_t(i)] >= table->rows()) return doc->size().height();
+                return layout->blockBoundingRect(table->cellAt(starts[size_t(i)], 0).firstCursorPosition().block()).top();
+            };
+            for (int i = 0; i < b - a; ++i) {
+                const double next = i + 1 < b - a ? top(i + 1) : doc->size().height();
+                if (a + i < n && (i < Slice || b == n)) heights[size_t(a + i)] = next - top(i);
+            }
+        }
+
+        // A little room to spare, so that rounding never pushes a row past the foot.
+        const double room = body_.height() * 0.995;
+        int r = 0;
+        while (r < n) {
+            const int from = r;
+            double used = pages_.empty() ? firstFixed : otherFixed;
+            while (r < n && used + heights[size_t(r)] <= room) used += heights[size_t(r++)];
+            // A page that cannot hold a single row: the report is laid out as a whole instead.
+            if (r == from) return false;
+            pages_.push_back({from, r});
+        }
+        last_ = lastDocument();
+        return true;
+    }
+
+    int pageCount() const { return int(pages_.size()) - 1 + last_->pageCount(); }
+
+    void paint(QPainter& painter, QPagedPaintDevice* device, const PageFoot& foot) {
+        int total = pageCount();
+        for (size_t i = 0; i + 1 < pages_.size(); ++i) {
+            if (i > 0) device->newPage();
+            Span& p = pages_[i];
+            if (plain_) {
+                drawPlain(painter, p, i == 0);
+                foot.draw(painter, int(i) + 1, total);
+                continue;
+            }
+            auto doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
+            // Measured apart, rows may come out a little taller together: what does not fit goes on.
+            bool carried = false;
+            while (doc->size().height() > body_.height() && p.to - p.from > 1) {
+                --p.to;
+                carried = true;
+                doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
+            }
+            if (carried) {
+                pages_[i + 1].from = p.to;
+                if (i + 2 == pages_.size()) last_ = lastDocument();
+                total = std::max(total, pageCount());
+            }
+            drawPage(painter, *doc, 0, body_);
+            foot.draw(painter, int(i) + 1, total);
+        }
+        const int before = int(pages_.size()) - 1;
+        for (int i = 0; i < last_->pageCount(); ++i) {
+            if (before + i > 0) device->newPage();
+            drawPage(painter, *last_, i, body_);
+            foot.draw(painter, before + i + 1, total);
+        }
+    }
+
+private:
+    struct Span {
+        int from, to;
+    };
+
+    // How one cell of a kind of row prints, as a laid-out sample of the row shows it.
+    struct PlainCell {
+        QRectF area;  // the cell's box in the row, for its background
+        double left = 0, width = 0, baseline = 0;
+        Qt::Alignment align;
+        QFont font;
+        QColor color;
+        QBrush background;
+        double bottomBorder = 0;
+        QBrush borderBrush;
+    };
+    // A kind of row: the same markup, other texts.
+    struct PlainKind {
+        double pitch = 0;
+        double offset = 0;  // from the row's top to its first cell's text
+        std::vector<PlainCell> cells;
+        std::vector<QFontMetricsF> metrics;
+    };
+
+    // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
+    // "<td ...>text</td>" with no markup inside.
+    bool splitRow(const QString& row, QString& kind, QStringList& texts) const {
+        static const QRegularExpression whole(QStringLiteral("^\\s*(<tr(?:\\s[^>]*)?>)((?:\\s*<td(?:\\s[^>]*)?>[^<]*</td>)+)\\s*</tr>\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression cell(QStringLiteral("<td((?:\\s[^>]*)?)>([^<]*)</td>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = whole.match(row);
+        if (!m.hasMatch()) return false;
+        kind = m.captured(1);
+        texts.clear();
+        for (auto c = cell.globalMatch(m.capturedView(2)); c.hasNext();) {
+            const auto match = c.next();
+            kind += QStringLiteral("<td") + match.captured(1) + u'>';
+            texts << unescapeHtml(match.captured(2)).simplified();
+        }
+        return true;
+    }
+
+    // Lays out a sample of a kind of row (the row twice under the table's headings) and reads where
+    // and how each cell prints. False when the row does not come out as plain cells.
+    bool sample(const QString& row, PlainKind& kind) const {
+        auto doc = set_.column(band_.head + band_.tableOpen + row + row + TableEnd);
+        QTextTable* table = listTable(*doc);
+        if (!table || table->rows() != headingRows_ + 2) return false;
+        const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        const QRectF frame = layout->frameBoundingRect(table);
+        const int columns = table->columns();
+        std::vector<QRectF> boxes;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(headingRows_, c);
+            if (cell.columnSpan() != 1 || cell.rowSpan() != 1) return false;
+            boxes.push_back(layout->blockBoundingRect(cell.firstCursorPosition().block()));
+        }
+        const double top = boxes[0].top();
+        kind.pitch = layout->blockBoundingRect(table->cellAt(headingRows_ + 1, 0).firstCursorPosition().block()).top() - top;
+        if (kind.pitch <= 0) return false;
+        // Padding above and below the text is alike: the row starts half the spare height above it.
+        kind.offset = (kind.pitch - boxes[0].height()) / 2;
+        const double rowTop = top - kind.offset;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(headingRows_, c);
+            const QTextBlock block = cell.firstCursorPosition().block();
+            PlainCell out;
+            const double left = c == 0 ? frame.left() : (boxes[size_t(c - 1)].right() + boxes[size_t(c)].left()) / 2;
+            // The last cell ends as far past its text as the first begins before it.
+            const double right = c + 1 == columns ? boxes[size_t(c)].right() + (boxes[0].left() - frame.left())
+                                                  : (boxes[size_t(c)].right() + boxes[size_t(c + 1)].left()) / 2;
+            out.area = QRectF(left, 0, right - left, kind.pitch);
+            out.left = boxes[size_t(c)].left();
+            out.width = boxes[size_t(c)].width();
+            const QTextCharFormat format = block.begin() != block.end() ? block.begin().fragment().charFormat() : block.charFormat();
+            out.font = format.font().resolve(doc->defaultFont());
+            out.color = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color();
+            out.align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            out.background = cf.background();
+            out.bottomBorder = cf.bottomBorder() * device_->logicalDpiY() / 96.0;
+            out.borderBrush = cf.bottomBorderBrush();
+            const QFontMetricsF metrics(out.font, device_);
+            out.baseline = boxes[size_t(c)].top() - rowTop + (boxes[size_t(c)].height() - metrics.height()) / 2 + metrics.ascent();
+            kind.cells.push_back(out);
+            kind.metrics.push_back(metrics);
+        }
+        return true;
+    }
+
+    // Where the list's rows start under the headings (and on the first page, what comes before).
+    bool headingHeight(const QString& before, const PlainKind& kind, double& height) {
+        auto doc = set_.column(before + band_.tableOpen + band_.rows[0] + TableEnd);
+        QTextTable* table = listTable(*doc);
+        if (!table || table->rows() <= headingRows_) return false;
+        height = doc->documentLayout()->blockBoundingRect(table->cellAt(headingRows_, 0).firstCursorPosition().block()).top() -
+                 kind.offset;
+        headings_.push_back(std::move(doc));
+        return true;
+    }
+
+    // Lists of plain rows: each kind of row laid out once, every row drawn from it.
+    bool planPlain() {
+        const int n = int(band_.rows.size());
+        QHash<QString, int> known;
+        QString key;
+        QStringList texts;
+        kindOf_.reserve(size_t(n));
+        texts_.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            if (!splitRow(band_.rows[r], key, texts)) return false;
+            auto it = known.constFind(key);
+            if (it == known.cend()) {
+                PlainKind kind;
+                if (!sample(band_.rows[r], kind)) return false;
+                it = known.insert(key, int(kinds_.size()));
+                kinds_.push_back(std::move(kind));
+            }
+            const PlainKind& kind = kinds_[size_t(*it)];
+            if (texts.size() != qsizetype(kind.cells.size())) return false;
+            // A text wider than its cell would wrap: the row is not one line.
+            for (int c = 0; c < texts.size(); ++c)
+                if (kind.metrics[size_t(c)].horizontalAdvance(texts[c]) > kind.cells[size_t(c)].width + 0.5) return false;
+            kindOf_.push_back(*it);
+            texts_ << texts;
+        }
+        const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
+        if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) ||
+            !headingHeight(band_.head, firstKind, otherTop_))
+            return false;
+        int r = 0;
+        while (r < n) {
+            const int from = r;
+            double used = pages_.empty() ? firstTop_ : otherTop_;
+            while (r < n && used + kinds_[size_t(kindOf_[size_t(r)])].pitch <= body_.height())
+                used += kinds_[size_t(kindOf_[size_t(r++)])].pitch;
+            if (r == from) return false;
+            pages_.push_back({from, r});
+        }
+        plain_ = true;
+        last_ = lastDocument();
+        return true;
+    }
+
+    void drawPlain(QPainter& painter, const Span& p, bool first) const {
+        const double top = first ? firstTop_ : otherTop_;
+        painter.save();
+        const QRectF heading(0, 0, body_.width(), top);
+        painter.setClipRect(heading);
+        QAbstractTextDocumentLayout::PaintContext context;
+        // The sample row under the headings is left out: its text must not reach the page.
+        context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
+        headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        painter.restore();
+        double y = top;
+        for (int r = p.from; r < p.to; ++r) {
+            const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
+            const QStringList& texts = texts_[r];
+            for (size_t c = 0; c < kind.cells.size(); ++c) {
+                const PlainCell& cell = kind.cells[c];
+                if (cell.background.style() != Qt::NoBrush) painter.fillRect(cell.area.translated(0, y), cell.background);
+                if (cell.bottomBorder > 0) {
+                    const QRectF area = cell.area.translated(0, y);
+                    painter.fillRect(QRectF(area.left(), area.bottom() - cell.bottomBorder, area.width(), cell.bottomBorder),
+                                     cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush);
+                }
+                const QString& text = texts[qsizetype(c)];
+                if (text.isEmpty()) continue;
+                double x = cell.left;
+                const double advance = kind.metrics[c].horizontalAdvance(text);
+                if (cell.align & Qt::AlignRight) x += cell.width - advance;
+                else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
+                painter.setFont(cell.font);
+                painter.setPen(cell.color);
+                painter.drawText(QPointF(x, y + cell.baseline), text);
+            }
+            y += kind.pitch;
+        }
+    }
+
+    bool plain_ = false;
+    std::vector<PlainKind> kinds_;
+    std::vector<int> kindOf_;
+    QList<QStringList> texts_;
+    double firstTop_ = 0, otherTop_ = 0;
+    std::vector<std::unique_ptr<QTextDocument>> headings_;
+
+    // The HTML of a page up to its rows: the report's head, on the first page what comes before the
+    // list, the list's table with its headings, and the rows.
+    QString page(int from, int to, bool first) const {
+        QString html = band_.head;
+        if (first) html += band_.first;
+        html += band_.tableOpen;
+        for (int r = from; r < to; ++r) html += band_.rows[r];
+        return html;
+    }
+
+    // The last page's rows and everything after them, broken into pages as they come.
+    std::unique_ptr<QTextDocument> lastDocument() const {
+        const Span& p = pages_.back();
+        return set_.paged(page(p.from, int(band_.rows.size()), pages_.size() == 1) + band_.rest, body_);
+    }
+
+    const RowBand& band_;
+    const Typesetter& set_;
+    QPaintDevice* device_;
+    QSizeF body_;
+    int headingRows_ = 0;
+    std::vector<Span> pages_;
+    std::unique_ptr<QTextDocument> last_;
+};
+
+}  // namespace
+
 int paintReport(const RenderedReport& report, QPagedPaintDevice* device) {
     QPainter painter;
     if (!painter.begin(device)) return 0;
     if (report.html.isEmpty()) return 1;
 
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(bodyFont(10));
-    // Lines break between words only, so a number or a date never splits across lines; a table column
-    // widens to its longest word.
-    QTextOption wrapping = doc.defaultTextOption();
-    wrapping.setWrapMode(QTextOption::WordWrap);
-    doc.setDefaultTextOption(wrapping);
-    doc.setDefaultStyleSheet(styleSheet());
-    // Laid out for the device, so fonts keep their size in points and pixel lengths are scaled to it.
-    doc.documentLayout()->setPaintDevice(device);
-    doc.setHtml(report.html);
+    const PageFoot foot(report, device);
+    const QSizeF body = foot.body();
+    const Typesetter set(device, body.width());
 
-    const QFont footerFont = bodyFont(7.5);
-    const QFontMetricsF footerMetrics(footerFont, device);
-    const double footerHeight = report.footer.isEmpty() ? 0 : footerMetrics.height() * 2.2;
-    const QSizeF page(device->width(), device->height());
-    const QSizeF body(page.width(), page.height() - footerHeight);
-    doc.setPageSize(body);
-    const int pages = doc.pageCount();
+    if (report.band) {
+        BandPages band(*report.band, set, device, body);
+        if (band.plan()) {
+            band.paint(painter, device, foot);
+            return band.pageCount();
+        }
+    }
 
+    auto doc = set.paged(report.html, body);
+    const int pages = doc->pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0) device->newPage();
-        painter.save();
-        const QRectF clip(0, i * body.height(), body.width(), body.height());
-        painter.translate(0, -clip.top());
-        painter.setClipRect(clip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip;
-        doc.documentLayout()->draw(&painter, context);
-        painter.restore();
-
-        if (!report.footer.isEmpty()) {
-            painter.save();
-            painter.setFont(footerFont);
-            painter.setPen(QColor(0x55, 0x5f, 0x6d));
-            const double rule = page.height() - footerMetrics.height() * 1.6;
-            painter.drawLine(QPointF(0, rule), QPointF(page.width(), rule));
-            const QRectF line(0, page.height() - footerMetrics.height() * 1.2, page.width(), footerMetrics.height() * 1.2);
-            if (report.pageNumbers) {
-                const QString number = QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages);
-                const double numberWidth = footerMetrics.horizontalAdvance(number) * 1.1;
-                painter.drawText(line.adjusted(0, 0, -numberWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                                 footerMetrics.elidedText(report.footer, Qt::ElideRight, line.width() - numberWidth * 1.2));
-                painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, number);
-            } else {
-                painter.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter,
-                                 footerMetrics.elidedText(report.footer, Qt::ElideRight, line.width()));
-            }
-            painter.restore();
-        }
+        drawPage(painter, *doc, i, body);
+        foot.draw(painter, i + 1, pages);
     }
     return pages;
 }
@@ -399,12 +919,14 @@ QDateTime reportTime() {
 }
 }  // namespace
 
-ReportData HtmlReportEngine::snapshot() const {
+ReportData HtmlReportEngine::snapshot(bool everyColumn) const {
     ReportData data;
     data.templateName = name_;
     data.templateFile = file_;
     data.templateText = text_;
-    for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it) data.datasets.insert(it.key(), readDataset(it.value()));
+    const QSet<QString> used = everyColumn ? QSet<QString>() : namesUsed(text_);
+    for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it)
+        data.datasets.insert(it.key(), everyColumn ? readDataset(it.value()) : readDataset(it.value(), used));
     data.values = values_;
     data.printed = reportTime();
     return data;

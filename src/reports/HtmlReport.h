@@ -5,8 +5,10 @@
 #include <QMap>
 #include <QPageLayout>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "data/TableObject.h"
 #include "reports/ReportEngine.h"
@@ -28,6 +30,10 @@ struct DatasetRows {
 // Reads the rows a table object selects now, without moving its cursor. A closed table object has none.
 // Amounts print with two decimals, other numbers in their shortest form.
 DatasetRows readDataset(const TableObject* table);
+// The same, with only the named columns' texts read (the others are listed, and empty).
+DatasetRows readDataset(const TableObject* table, const QSet<QString>& columns);
+// Every name a template's tags use, each part of a dotted name and of a "Column=Text" flag on its own.
+QSet<QString> namesUsed(const QString& templateText);
 
 // Everything a report is made of at the moment it is produced.
 struct ReportData {
@@ -39,6 +45,15 @@ struct ReportData {
     QDateTime printed;
 };
 
+// A long list of a report, set a page at a time: the report's HTML cut where the list's rows go.
+struct RowBand {
+    QString head;       // up to and including <body>: every page starts with it
+    QString first;      // what the first page prints before the list's table
+    QString tableOpen;  // the list's <table> and its heading rows, printed again on every page
+    QStringList rows;   // the rows, each as its table rows ("<tr>...</tr>")
+    QString rest;       // after the rows: the table's last rows, its end and the rest of the report
+};
+
 // A report rendered to HTML, with the page it asks for.
 struct RenderedReport {
     QString title;
@@ -46,6 +61,8 @@ struct RenderedReport {
     QPageLayout layout;
     QString footer;  // printed on every page with the page number; empty: no footer
     bool pageNumbers = true;
+    // Set for a list long enough to be set a page at a time; html holds the whole report either way.
+    std::shared_ptr<const RowBand> band;
 };
 
 // Renders the template with the data. What a template sees:
@@ -64,6 +81,8 @@ struct RenderedReport {
 // "orientation" (portrait, landscape), "margins" (millimetres: all, or top right bottom left), "footer"
 // (text printed at the foot of every page with "Page n of m") and "page-numbers" ("off": the footer is
 // printed centred, without the page number, as the foot of a letter).
+// A dataset of many rows printed by one section of table rows alone ({{#Name}}<tr>...</tr>{{/Name}} inside
+// a <table>, naming only the row's own columns) is set a page at a time, its table's headings repeated.
 RenderedReport renderReport(const ReportData& data);
 
 // Lays the report out on the device's pages (its page layout as set) and paints them; returns the number
@@ -92,9 +111,10 @@ public:
     const QString& templateFile() const { return file_; }
     QStringList datasetNames() const { return datasets_.keys(); }
 
-    // The template and the datasets' rows as they are now.
-    ReportData snapshot() const;
-    RenderedReport render() const { return renderReport(snapshot()); }
+    // The template and the datasets' rows as they are now: every column, or (printing) only the columns
+    // the template names.
+    ReportData snapshot(bool everyColumn = true) const;
+    RenderedReport render() const { return renderReport(snapshot(false)); }
 
 private:
     QStringList folders_;

@@ -194,33 +194,49 @@ TEST_P(Reports, ManyRowsRunOnOverNumberedPagesWithTheHeadingsRepeated) {
         lent->insert();
         lent->set(QStringLiteral("GuestLastName"), QStringLiteral("Guest%1").arg(i, 3, 10, QLatin1Char('0')));
         lent->set(QStringLiteral("TotalValue"), QStringLiteral("1.25"));
+        // Some rows are several lines tall.
+        if (i % 7 == 0) lent->set(QStringLiteral("ItemComments"), QStringLiteral("left at the desk\nsigned\nreturned late"));
         lent->post();
     }
-    templateFile(QStringLiteral("List.html"),
-                 QStringLiteral("<html><head><meta name=\"footer\" content=\"Lent items · {{count.Lent}}\"></head><body>"
-                                "<table class=\"grid\" width=\"100%\"><thead><tr><th>Guest Heading</th><th>Value</th></tr></thead>"
-                                "{{#Lent}}<tr class=\"{{_stripe}}\"><td>{{GuestLastName}}</td><td>{{TotalValue}}</td></tr>{{/Lent}}"
-                                "<tr class=\"total\"><td>Total</td><td>{{total.Lent.TotalValue}}</td></tr></table></body></html>"));
-    engine.addDataset(QStringLiteral("Lent"), lent);
-    engine.loadFromFile(QStringLiteral("List.fr3"));
-    engine.showPreview();
+    // Rows of one line each, and rows of which some are several lines tall.
+    for (const QString& note : {QStringLiteral("{{ItemStatus}}"), QStringLiteral("{{ItemComments}}")}) {
+        SCOPED_TRACE(note.toStdString());
+        templateFile(QStringLiteral("List.html"),
+                     QStringLiteral("<html><head><meta name=\"footer\" content=\"Lent items · {{count.Lent}}\"></head><body>"
+                                    "<table class=\"masthead\" width=\"100%\"><tr><td>Items lent this year</td></tr></table>"
+                                    "<table class=\"grid\" width=\"100%\"><thead><tr><th>Guest Heading</th><th>Value</th><th>Note</th></tr></thead>"
+                                    "{{#Lent}}<tr class=\"{{_stripe}}\"><td>{{GuestLastName}}</td><td class=\"right\">{{TotalValue}}</td><td>%1</td></tr>{{/Lent}}"
+                                    "<tr class=\"total\"><td>Total</td><td>{{total.Lent.TotalValue}}</td><td></td></tr></table>"
+                                    "{{^Lent}}<p>Nothing lent</p>{{/Lent}}<p>End of the list</p></body></html>")
+                         .arg(note));
+        engine.addDataset(QStringLiteral("Lent"), lent);
+        engine.loadFromFile(QStringLiteral("List.fr3"));
+        engine.showPreview();
 
-    const QString pdf = engine.last().pdfFile;
-    const int pages = pdfPageCount(pdf);
-    EXPECT_GE(pages, 4);
-    EXPECT_EQ(engine.last().pages, pages);
-    QString all;
-    for (int p = 1; p <= pages; ++p) {
-        const QString page = pdfPageText(pdf, p);
-        EXPECT_TRUE(page.contains(QStringLiteral("Guest Heading"))) << "page " << p;
-        EXPECT_TRUE(page.contains(QStringLiteral("Lent items · 260"))) << "page " << p;
-        EXPECT_TRUE(page.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages))) << "page " << p;
-        all += page;
+        const QString pdf = engine.last().pdfFile;
+        const int pages = pdfPageCount(pdf);
+        EXPECT_GE(pages, 4);
+        EXPECT_EQ(engine.last().pages, pages);
+        QString all;
+        for (int p = 1; p <= pages; ++p) {
+            const QString page = pdfPageText(pdf, p);
+            EXPECT_TRUE(page.contains(QStringLiteral("Guest Heading"))) << "page " << p;
+            EXPECT_TRUE(page.contains(QStringLiteral("Lent items · 260"))) << "page " << p;
+            EXPECT_TRUE(page.contains(QStringLiteral("Page %1 of %2").arg(p).arg(pages))) << "page " << p;
+            all += page;
+        }
+        for (int i = 1; i <= rows; ++i)
+            EXPECT_EQ(all.count(QStringLiteral("Guest%1\n").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
+        EXPECT_EQ(all.count(QStringLiteral("returned late")), note.contains(QStringLiteral("Comments")) ? rows / 7 : 0);
+        // What comes before the list is printed once, on the first page; what comes after it, once at the end.
+        EXPECT_EQ(all.count(QStringLiteral("Items lent this year")), 1);
+        EXPECT_TRUE(pdfPageText(pdf, 1).contains(QStringLiteral("Items lent this year")));
+        EXPECT_FALSE(all.contains(QStringLiteral("Nothing lent")));
+        // (Text read back from a PDF comes column by column where a row has lines of more than one.)
+        EXPECT_EQ(all.count(QStringLiteral("Total")), 1);
+        EXPECT_TRUE(all.simplified().endsWith(QStringLiteral("325.00 End of the list Lent items · 260 Page %1 of %1").arg(pages)))
+            << all.right(200).toStdString();
     }
-    for (int i = 1; i <= rows; ++i)
-        EXPECT_EQ(all.count(QStringLiteral("Guest%1\n").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
-    EXPECT_TRUE(all.simplified().endsWith(QStringLiteral("Total 325.00 Lent items · 260 Page %1 of %1").arg(pages)))
-        << all.right(200).toStdString();
 }
 
 TEST_P(Reports, TheTemplateChoosesItsPage) {
