@@ -10,30 +10,18 @@
 #include "forms/StatusPanels.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
+#include "schedule/ScheduleForm.h"
 #include "schedule/fSchedule.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using scheduleform::message;
+using scheduleform::named;
+using scheduleform::s;
 
 QPushButton* button(const char* name, const char* caption) {
-    auto* b = named(new QPushButton(s(caption)), name);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-void message(const char* text) {
-    services().dialogs->message(s(text));
+    return scheduleform::button(name, caption, QSize(0, 30));
 }
 
 QDateEdit* datePicker(const char* name) {

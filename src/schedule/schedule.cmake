@@ -5,7 +5,7 @@ target_sources(tavolin_core PRIVATE
     schedule/UserReports.cpp schedule/UserReports.h
 )
 target_sources(tavolin_ui PRIVATE
-    schedule/ScheduleParts.cpp schedule/ScheduleParts.h
+    schedule/ScheduleParts.cpp schedule/ScheduleParts.h schedule/ScheduleForm.h
     schedule/fSchedule.cpp schedule/fSchedule.h
     schedule/fScheduleAttendance.cpp schedule/fScheduleAttendance.h
     schedule/fUser_Attendance_Tracking.cpp schedule/fUser_Attendance_Tracking.h
