@@ -23,6 +23,7 @@
 #include "platform/MachineServices.h"
 #include "reports/HtmlReport.h"
 
+#include "BenchRows.h"
 #include "BenchWindow.h"
 
 using namespace tavolin;
@@ -47,40 +48,8 @@ public:
     bool isConnected() const override { return true; }
 };
 
-void run(Connection& c, const QString& sql, const QVariantList& binds = {}) {
-    c.run({sql, binds}).finish();
-}
-
-// Many rows in one statement per hundred, inside one transaction: only the loading does this.
-void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows) {
-    const TableDef& def = *Catalogue::instance().table(Database::Property, table);
-    const Dialect& d = c.dialect();
-    const QStringList cols = rows.first().keys();
-    QStringList quotedCols;
-    for (const QString& col : cols) quotedCols << d.quote(col);
-    const QString one =
-        QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    c.execute(c.engine() == Engine::SQLite ? QStringLiteral("BEGIN") : QStringLiteral("START TRANSACTION"));
-    QVariantList values;
-    int n = 0;
-    auto flush = [&] {
-        if (n == 0)
-            return;
-        run(c,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quotedCols.join(u',')) +
-                QStringList(n, one).join(u','),
-            values);
-        values.clear();
-        n = 0;
-    };
-    for (const QVariantMap& row : rows) {
-        for (const QString& col : cols) values << d.toStored(def.column(col)->type, row.value(col));
-        if (++n == 100)
-            flush();
-    }
-    flush();
-    c.execute(QStringLiteral("COMMIT"));
-}
+using bench::insertRows;
+using bench::run;
 
 QString day(int daysBack) {
     return dateText(LastDay.addDays(-daysBack));

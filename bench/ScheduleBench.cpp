@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "BenchRows.h"
 #include "BenchWindow.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
@@ -40,39 +41,11 @@ public:
     QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
 };
 
-void run(Connection& c, const QString& sql, const QVariantList& binds = {}) {
-    c.run({sql, binds}).finish();
-}
+using bench::run;
 
-// Many rows in one statement per hundred, inside one transaction: only the loading does this.
+// Fifty rows a statement.
 void insertRows(Connection& c, const QString& table, const QList<QVariantMap>& rows) {
-    const TableDef& def = *Catalogue::instance().table(Database::Property, table);
-    const Dialect& d = c.dialect();
-    const QStringList cols = rows.first().keys();
-    QStringList quotedCols;
-    for (const QString& col : cols) quotedCols << d.quote(col);
-    const QString one =
-        QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(u',') + QLatin1Char(')');
-    c.execute(c.engine() == Engine::SQLite ? QStringLiteral("BEGIN") : QStringLiteral("START TRANSACTION"));
-    QVariantList values;
-    int n = 0;
-    auto flush = [&] {
-        if (n == 0)
-            return;
-        run(c,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(d.quote(def.name), quotedCols.join(u',')) +
-                QStringList(n, one).join(u','),
-            values);
-        values.clear();
-        n = 0;
-    };
-    for (const QVariantMap& row : rows) {
-        for (const QString& col : cols) values << d.toStored(def.column(col)->type, row.value(col));
-        if (++n == 50)
-            flush();
-    }
-    flush();
-    c.execute(QStringLiteral("COMMIT"));
+    bench::insertRows(c, table, rows, 50);
 }
 
 QString department(int d) {
