@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <ctime>
 #include <iostream>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -37,9 +38,18 @@ namespace {
 QString s(const char* text) {
     return QString::fromLatin1(text);
 }
-constexpr int Properties = 1000;
+// TAVOLIN_BENCH_RATE_PROPERTIES takes a smaller company for a quick look or a profile (each count has
+// its own database).
+int Properties = 1000;
 constexpr int StoredDays = 365;
 const QDate Today(2026, 12, 11);
+
+// The CPU time this program has used, in seconds (the stand-in and the database server are apart).
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 QString hotelId(int p) {
     return QStringLiteral("H%1").arg(p, 4, 10, QLatin1Char('0'));
@@ -223,10 +233,12 @@ void downloadAll(benchmark::State& state, const DeploymentSettings& settings, Ti
         dashboard.loadToday(nullptr);
         const long long before = dm.RealConnection->statementsRun();
         service->reset();
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
         downloadAllRates(dashboard);
         const double total = double(t.nsecsElapsed()) / 1e9;
+        state.counters["cpu_ms_per_property"] = (cpuSeconds() - cpuBefore) * 1000 / Properties;
         if (service->calls != Properties * 7)
             state.SkipWithError("not every property was asked for");
         state.SetIterationTime(total);
@@ -266,10 +278,12 @@ void loadAll(benchmark::State& state, const DeploymentSettings& settings, const 
         Tf_Real_Revenue dashboard(dm);
         dashboard.loadToday(nullptr);
         const long long before = dm.RealConnection->statementsRun();
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
         loadAllRates(dashboard);
         const double total = double(t.nsecsElapsed()) / 1e9;
+        state.counters["cpu_ms_per_property"] = (cpuSeconds() - cpuBefore) * 1000 / Properties;
         auto* dialogs = static_cast<QuietDialogs*>(services().dialogs.get());
         if (dialogs->last != s("All properties successfully Updated!"))
             state.SkipWithError(dialogs->last.toStdString().c_str());
@@ -289,6 +303,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (const int count = qEnvironmentVariableIntValue("TAVOLIN_BENCH_RATE_PROPERTIES"); count > 1)
+        Properties = count;
     const QString folder = qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + s("/ratetools-bench-data"));
     QDir().mkpath(folder);
     QTemporaryDir temp;
@@ -308,7 +324,7 @@ int main(int argc, char** argv) {
     }
     for (DeploymentSettings& e : engines) {
         e.centralDatabase = s("RateToolsCentral");
-        e.corporateDatabase = s("RateToolsCorp_P1000");
+        e.corporateDatabase = s("RateToolsCorp_P") + QString::number(Properties);
     }
 
     Services services;
@@ -334,13 +350,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string engine = engineName(e.engine).toStdString();
-        benchmark::RegisterBenchmark((engine + "/Rates/DownloadAll1000").c_str(),
+        benchmark::RegisterBenchmark((engine + "/Rates/DownloadAll" + std::to_string(Properties)).c_str(),
                                      [e, service](benchmark::State& st) { downloadAll(st, e, service); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(1)
             ->Repetitions(repetitions);
-        benchmark::RegisterBenchmark((engine + "/Rates/LoadAll1000").c_str(),
+        benchmark::RegisterBenchmark((engine + "/Rates/LoadAll" + std::to_string(Properties)).c_str(),
                                      [e, workbooks](benchmark::State& st) { loadAll(st, e, workbooks); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()

@@ -96,13 +96,19 @@ QString informationRequest(const QString& prefix, const QString& hotelId) {
 
 CurlHotelService::CurlHotelService(bool verifyCertificates) : verifyCertificates_(verifyCertificates) {}
 
+CurlHotelService::~CurlHotelService() {
+    if (client_) curl_easy_cleanup(static_cast<CURL*>(client_));
+}
+
 QString CurlHotelService::GetURLAsString(const QString& address) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) throw HotelServiceError(QStringLiteral("The hotel service could not be called: out of memory."));
-    CURL* h = curl.get();
+    if (!client_) client_ = curl_easy_init();
+    if (!client_) throw HotelServiceError(QStringLiteral("The hotel service could not be called: out of memory."));
+    CURL* h = static_cast<CURL*>(client_);
+    // Every option of the last call is forgotten; its open connection is kept for this one.
+    curl_easy_reset(h);
 
     const QByteArray url = address.toUtf8();
     const long ms = long(timeout.count());
@@ -121,6 +127,9 @@ QString CurlHotelService::GetURLAsString(const QString& address) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyCertificates_ ? 2L : 0L);
 
     const CURLcode rc = curl_easy_perform(h);
+    // The client outlives this call: it keeps no pointer to its locals.
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
     const QString host = hostOf(address);
     if (rc == CURLE_OPERATION_TIMEDOUT) {
         throw HotelServiceError(

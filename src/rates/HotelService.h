@@ -48,12 +48,16 @@ public:
     HotelReply fetch(const QString& address) { return readHotelReply(GetURLAsString(address)); }
 };
 
-// The service over libcurl: a fresh client for every call, a plain GET without extra headers or
-// retries. Redirects are not followed.
+// The service over libcurl: a plain GET without extra headers or retries. Redirects are not followed.
+// The connection is kept open between calls (a download asks the service thousands of times), so only
+// the first call to a host pays for the TCP and TLS set-up; one the server has closed is opened again.
 class CurlHotelService final : public HotelService {
 public:
     // Server certificates are checked only when the deployment asks for it.
     explicit CurlHotelService(bool verifyCertificates = false);
+    ~CurlHotelService() override;
+    CurlHotelService(const CurlHotelService&) = delete;
+    CurlHotelService& operator=(const CurlHotelService&) = delete;
 
     QString GetURLAsString(const QString& address) override;
 
@@ -63,6 +67,8 @@ public:
 
 private:
     bool verifyCertificates_;
+    // The client of every call, with its open connections; made at the first call.
+    void* client_ = nullptr;
 };
 
 }  // namespace tavolin

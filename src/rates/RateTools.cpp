@@ -115,18 +115,21 @@ QHash<QString, StoredDay> storedDays(TDM& dm, const QString& property, const QSt
     QVariantList keys;
     for (const QString& d : dates) keys << d;
     TableObject week(s("QRateWeek"), dm.RealConnection);
+    // Unsorted, so the database seeks the week on its property-and-day index: sorted by ID, SQLite
+    // walks every stored day of the property instead. The first row of a date is picked here.
     week.setQuery(Select{s("TProperty_Revenue"),
                          Filter::eq(s("PropertyID"), property) && Filter::in(s("BusinessDate"), keys),
-                         {Order::asc(s("ID"))},
+                         {},
                          -1,
                          0,
                          {s("BusinessDate"), s("MLOS")}});
     week.open();
     QHash<QString, StoredDay> stored;
     for (week.first(); !week.eof(); week.next()) {
-        const QString date = week.text(s("BusinessDate"));
-        if (!stored.contains(date))
-            stored.insert(date, {week.integer(s("ID")), week.text(s("MLOS"))});
+        const qint64 id = week.integer(s("ID"));
+        StoredDay& day = stored[week.text(s("BusinessDate"))];
+        if (day.id == 0 || id < day.id)
+            day = {id, week.text(s("MLOS"))};
     }
     week.close();
     return stored;
