@@ -1,6 +1,5 @@
 #include "rates/HotelReply.h"
 
-#include <QDomDocument>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -11,8 +10,7 @@ namespace tavolin {
 
 namespace {
 
-// The service's replies are a few levels deep; the document model slows down quadratically with depth,
-// so a reply nested far deeper is refused before it is built.
+// The service's replies are a few levels deep: a reply nested far deeper is no reply of the service.
 constexpr int MaxDepth = 100;
 
 QString notReadable(const QString& why) {
@@ -26,107 +24,91 @@ QString excerpt(const QString& text) {
     return line.size() <= Length ? line : line.left(Length) + QStringLiteral("...");
 }
 
-QString localName(const QDomElement& e) {
-    const QString tag = e.tagName();
-    return tag.mid(tag.lastIndexOf(u':') + 1);
-}
-
-// Child element n (from 0); a null element when there are fewer.
-QDomElement child(const QDomElement& parent, int n) {
-    if (parent.isNull()) return {};
-    for (QDomElement c = parent.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (n-- == 0) return c;
-    }
-    return {};
-}
-
-QString textOf(const QDomElement& e) { return e.isNull() ? QString() : e.text().trimmed(); }
-
-// Every element of the document in document order, without recursion.
-QList<QDomElement> elementsInOrder(const QDomDocument& doc) {
-    QList<QDomElement> out;
-    QDomNode n = doc.firstChild();
-    while (!n.isNull()) {
-        if (n.isElement()) out.append(n.toElement());
-        if (n.hasChildNodes()) {
-            n = n.firstChild();
-            continue;
-        }
-        while (!n.isNull() && n.nextSibling().isNull()) n = n.parentNode();
-        if (!n.isNull()) n = n.nextSibling();
-    }
-    return out;
-}
-
-// The document model keeps attributes unordered, but offers name their rate by position. The attributes
-// of each element are read once more in document order and matched to the elements by their position in
-// document order.
-class OrderedAttributes {
+// A reply read in one pass: its elements in document order, each with its children, its attributes
+// in the order the reply wrote them, and its text (the text of everything inside it, as one string).
+class Elements {
 public:
-    OrderedAttributes(QList<QDomElement> elements, QList<QXmlStreamAttributes> attributes)
-        : elements_(std::move(elements)), attributes_(std::move(attributes)) {
-        // Both come from the same text, so they agree; if they ever did not, no attribute is trusted.
-        if (elements_.size() != attributes_.size()) attributes_.clear();
-    }
+    struct Element {
+        QString name;  // without a namespace prefix
+        QXmlStreamAttributes attributes;
+        QList<int> children;
+        qsizetype textFrom = 0;  // its text: text_ from textFrom to textTo
+        qsizetype textTo = 0;
+    };
 
-    // Attribute n (from 0) of an element, in the order the reply wrote them; empty when there is none.
-    QString value(const QDomElement& e, int n) {
-        if (e.isNull() || attributes_.isEmpty()) return {};
-        // Offers are read in document order, so the search goes on from the last element found.
-        const qsizetype count = elements_.size();
-        for (qsizetype k = 0; k < count; ++k) {
-            const qsizetype i = (cursor_ + k) % count;
-            if (elements_[i] == e) {
-                cursor_ = i;
-                const QXmlStreamAttributes& a = attributes_[i];
-                return n < a.size() ? a[n].value().toString() : QString();
+    explicit Elements(const QString& text) {
+        QXmlStreamReader reader(text);
+        reader.setNamespaceProcessing(false);
+        QList<int> open;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (open.size() >= MaxDepth) {
+                    throw HotelServiceError(notReadable(
+                        QStringLiteral("its elements are nested more than %1 levels deep.").arg(MaxDepth)));
+                }
+                const QStringView qualified = reader.qualifiedName();
+                Element e;
+                e.name = qualified.mid(qualified.lastIndexOf(u':') + 1).toString();
+                e.attributes = reader.attributes();
+                e.textFrom = text_.size();
+                const int index = int(elements_.size());
+                if (!open.isEmpty()) elements_[open.last()].children.append(index);
+                elements_.append(std::move(e));
+                open.append(index);
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (!open.isEmpty()) elements_[open.takeLast()].textTo = text_.size();
+            } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
+                // Text of white space alone between elements is layout, not content.
+                text_ += reader.text();
             }
         }
-        return {};
+        if (reader.hasError()) {
+            throw HotelServiceError(QStringLiteral("The hotel service's reply is not XML: %1 (line %2, column %3). "
+                                                   "The reply began: %4")
+                                        .arg(reader.errorString())
+                                        .arg(reader.lineNumber())
+                                        .arg(reader.columnNumber())
+                                        .arg(excerpt(text)));
+        }
+        if (elements_.isEmpty()) {
+            throw HotelServiceError(
+                QStringLiteral("The hotel service's reply is not XML: no element. The reply began: %1").arg(excerpt(text)));
+        }
+    }
+
+    int count() const { return int(elements_.size()); }
+    const Element& at(int e) const { return elements_[e]; }
+    // Child element n (from 0) of an element; -1 when there are fewer, or for element -1.
+    int child(int parent, int n) const {
+        if (parent < 0) return -1;
+        const QList<int>& c = elements_[parent].children;
+        return n < c.size() ? c[n] : -1;
+    }
+    // The element's text, trimmed; empty for element -1.
+    QString text(int e) const {
+        if (e < 0) return {};
+        return QStringView(text_).mid(elements_[e].textFrom, elements_[e].textTo - elements_[e].textFrom).trimmed().toString();
+    }
+    // Attribute n (from 0) of an element, in the order the reply wrote it; empty when there is none.
+    QString attribute(int e, int n) const {
+        if (e < 0) return {};
+        const QXmlStreamAttributes& a = elements_[e].attributes;
+        return n < a.size() ? a[n].value().toString() : QString();
     }
 
 private:
-    QList<QDomElement> elements_;
-    QList<QXmlStreamAttributes> attributes_;
-    qsizetype cursor_ = 0;
+    QList<Element> elements_;
+    QString text_;
 };
 
-// First pass over the text: checks it is XML of a sane depth and keeps each element's attributes in order.
-QList<QXmlStreamAttributes> readAttributes(const QString& text) {
-    QList<QXmlStreamAttributes> out;
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth > MaxDepth) {
-                throw HotelServiceError(notReadable(
-                    QStringLiteral("its elements are nested more than %1 levels deep.").arg(MaxDepth)));
-            }
-            out.append(reader.attributes());
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    if (reader.hasError()) {
-        throw HotelServiceError(QStringLiteral("The hotel service's reply is not XML: %1 (line %2, column %3). "
-                                               "The reply began: %4")
-                                    .arg(reader.errorString())
-                                    .arg(reader.lineNumber())
-                                    .arg(reader.columnNumber())
-                                    .arg(excerpt(text)));
-    }
-    return out;
-}
-
-RoomOffer readOffer(const QDomElement& offer, int number, OrderedAttributes& attributes) {
-    const QDomElement rateInfo = child(child(offer, 11), 0);
+RoomOffer readOffer(const Elements& reply, int offer, int number) {
+    const int rateInfo = reply.child(reply.child(offer, 11), 0);
     RoomOffer o;
-    o.rateText = attributes.value(child(rateInfo, 1), 1).trimmed();
-    o.roomType = textOf(child(offer, 2));
-    o.inventory = textOf(child(rateInfo, 6));
-    o.ratePolicy = textOf(child(rateInfo, 2));
+    o.rateText = reply.attribute(reply.child(rateInfo, 1), 1).trimmed();
+    o.roomType = reply.text(reply.child(offer, 2));
+    o.inventory = reply.text(reply.child(rateInfo, 6));
+    o.ratePolicy = reply.text(reply.child(rateInfo, 2));
     if (o.rateText.isEmpty()) throw HotelServiceError(notReadable(QStringLiteral("offer %1 has no rate.").arg(number)));
     bool ok = false;
     o.rate = QLocale::c().toDouble(o.rateText, &ok);
@@ -141,33 +123,17 @@ RoomOffer readOffer(const QDomElement& offer, int number, OrderedAttributes& att
 
 HotelReply readHotelReply(const QString& text) {
     if (text.trimmed().isEmpty()) throw HotelServiceError(QStringLiteral("The hotel service sent an empty reply."));
-    QList<QXmlStreamAttributes> attributes = readAttributes(text);
-
-    QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(text, &error, &line, &column)) {
-        throw HotelServiceError(QStringLiteral("The hotel service's reply is not XML: %1 (line %2, column %3). "
-                                               "The reply began: %4")
-                                    .arg(error)
-                                    .arg(line)
-                                    .arg(column)
-                                    .arg(excerpt(text)));
-    }
-    const QDomElement root = doc.documentElement();
-    QList<QDomElement> elements = elementsInOrder(doc);
+    const Elements elements(text);
+    constexpr int Root = 0;
 
     HotelReply reply;
-    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        reply.children.append(localName(c));
-    }
+    for (int c : elements.at(Root).children) reply.children.append(elements.at(c).name);
 
-    const QDomElement first = root.firstChildElement();
-    if (textOf(child(first, 0)) == QStringLiteral("-1")) {
+    const int first = elements.child(Root, 0);
+    if (elements.text(elements.child(first, 0)) == QStringLiteral("-1")) {
         reply.isError = true;
-        reply.errorCategory = textOf(child(first, 2));
-        reply.errorMessage = textOf(child(first, 5));
+        reply.errorCategory = elements.text(elements.child(first, 2));
+        reply.errorMessage = elements.text(elements.child(first, 5));
     }
 
     const std::pair<QString, QString*> named[] = {
@@ -182,20 +148,19 @@ HotelReply readHotelReply(const QString& text) {
         {QStringLiteral("checkInInstructions"), &reply.checkInInstructions},
     };
     bool found[std::size(named)] = {};
-    for (const QDomElement& e : elements) {
-        const QString n = localName(e);
+    for (int e = 0; e < elements.count(); ++e) {
+        const QString& n = elements.at(e).name;
         for (std::size_t i = 0; i < std::size(named); ++i) {
             if (!found[i] && n == named[i].first) {
                 found[i] = true;
-                *named[i].second = textOf(e);
+                *named[i].second = elements.text(e);
             }
         }
     }
 
-    OrderedAttributes ordered(std::move(elements), std::move(attributes));
     int number = 0;
-    for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (localName(c) == QStringLiteral("HotelRoomResponse")) reply.offers.append(readOffer(c, ++number, ordered));
+    for (int c : elements.at(Root).children) {
+        if (elements.at(c).name == QStringLiteral("HotelRoomResponse")) reply.offers.append(readOffer(elements, c, ++number));
     }
     return reply;
 }
