@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <iostream>
+#include <map>
 
 #include "BenchWindow.h"
 #include "data/Catalogue.h"
@@ -231,6 +233,7 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
                 }
                 bool print() override { return true; }
                 bool exportToPdf(const QString& f) override { return engine.exportToPdf(f); }
+                QSet<QString> templateNames() const override { return engine.templateNames(); }
                 PdfReports engine;
                 int& pages_;
             };
@@ -252,6 +255,90 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
     dispose();
     sv.reports = keep;
 }
+
+// The same rows read bare through QtSql, as the yardstick of the selection: the report's statement on a
+// connection of its own, every printed column's value taken as text.
+void allCertificatesBare(benchmark::State& state, Bench b) {
+    const certificates::ReportChoice& choice = certificates::reportChoices().last();
+    ReadingReports engine;
+    engine.loadFromFile(choice.templateName);
+    const Select select =
+        certificates::reportSelect(choice, LastDay.addDays(-Days), LastDay, {}, engine.templateNames());
+    Connection& hotel = *b.dm->HotelConnection;
+    hotel.connect();
+    const SqlFragment stmt =
+        select.render(hotel.dialect(), *Catalogue::instance().table(Database::Property, s("TCertificate")));
+    const bool text = hotel.dialect().engine() == Engine::MariaDB;
+    QString source;
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (name.startsWith(hotel.name() + u'#') &&
+            QSqlDatabase::database(name, false).driverName() == (text ? s("QMYSQL") : s("QSQLITE")))
+            source = name;
+    const QString bareName = s("bare-") + source;
+    QSqlDatabase db = QSqlDatabase::contains(bareName) ? QSqlDatabase::database(bareName)
+                                                       : QSqlDatabase::cloneDatabase(source, bareName);
+    if (!db.isOpen() && !db.open()) {
+        state.SkipWithError(db.lastError().text().toStdString().c_str());
+        return;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // MariaDB statements go as text, as the data module sends them; the values are plain digits.
+    QString sql = stmt.sql;
+    if (text)
+        for (const QVariant& v : stmt.binds)
+            sql.replace(sql.indexOf(u'?'), 1, u'\'' + v.toString() + u'\'');
+    else
+        q.prepare(sql);
+    const int columns = int(readColumns(select.columns).size());
+    for (auto _ : state) {
+        bool done = false;
+        if (text) {
+            done = q.exec(sql);
+        } else {
+            for (int i = 0; i < stmt.binds.size(); ++i)
+                q.bindValue(i, stmt.binds[i]);
+            done = q.exec();
+        }
+        if (!done) {
+            state.SkipWithError(q.lastError().text().toStdString().c_str());
+            break;
+        }
+        QList<QStringList> rows;
+        while (q.next()) {
+            QStringList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i).toString();
+            rows << row;
+        }
+        q.finish();
+        if (rows.size() != certificateCount())
+            state.SkipWithError("wrong row count");
+    }
+}
+
+// Prints the selection beside its bare twin.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration)
+                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, t] : times_) {
+            const std::string bare = name + "Bare";
+            if (times_.count(bare))
+                std::cout << name << " / bare QtSql (CPU time): " << t / times_[bare] << "x\n";
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
 
 }  // namespace
 
@@ -325,6 +412,9 @@ int main(int argc, char** argv) {
             (n + "/Certificates/AllCertificatesTenYears").c_str(),
             current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Rows, pdf); }))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((n + "/Certificates/AllCertificatesTenYearsBare").c_str(),
+                                     current([b](benchmark::State& st) { allCertificatesBare(st, b); }))
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
             (n + "/Certificates/AllCertificatesTenYearsPreview").c_str(),
             current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Preview, pdf); }))
@@ -336,7 +426,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     DM = modules.empty() ? nullptr : modules.front().get();
     modules.clear();

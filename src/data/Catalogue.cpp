@@ -115,7 +115,9 @@ Catalogue Catalogue::parse(const QString& text, QString* error) {
         for (const auto* indexes : {&t.compositeIndexes, &t.uniqueIndexes})
             for (const QStringList& idx : *indexes)
                 for (const QString& c : idx)
-                    if (t.columnIndex(c) < 0) {
+                    if (t.columnIndex(indexes == &t.compositeIndexes && c.endsWith(QLatin1String(":date"))
+                                          ? c.chopped(5)
+                                          : c) < 0) {
                         if (error) *error = QStringLiteral("index of %1 names unknown column %2").arg(t.name, c);
                         return Catalogue{};
                     }

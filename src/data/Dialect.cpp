@@ -27,10 +27,13 @@ QString Dialect::sortableDate(const QString& expr) const {
 }
 
 QString Dialect::indexName(const TableDef& table, const QStringList& columns, bool unique) const {
-    return quote(table.name + (unique ? QStringLiteral("_once_") : QStringLiteral("_by_")) + columns.join(u'_'));
+    return quote(table.name + (unique ? QStringLiteral("_once_") : QStringLiteral("_by_")) +
+                 columns.join(u'_').replace(u':', u'_'));
 }
 
 namespace {
+
+const QLatin1String DateKey(":date");
 
 QString columnList(const Dialect& d, const TableDef& t) {
     QStringList cols;
@@ -70,7 +73,10 @@ public:
     }
     QString createIndex(const TableDef& t, const QStringList& columns, bool unique = false) const override {
         QStringList cols;
-        for (const QString& c : columns) cols << quote(c);
+        // "Column:date" indexes the "mm/dd/yyyy" text in date order, as the filters and orders compare
+        // dates, so a period or a date order is served by the index instead of a scan and a sort.
+        for (const QString& c : columns)
+            cols << (c.endsWith(DateKey) ? sortableDate(quote(c.chopped(DateKey.size()))) : quote(c));
         return QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
             .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, columns, unique), quote(t.name),
                  cols.join(QStringLiteral(", ")));
@@ -143,6 +149,9 @@ public:
         return QStringLiteral("ALTER TABLE %1 ADD COLUMN IF NOT EXISTS %2 %3").arg(quote(t.name), quote(c.name), columnType(c.type));
     }
     QString createIndex(const TableDef& t, const QStringList& columns, bool unique = false) const override {
+        // The server indexes no expressions (a date index would need a generated column in the table).
+        for (const QString& c : columns)
+            if (c.endsWith(DateKey)) return {};
         QStringList cols;
         for (const QString& c : columns) {
             const ColumnDef* def = t.column(c);

@@ -148,7 +148,8 @@ QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) 
         }
         for (const ColumnDef& c : t->columns)
             if (c.indexed) connection.execute(d.createIndex(*t, {c.name}));
-        for (const QStringList& idx : t->compositeIndexes) connection.execute(d.createIndex(*t, idx));
+        for (const QStringList& idx : t->compositeIndexes)
+            if (const QString sql = d.createIndex(*t, idx); !sql.isEmpty()) connection.execute(sql);
         for (const QStringList& idx : t->uniqueIndexes) {
             try {
                 connection.execute(d.createIndex(*t, idx, true));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/Money.h"
 #include "data/RowWriter.h"
@@ -72,6 +73,22 @@ Filter reportFilter(const ReportChoice& choice, const QDate& from, const QDate& 
     if (!certificateName.isEmpty())
         f = f && Filter::eq(s("CertificateName"), certificateName);
     return f;
+}
+
+Select reportSelect(const ReportChoice& choice, const QDate& from, const QDate& to, const QString& certificateName,
+                    const QSet<QString>& templateNames) {
+    Select select;
+    select.table = s("TCertificate");
+    select.where = reportFilter(choice, from, to, certificateName);
+    select.order = {Order::date(choice.dateColumn), Order::asc(s("ID"))};
+    if (templateNames.isEmpty())
+        return select;
+    // A long period holds thousands of rows: the columns the report does not print are not read.
+    const TableDef* def = Catalogue::instance().table(Database::Property, select.table);
+    for (const ColumnDef& c : def->columns)
+        if (c.name == QLatin1String("CertificateNumber") || templateNames.contains(c.name))
+            select.columns << c.name;
+    return select;
 }
 
 std::optional<int> parseStandardExpiration(const QString& text) {
@@ -184,12 +201,16 @@ EmailOutcome emailCertificate(TDM& dm, TableObject& certificate, const QString& 
 void previewCertificates(TDM& dm, TableObject& rows, const QString& templateName) {
     std::unique_ptr<ReportEngine> report = services().reports();
     report->clear();
-    dm.TSysConfig->open();
-    report->addDataset(s("frxDBCertificate"), &rows);
-    report->addDataset(s("frxDBSystem"), dm.TSysConfig);
     report->loadFromFile(templateName);
-    report->showPreview();
-    report->clear();
+    previewCertificates(dm, rows, *report);
+}
+
+void previewCertificates(TDM& dm, TableObject& rows, ReportEngine& report) {
+    dm.TSysConfig->open();
+    report.addDataset(s("frxDBCertificate"), &rows);
+    report.addDataset(s("frxDBSystem"), dm.TSysConfig);
+    report.showPreview();
+    report.clear();
 }
 
 }  // namespace tavolin::certificates

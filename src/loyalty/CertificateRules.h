@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -12,6 +13,7 @@ namespace tavolin {
 
 class TDM;
 class TableObject;
+class ReportEngine;
 
 namespace certificates {
 
@@ -45,6 +47,11 @@ const QList<ReportChoice>& reportChoices();
 // and, when given, one certificate name.
 Filter reportFilter(const ReportChoice& choice, const QDate& from, const QDate& to,
                     const QString& certificateName);
+// The statement of a report's rows: reportFilter's rows in the order of the choice's date, then as
+// issued; only the columns among the template's names (and the number, by which an empty report is
+// told), every column when the names are not known.
+Select reportSelect(const ReportChoice& choice, const QDate& from, const QDate& to, const QString& certificateName,
+                    const QSet<QString>& templateNames);
 
 // Checks of a certificate type's entries beyond their presence.
 // A standard expiration is a whole number of days, at least 1.
@@ -75,6 +82,8 @@ EmailOutcome emailCertificate(TDM& dm, TableObject& certificate, const QString& 
 // Hands one certificate (or a report's rows) to the report engine with the property's configuration
 // and shows the template in the preview.
 void previewCertificates(TDM& dm, TableObject& rows, const QString& templateName);
+// The same with the template already loaded into the engine.
+void previewCertificates(TDM& dm, TableObject& rows, ReportEngine& report);
 
 }  // namespace certificates
 }  // namespace tavolin

@@ -10,6 +10,7 @@
 #include "loyalty/CertificateRules.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
+#include "reports/ReportEngine.h"
 
 namespace tavolin {
 
@@ -159,14 +160,17 @@ bool CertificateReportsPanel::eventFilter(QObject* watched, QEvent* event) {
 void CertificateReportsPanel::BtnPrintClick() {
     const int choice = std::max(0, Choices->checkedId());
     const certificates::ReportChoice& c = certificates::reportChoices().at(choice);
+    // The template first: the rows are read once, with only the columns it prints.
+    std::unique_ptr<ReportEngine> report = services().reports();
+    report->clear();
+    report->loadFromFile(c.templateName);
     rows_ = std::make_unique<TableObject>(s("TCertificateReport"), s("TCertificate"), DM->HotelConnection);
     rows_->open();
-    rows_->setOrder({Order::date(c.dateColumn), Order::asc(s("ID"))});
-    rows_->filterBy(
-        certificates::reportFilter(c, DTPFrom->date(), DTPTo->date(), ECertificateReport->text()));
+    rows_->setQuery(certificates::reportSelect(c, DTPFrom->date(), DTPTo->date(), ECertificateReport->text(),
+                                               report->templateNames()));
     rows_->first();
     if (!rows_->isEmpty() && !rows_->text(s("CertificateNumber")).isEmpty())
-        certificates::previewCertificates(*DM, *rows_, c.templateName);
+        certificates::previewCertificates(*DM, *rows_, *report);
     else
         services().dialogs->message(s("Report returned no data!"));
     rows_.reset();

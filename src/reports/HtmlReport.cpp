@@ -907,6 +907,8 @@ void HtmlReportEngine::setValue(const QString& name, const QString& value) { val
 
 bool HtmlReportEngine::exportToPdf(const QString& file) { return writePdf(render(), file) > 0; }
 
+QSet<QString> HtmlReportEngine::templateNames() const { return namesUsed(text_); }
+
 namespace {
 QDateTime reportTime() {
     try {

@@ -104,6 +104,7 @@ public:
     void removeDataset(const QString& name) override;
     void setValue(const QString& name, const QString& value) override;
     bool exportToPdf(const QString& file) override;
+    QSet<QString> templateNames() const override;
 
     const QStringList& templateFolders() const { return folders_; }
     void setTemplateFolders(const QStringList& folders) { folders_ = folders; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ public:
     virtual bool print() = 0;
     // Writes the report as a PDF file without asking, overwriting it; false when it cannot be written.
     virtual bool exportToPdf(const QString& file) = 0;
+    // The names the loaded template's tags use (the columns it prints among them), so that a module may
+    // read only those columns of a long selection; empty when the engine cannot tell (read every column).
+    virtual QSet<QString> templateNames() const { return {}; }
 };
 
 // The task board's two layouts are built into the program.

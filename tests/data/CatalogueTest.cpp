@@ -34,6 +34,7 @@ TEST(Catalogue, RefusesMalformedSchemaText) {
         "database Central\ntable T\n  X text\n",                // no ID first
         "database Central\ntable T\n  ID int\n  X text\n  X text\n",  // column twice
         "database Central\ntable T\n  ID int\n  index Y\n",     // index of an unknown column
+        "database Central\ntable T\n  ID int\n  index Y:date\n",  // date index of an unknown column
         "database Central\ntable T\n  ID int\ntable T\n  ID int\n",   // table twice
     };
     for (const char* text : bad) {

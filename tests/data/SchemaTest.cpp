@@ -4,7 +4,9 @@
 
 #include "TestDatabases.h"
 #include "admin/Admin.h"
+#include "data/Catalogue.h"
 #include "data/Connection.h"
+#include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/TableObject.h"
 
@@ -59,6 +61,36 @@ TEST_P(SchemaSetUp, InitAddsWhatIsMissingAndKeepsEverythingThatExists) {
     EXPECT_TRUE(Schema::ensureTables(c).isEmpty());
     c.disconnect();
     dropScratch(db(), name);
+}
+
+TEST_P(SchemaSetUp, APeriodOfDatesAndItsDateOrderAreServedByTheDateIndex) {
+    if (db().engine() != Engine::SQLite) GTEST_SKIP() << "the server indexes no expressions";
+    // Ten years of certificates: a period compared as dates, in date order, must not scan and sort them.
+    const std::unique_ptr<TDM> dm = db().dataModule();
+    Connection& c = *dm->HotelConnection;
+    Select select;
+    select.table = QStringLiteral("TCertificate");
+    select.where = Filter::dateCompare(QStringLiteral("DateIssued"), Filter::Op::Ge, QStringLiteral("12/15/2014")) &&
+                   Filter::dateCompare(QStringLiteral("DateIssued"), Filter::Op::Le, QStringLiteral("01/15/2025"));
+    select.order = {Order::date(QStringLiteral("DateIssued")), Order::asc(QStringLiteral("ID"))};
+    const SqlFragment stmt =
+        select.render(c.dialect(), *Catalogue::instance().table(Database::Property, select.table));
+    QSqlQuery& q = c.run({QStringLiteral("EXPLAIN QUERY PLAN ") + stmt.sql, stmt.binds});
+    QString plan;
+    while (q.next()) plan += q.value(3).toString() + u'\n';
+    q.finish();
+    EXPECT_TRUE(plan.contains(QStringLiteral("TCertificate_by_DateIssued_date"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+
+    // The dates still come back as stored, in date order across the year end.
+    for (const char* day : {"01/15/2025", "12/15/2014", "12/14/2014", "06/30/2020", "01/16/2025"})
+        db().insert(Database::Property, QStringLiteral("TCertificate"), {{QStringLiteral("DateIssued"), day}});
+    TableObject t(QStringLiteral("T"), QStringLiteral("TCertificate"), &c);
+    t.open();
+    t.setQuery(select);
+    QStringList days;
+    for (t.first(); !t.eof(); t.next()) days << t.text(QStringLiteral("DateIssued"));
+    EXPECT_EQ(days, (QStringList{"12/15/2014", "06/30/2020", "01/15/2025"}));
 }
 
 TEST_P(SchemaSetUp, InitCreatesThePropertyDatabasesThatPropertiesName) {

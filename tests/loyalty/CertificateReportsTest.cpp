@@ -62,6 +62,25 @@ TEST_P(CertificateReports, LongCertificateNumbersDoNotStopTheReport) {
     EXPECT_TRUE(pdfText(services.reports.last().pdfFile).contains("Total value: US$ 300.00"));
 }
 
+TEST_P(CertificateReports, AReportReadsOnlyTheColumnsItsTemplatePrints) {
+    addCertificate("P-1", "Redeemed", "12/31/2015", {{"DateRedeemed", "06/30/2015"}, {"DateIssued", "06/30/2015"}});
+    CertificateReportsPanel* p = openReports();
+    ASSERT_TRUE(p);
+    click(p, "BtnPrint");
+    ASSERT_EQ(services.reports.outputs.size(), 1);
+    const auto rows = services.reports.last().rows("frxDBCertificate");
+    ASSERT_EQ(rows.size(), 1);
+    for (const char* printed : {"CertificateNumber", "Status", "GuestName", "GuestLastName", "CertificateName",
+                                "Value", "DateIssued", "ExpirationDate", "DateRedeemed"})
+        EXPECT_FALSE(rows[0][printed].isEmpty()) << printed;
+    // Ten years of certificates are thousands of rows: what the report does not print is not read.
+    for (const char* unprinted : {"GuestEmail", "TimeIssued", "UserID", "UserName", "Emailed"})
+        EXPECT_TRUE(rows[0][unprinted].isEmpty()) << unprinted;
+    const QString text = pdfText(services.reports.last().pdfFile);
+    for (const char* shown : {"P-1", "Redeemed", "CARTER, EMILY", "Dinner for Two", "150.00", "12/31/2015"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+}
+
 TEST_P(CertificateReports, EachChoiceTakesItsStatusDateAndTemplate) {
     // Issued before the period, which is what "All Certificates" goes by.
     const QVariantMap earlier{{"DateIssued", "04/01/2015"}};

@@ -65,6 +65,7 @@ public:
     void showPreview() override { engine_.showPreview(); }
     bool print() override { return engine_.print(); }
     bool exportToPdf(const QString& file) override { return engine_.exportToPdf(file); }
+    QSet<QString> templateNames() const override { return engine_.templateNames(); }
 
 private:
     RecordingReportEngine& engine_;
