@@ -1,8 +1,10 @@
 #include "data/RowWriter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/DbError.h"
+#include "data/Transaction.h"
 
 namespace tavolin {
 
@@ -56,6 +58,11 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
     const QString marks = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
     const int rowsPerStatement =
         d.engine() == Engine::SQLite ? std::max(1, BoundValuesSQLite / int(columns.size())) : RowsPerStatement;
+    // The statements are made first: rows that go in one statement need no transaction of their own
+    // (a statement is written whole or not at all), rows that take several get one when the caller
+    // has none, so they are written all or none either way.
+    QList<SqlFragment> statements;
+    QList<int> written;
     qsizetype next = 0;
     while (next < rows.size()) {
         SqlFragment statement;
@@ -79,10 +86,19 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
             tuples << marks;
         }
         statement.sql = head + tuples.join(QStringLiteral(", ")) + tail;
-        connection.run(statement).finish();
-        if (progress)
-            progress(int(next));
+        statements << std::move(statement);
+        written << int(next);
     }
+    std::optional<Transaction> together;
+    if (statements.size() > 1 && !connection.inTransaction())
+        together.emplace(&connection);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        connection.run(statements[i]).finish();
+        if (progress)
+            progress(written[i]);
+    }
+    if (together)
+        together->commit();
 }
 
 int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
+#include <QSet>
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
@@ -13,6 +15,10 @@
 namespace tavolin {
 
 namespace {
+// Columns being fitted: a cell's colours play no part in its size, so none are worked out meanwhile
+// (a column is measured down its rows, and each row's colours would be worked out once per column).
+int fitting = 0;
+
 // Painting must go on when the database is away: the rows shown before stay, the error is told once.
 bool readRows(const TableObject* table) {
     QString error;
@@ -85,7 +91,7 @@ QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int rol
         case Qt::TextAlignmentRole: return int(c.alignment);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
-            if (!colours_) return {};
+            if (!colours_ || fitting > 0) return {};
             if (colouredRow_ != index.row()) {
                 colouredRow_ = -1;
                 rowColours_ = colours_(GridRow{table_, index.row()});
@@ -130,6 +136,13 @@ namespace {
 class GridSort : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // A cell is measured and painted with several roles at once: its row is mapped to the table once.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override {
+        const QModelIndex source = mapToSource(index);
+        const QAbstractItemModel* rows = sourceModel();
+        for (QModelRoleData& d : roleDataSpan) d.setData(rows->data(source, d.role()));
+    }
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
@@ -181,14 +194,58 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
 void DbGrid::fitColumns() {
     if (!model_)
         return;
+    ensurePolished();
+    ++fitting;
+    const auto measured = qScopeGuard([] { --fitting; });
+    // The rows a column is fitted to, in the grid's order: those in sight and the nearest others, up to
+    // the precision (the first rows while the grid is not shown), as Qt measures a column.
+    const QHeaderView* rowsHeader = verticalHeader();
+    const int precision = horizontalHeader()->resizeContentsPrecision();
+    const int last = proxy_->rowCount() - 1;
+    const int top = qMax(0, rowsHeader->visualIndexAt(0));
+    int bottom = rowsHeader->visualIndexAt(viewport()->height());
+    if (!isVisible() || bottom == -1)
+        bottom = last;
+    QList<int> rows;
+    // (0: the rows in sight alone; below 0: every row.)
+    const auto enough = [&] { return precision > 0 && rows.size() >= precision; };
+    const auto take = [&](int visual) {
+        const int row = rowsHeader->logicalIndex(visual);
+        if (!rowsHeader->isSectionHidden(row))
+            rows << row;
+    };
+    int below = top;
+    for (; below <= bottom && !enough(); ++below) take(below);
+    int above = top;
+    while (precision != 0 && !enough() && (above > 0 || below <= last)) {
+        if ((rows.size() % 2 && above > 0) || below > last)
+            take(--above);
+        else
+            take(below++);
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
     // A column is never narrower than what it shows (a date is never cut); one without a set width
-    // takes the width of its contents.
+    // takes the width of its contents. A cell's size follows its text alone (the model gives no fonts,
+    // pictures or check boxes), so each text of a column is measured once: a long list repeats many.
     for (int i = 0; i < model_->columns().size(); ++i) {
         const int set = model_->columns()[i].width;
         if (set == 0 || set == 1 || isColumnHidden(i))
             continue;
+        QSet<QString> texts;
+        int contents = 0;
+        for (const int row : rows) {
+            const QModelIndex at = proxy_->index(row, i);
+            const QString text = at.data().toString();
+            if (texts.contains(text))
+                continue;
+            texts.insert(text);
+            if (const QAbstractItemDelegate* delegate = itemDelegateForIndex(at))
+                contents = qMax(contents, delegate->sizeHint(option, at).width());
+        }
+        if (showGrid())
+            ++contents;
         // Room for a row drawn in bold (the current row of some grids) as well.
-        const int contents = sizeHintForColumn(i);
         const int fitted = qMax(contents + contents / 8, horizontalHeader()->sectionSizeHint(i));
         setColumnWidth(i, set < 0 ? fitted : qMax(set, fitted));
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QThread>
@@ -83,6 +84,28 @@ protected:
 
 private:
     Tf_Real_Revenue* dashboard_;
+};
+
+// A button's tile, drawn once for every dashboard opened afterwards.
+QIcon dashboardIcon(const QString& symbol, const QColor& colour) {
+    // (Never destroyed: pictures are not to be freed once the application object is gone.)
+    static auto* const drawn = new QHash<QString, QIcon>;
+    const QString key = symbol + colour.name();
+    auto it = drawn->constFind(key);
+    if (it == drawn->constEnd())
+        it = drawn->insert(key, tileIcon(symbol, colour));
+    return *it;
+}
+
+// The dashboard grid's lines in the company's grey.
+class GridLineStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Table_GridLineColor)
+            return int(QColor(0xc8, 0xcc, 0xd2).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
 };
 
 // What the grid shows and what the dashboard's commands and update windows read of the selected row.
@@ -238,9 +261,13 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     DBGInventory->setItemDelegate(new DashboardDelegate(this));
     DBGInventory->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGInventory->setShowGrid(true);
-    DBGInventory->setStyleSheet(
-        s("QTableView { gridline-color: #c8ccd2; }"
-          "QHeaderView::section { background: #e4e8ee; padding: 3px; border: 0;"
+    // The grid lines by a style of the grid's own and the headings by a style sheet of their own: a
+    // style sheet on the grid itself would be matched for every cell measured and painted.
+    // (One style serves every dashboard: a widget's style must outlive it.)
+    static GridLineStyle* const gridStyle = new GridLineStyle;
+    DBGInventory->setStyle(gridStyle);
+    DBGInventory->horizontalHeader()->setStyleSheet(
+        s("QHeaderView::section { background: #e4e8ee; padding: 3px; border: 0;"
           " border-right: 1px solid #c8ccd2; border-bottom: 1px solid #c8ccd2; font-weight: bold; }"));
     root->addWidget(DBGInventory, 1);
     GridMenu = new QMenu(this);
@@ -371,7 +398,7 @@ QToolButton* Tf_Real_Revenue::topButton(const QString& name, const QString& symb
                                         const QString& hint) {
     auto* b = new QToolButton;
     b->setObjectName(name);
-    b->setIcon(tileIcon(symbol, colour));
+    b->setIcon(dashboardIcon(symbol, colour));
     b->setIconSize(QSize(30, 30));
     b->setAutoRaise(true);
     b->setToolTip(hint);
@@ -383,7 +410,7 @@ QToolButton* Tf_Real_Revenue::bottomButton(const QString& name, const QString& t
     auto* b = new QToolButton;
     b->setObjectName(name);
     b->setText(text);
-    b->setIcon(tileIcon(symbol, colour));
+    b->setIcon(dashboardIcon(symbol, colour));
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setMinimumHeight(36);
@@ -534,14 +561,13 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
         progress->setValue(0);
     }
     TableObject* t = dm_.TRealRevenue;
-    Transaction writes(dm_.RealConnection);
     // A row whose property already has its row of that day (another workstation was first) is
-    // skipped by the database, so each exists once.
+    // skipped by the database, so each exists once. The rows go all or none; a day that fits in one
+    // statement needs no transaction around it (two round trips fewer).
     writeRows(*dm_.RealConnection, *t->table(), rows, OnConflict::Skip, [&](int done) {
         if (progress)
             progress->setValue(done);
     });
-    writes.commit();
     // What is there now, whoever wrote it: another workstation may have created the day first.
     t->refresh();
     t->first();

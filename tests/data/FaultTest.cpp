@@ -13,6 +13,7 @@
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 #include "data/Transaction.h"
 #include "forms/DbGrid.h"
 
@@ -169,6 +170,30 @@ TEST_P(Faults, ACommandThatStopsMidwayLeavesNothingAndItsRetryWritesItOnce) {
         EXPECT_EQ(banks(), 1);  // the inner commit wrote nothing yet
     }
     EXPECT_EQ(banks(), 1);
+}
+
+// Rows too many for one statement, the last refused by the database, written by a command that
+// opened no transaction: none of them is stored.
+TEST_P(Faults, ManyRowsWrittenWithoutATransactionGoAllOrNone) {
+    auto dm = db().dataModule();
+    dm->HotelConnection->connect();
+    const TableDef& banksTable = *dm->TBankIDView->table();
+    QList<QVariantMap> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows << QVariantMap{{QStringLiteral("ID"), QVariant()}, {Bank, QStringLiteral("Bank %1").arg(i)}};
+    // Not a number for the key: refused by both engines.
+    rows << QVariantMap{{QStringLiteral("ID"), QStringLiteral("last")}, {Bank, QStringLiteral("Refused")}};
+    EXPECT_THROW(writeRows(*dm->HotelConnection, banksTable, rows, OnConflict::Skip), DbError);
+    EXPECT_FALSE(dm->HotelConnection->inTransaction());
+    EXPECT_EQ(banks(), 0);
+
+    // Without the refused row they all go in; a few rows go in one statement, on their own.
+    rows.removeLast();
+    writeRows(*dm->HotelConnection, banksTable, rows, OnConflict::Skip);
+    EXPECT_EQ(banks(), 20000);
+    writeRows(*dm->HotelConnection, banksTable,
+              {QVariantMap{{QStringLiteral("ID"), QVariant()}, {Bank, QStringLiteral("One more")}}}, OnConflict::Skip);
+    EXPECT_EQ(banks(), 20001);
 }
 
 TEST_P(Faults, CurrencyIsExactOnBothEngines) {

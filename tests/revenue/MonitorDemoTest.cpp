@@ -59,6 +59,9 @@ TEST_P(MonitorDemo, EveryDemoProfileShowsAsStoredOverTheDemoDay) {
     EXPECT_EQ(m->monitorModel()->rowCount(), 3);
 
     const QString folder = qEnvironmentVariable("TAVOLIN_SCREENSHOTS");
+    if (!folder.isEmpty() && db().engine() == Engine::SQLite) {
+        EXPECT_TRUE(dashboard->grab().save(QDir(folder).filePath(QStringLiteral("revenue-dashboard.png"))));
+    }
     for (int i = 0; i < m->CBScheme->count(); ++i) {
         m->CBScheme->setCurrentIndex(i);
         m->CBSchemeChange();
