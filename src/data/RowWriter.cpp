@@ -101,8 +101,8 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
         together->commit();
 }
 
-int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
-             const QStringList& columns, const QVariantMap& values) {
+SqlFragment copyRowsStatement(const Connection& connection, const QString& fromTable, const Filter& where,
+                              const QString& toTable, const QStringList& columns, const QVariantMap& values) {
     const Catalogue& catalogue = Catalogue::instance();
     const TableDef* from = catalogue.table(connection.kind(), fromTable);
     const TableDef* to = catalogue.table(connection.kind(), toTable);
@@ -138,7 +138,12 @@ int copyRows(Connection& connection, const QString& fromTable, const Filter& whe
         statement.binds << condition.binds;
     }
     statement.sql += QStringLiteral(" ORDER BY %1").arg(d.quote(QStringLiteral("ID")));
-    QSqlQuery& q = connection.run(statement);
+    return statement;
+}
+
+int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
+             const QStringList& columns, const QVariantMap& values) {
+    QSqlQuery& q = connection.run(copyRowsStatement(connection, fromTable, where, toTable, columns, values));
     const int copied = q.numRowsAffected();
     q.finish();
     return copied;
@@ -164,13 +169,14 @@ int deleteRows(Connection& connection, const QString& table, const Filter& where
 
 namespace tavolin {
 
-int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values) {
+SqlFragment updateRowsStatement(const Connection& connection, const QString& table, const Filter& where,
+                                const QVariantMap& values) {
     const TableDef* def = Catalogue::instance().table(connection.kind(), table);
     if (!def)
         throw DbError(
             QStringLiteral("Table '%1' is not part of the %2 database").arg(table, databaseKindName(connection.kind())));
     if (values.isEmpty())
-        return 0;
+        throw DbError(QStringLiteral("%1: no column to set").arg(table));
     const Dialect& d = connection.dialect();
     SqlFragment statement;
     QStringList sets;
@@ -187,7 +193,13 @@ int updateRows(Connection& connection, const QString& table, const Filter& where
         statement.sql += QStringLiteral(" WHERE ") + condition.sql;
         statement.binds << condition.binds;
     }
-    QSqlQuery& q = connection.run(statement);
+    return statement;
+}
+
+int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values) {
+    if (values.isEmpty())
+        return 0;
+    QSqlQuery& q = connection.run(updateRowsStatement(connection, table, where, values));
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
