@@ -2,10 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tavolin {
 
 class TableObject;
+
+// How far a report being printed or written has come: pages done of pages. Called on the caller's thread
+// while the pages are painted, a few times a percent at most, and once more when the last page is done.
+using ReportProgress = std::function<void(int done, int total)>;
 
 // The report engine as the modules use it: load a template by the name the module knows it by, hand it
 // table objects as named datasets, then preview, print or export the report.
@@ -37,6 +42,13 @@ public:
     virtual bool print() = 0;
     // Writes the report as a PDF file without asking, overwriting it; false when it cannot be written.
     virtual bool exportToPdf(const QString& file) = 0;
+
+    // Told how far the report has come while it is painted (preview, print, export); empty: nobody asks.
+    void setProgress(ReportProgress progress) { progress_ = std::move(progress); }
+    const ReportProgress& progress() const { return progress_; }
+
+private:
+    ReportProgress progress_;
 };
 
 // The task board's two layouts are built into the program.
