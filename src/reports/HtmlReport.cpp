@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QHash>
@@ -16,6 +18,8 @@
 #include <QTextTable>
 #include <QTextOption>
 #include <kainjow/mustache.hpp>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -830,12 +834,22 @@ private:
         QBrush background;
         double bottomBorder = 0;
         QBrush borderBrush;
+        int style = 0;  // which of the kind's text styles it prints in
+    };
+    // Cells printed in one font and colour: a row's texts in them go to the page as one run of glyphs.
+    struct TextStyle {
+        QFont font;
+        QColor color;
+        QRawFont raw;  // the font as the page's device sets it
     };
     // A kind of row: the same markup, other texts.
     struct PlainKind {
         double pitch = 0;
         double offset = 0;  // from the row's top to its first cell's text
         std::vector<PlainCell> cells;
+        std::vector<TextStyle> styles;
+        // The row's backgrounds and rules, neighbouring cells of one brush taken together.
+        std::vector<std::pair<QRectF, QBrush>> fills;
         std::vector<QFontMetricsF> metrics;
         // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
         std::vector<QHash<QString, double>> widths;
@@ -928,11 +942,36 @@ private:
             out.borderBrush = cf.bottomBorderBrush();
             const QFontMetricsF metrics(out.font, device_);
             out.baseline = boxes[size_t(c)].top() - rowTop + (boxes[size_t(c)].height() - metrics.height()) / 2 + metrics.ascent();
+            out.style = styleOf(kind, out.font, out.color);
             kind.cells.push_back(out);
             kind.metrics.push_back(metrics);
             kind.widths.emplace_back();
         }
+        // Backgrounds first, then the rules under the cells.
+        for (const bool rules : {false, true}) {
+            for (const PlainCell& cell : kind.cells) {
+                const QBrush brush = rules ? (cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush)
+                                           : cell.background;
+                if (rules ? cell.bottomBorder <= 0 : brush.style() == Qt::NoBrush) continue;
+                const QRectF area = rules ? QRectF(cell.area.left(), cell.area.bottom() - cell.bottomBorder, cell.area.width(),
+                                                   cell.bottomBorder)
+                                          : cell.area;
+                auto& last = kind.fills;
+                if (!last.empty() && last.back().second == brush && qFuzzyCompare(last.back().first.top(), area.top()) &&
+                    qFuzzyCompare(last.back().first.height(), area.height()) && std::abs(last.back().first.right() - area.left()) < 0.01)
+                    last.back().first.setRight(area.right());
+                else
+                    last.emplace_back(area, brush);
+            }
+        }
         return true;
+    }
+
+    int styleOf(PlainKind& kind, const QFont& font, const QColor& color) const {
+        for (size_t i = 0; i < kind.styles.size(); ++i)
+            if (kind.styles[i].font == font && kind.styles[i].color == color) return int(i);
+        kind.styles.push_back({font, color, QRawFont::fromFont(QFont(font, device_))});
+        return int(kind.styles.size()) - 1;
     }
 
     // Where the list's rows start under the headings (and on the first page, what comes before).
@@ -1006,31 +1045,53 @@ private:
         headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
         painter.restore();
         double y = top;
-        const QFont* font = nullptr;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
         for (int r = p.from; r < p.to; ++r) {
             const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
+            for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
             const int first = firstText_[size_t(r)];
-            for (size_t c = 0; c < kind.cells.size(); ++c) {
-                const PlainCell& cell = kind.cells[c];
-                if (cell.background.style() != Qt::NoBrush) painter.fillRect(cell.area.translated(0, y), cell.background);
-                if (cell.bottomBorder > 0) {
-                    const QRectF area = cell.area.translated(0, y);
-                    painter.fillRect(QRectF(area.left(), area.bottom() - cell.bottomBorder, area.width(), cell.bottomBorder),
-                                     cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush);
+            // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
+            // by the painter, which finds it another font.
+            for (size_t st = 0; st < kind.styles.size(); ++st) {
+                const TextStyle& style = kind.styles[st];
+                glyphs.clear();
+                positions.clear();
+                for (size_t c = 0; c < kind.cells.size(); ++c) {
+                    const PlainCell& cell = kind.cells[c];
+                    const QString& text = texts_[first + qsizetype(c)];
+                    if (cell.style != int(st) || text.isEmpty()) continue;
+                    // Latin text needs no shaping: its glyphs are the font's for each letter.
+                    const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
+                    const QList<quint32> ids = latin && style.raw.isValid() ? style.raw.glyphIndexesForString(text) : QList<quint32>();
+                    const bool whole = !ids.isEmpty() && !ids.contains(0u);
+                    const QList<QPointF> advances = whole ? style.raw.advancesForGlyphIndexes(ids, QRawFont::KernedAdvances)
+                                                          : QList<QPointF>();
+                    double advance = 0;
+                    for (const QPointF& a : advances) advance += a.x();
+                    if (!whole) advance = advances_[size_t(first) + c];
+                    double x = cell.left;
+                    if (cell.align & Qt::AlignRight) x += cell.width - advance;
+                    else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
+                    if (!whole) {
+                        painter.setFont(style.font);
+                        painter.setPen(style.color);
+                        painter.drawText(QPointF(x, y + cell.baseline), text);
+                        continue;
+                    }
+                    for (qsizetype g = 0; g < ids.size(); ++g) {
+                        glyphs << ids[g];
+                        positions << QPointF(x, cell.baseline);
+                        x += advances[g].x();
+                    }
                 }
-                const QString& text = texts_[first + qsizetype(c)];
-                if (text.isEmpty()) continue;
-                double x = cell.left;
-                const double advance = advances_[size_t(first) + c];
-                if (cell.align & Qt::AlignRight) x += cell.width - advance;
-                else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
-                // Setting the painter's font is not free: only when it changes.
-                if (!font || !(*font == cell.font)) {
-                    painter.setFont(cell.font);
-                    font = &cell.font;
-                }
-                painter.setPen(cell.color);
-                painter.drawText(QPointF(x, y + cell.baseline), text);
+                if (glyphs.isEmpty()) continue;
+                QGlyphRun run;
+                run.setRawFont(style.raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.setPen(style.color);
+                painter.drawGlyphRun(QPointF(0, y), run);
             }
             y += kind.pitch;
         }
