@@ -725,7 +725,11 @@ public:
         // A table without heading rows and without rows may leave no table at all.
         const QTextTable* heading = listTable(*empty);
         headingRows_ = heading ? heading->rows() : 0;
-        if (planPlain()) return true;
+        if (planPlain()) {
+            // Pages after the first print the headings alone: less to walk through than with a sample row.
+            if (headingRows_ > 0 && empty->size().height() <= otherTop_ + 0.5) headingsAlone_ = std::move(empty);
+            return true;
+        }
         plain_ = false;
         pages_.clear();
         kinds_.clear();
@@ -1038,11 +1042,16 @@ private:
         const double top = first ? firstTop_ : otherTop_;
         painter.save();
         const QRectF heading(0, 0, body_.width(), top);
-        painter.setClipRect(heading);
         QAbstractTextDocumentLayout::PaintContext context;
-        // The sample row under the headings is left out: its text must not reach the page.
-        context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
-        headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        context.clip = heading;
+        if (!first && headingsAlone_) {
+            headingsAlone_->documentLayout()->draw(&painter, context);
+        } else {
+            painter.setClipRect(heading);
+            // The sample row under the headings is left out: its text must not reach the page.
+            context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
+            headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        }
         painter.restore();
         double y = top;
         QList<quint32> glyphs;
@@ -1114,6 +1123,7 @@ private:
     }
     double firstTop_ = 0, otherTop_ = 0;
     std::vector<std::unique_ptr<QTextDocument>> headings_;
+    std::unique_ptr<QTextDocument> headingsAlone_;
 
     // The HTML of a page up to its rows: the report's head, on the first page what comes before the
     // list, the list's table with its headings, and the rows.
