@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QHash>
@@ -16,6 +18,8 @@
 #include <QTextTable>
 #include <QTextOption>
 #include <kainjow/mustache.hpp>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -160,6 +164,168 @@ mustache::data rowData(const DatasetRows& ds, int r) {
     row.set("_last", r == ds.rows.size() - 1);
     return row;
 }
+
+// Escapes a value as escapeHtml does, straight onto a QString.
+void appendEscaped(QString& out, const QString& in) {
+    const qsizetype n = in.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = in[i];
+        switch (ch.unicode()) {
+            case '&': out += QLatin1String("&amp;"); break;
+            case '<': out += QLatin1String("&lt;"); break;
+            case '>': out += QLatin1String("&gt;"); break;
+            case '"': out += QLatin1String("&quot;"); break;
+            case '\'': out += QLatin1String("&#39;"); break;
+            case '\r':
+                if (i + 1 < n && in[i + 1] == u'\n') ++i;
+                out += QLatin1String("<br/>");
+                break;
+            case '\n': out += QLatin1String("<br/>"); break;
+            default: out += ch;
+        }
+    }
+}
+
+// The template of one row of a long list, compiled once and rendered for every row straight from the
+// dataset's texts: the HTML mustache would give with rowData, without building each row's data. Only
+// what a row of a list uses is taken (values, money, flags, _row, _stripe, _first, _last, sections over
+// them, comments); anything else, or a template spread over lines, is left to mustache.
+class RowTemplate {
+public:
+    static std::optional<RowTemplate> compile(const QString& text, const DatasetRows& ds) {
+        // Mustache drops lines that hold nothing but section tags; a row on one line never is one.
+        if (text.trimmed().contains(u'\n') || text.trimmed().contains(u'\r')) return std::nullopt;
+        if (ds.columns.contains(QStringLiteral("money"))) return std::nullopt;
+        RowTemplate t;
+        qsizetype at = 0;
+        QString closing;
+        if (!t.parse(text, at, ds, t.nodes_, closing) || !closing.isEmpty()) return std::nullopt;
+        return t;
+    }
+
+    void render(const DatasetRows& ds, int r, QString& out) const { render(nodes_, ds, r, out); }
+
+private:
+    enum class Op { Text, Value, Raw, Section, Inverted };
+    enum class Name { Missing, Column, Money, Flag, Row, Stripe, First, Last };
+    struct Node {
+        Op op = Op::Text;
+        QString text;  // literal text; a flag's text
+        Name name = Name::Missing;
+        int column = -1;
+        std::vector<Node> children;
+    };
+
+    bool parse(const QString& text, qsizetype& at, const DatasetRows& ds, std::vector<Node>& into, QString& closing) {
+        while (at < text.size()) {
+            const qsizetype open = text.indexOf(QLatin1String("{{"), at);
+            if (open < 0) {
+                into.push_back({Op::Text, text.mid(at), Name::Missing, -1, {}});
+                at = text.size();
+                break;
+            }
+            if (open > at) into.push_back({Op::Text, text.mid(at, open - at), Name::Missing, -1, {}});
+            const bool triple = text.mid(open, 3) == QLatin1String("{{{");
+            const qsizetype close = text.indexOf(triple ? QLatin1String("}}}") : QLatin1String("}}"), open);
+            if (close < 0) return false;
+            QString tag = text.mid(open + (triple ? 3 : 2), close - open - (triple ? 3 : 2)).trimmed();
+            at = close + (triple ? 3 : 2);
+            QChar kind = tag.isEmpty() ? QChar() : tag[0];
+            if (triple) kind = u'&';
+            else if (kind == u'#' || kind == u'^' || kind == u'/' || kind == u'&' || kind == u'!')
+                tag = tag.mid(1).trimmed();
+            else
+                kind = QChar();
+            if (kind == u'!') continue;
+            if (tag.isEmpty() || tag.contains(u'{') || tag.contains(u'}') || tag.startsWith(u'=') || tag.startsWith(u'>'))
+                return false;
+            if (kind == u'/') {
+                closing = tag;
+                return true;
+            }
+            Node node;
+            if (!lookup(tag, ds, node)) return false;
+            if (kind == u'#' || kind == u'^') {
+                node.op = kind == u'#' ? Op::Section : Op::Inverted;
+                QString end;
+                if (!parse(text, at, ds, node.children, end) || end != tag) return false;
+            } else {
+                node.op = kind == u'&' ? Op::Raw : Op::Value;
+            }
+            into.push_back(std::move(node));
+        }
+        return true;
+    }
+
+    // What a name stands for in a row's data (see rowData).
+    static bool lookup(const QString& name, const DatasetRows& ds, Node& node) {
+        if (name == QLatin1String("_row")) node.name = Name::Row;
+        else if (name == QLatin1String("_stripe")) node.name = Name::Stripe;
+        else if (name == QLatin1String("_first")) node.name = Name::First;
+        else if (name == QLatin1String("_last")) node.name = Name::Last;
+        else if (name.startsWith(QLatin1String("money."))) {
+            node.name = Name::Money;
+            node.column = ds.columnIndex(name.mid(6));
+            if (node.column < 0 || name.mid(6).contains(u'.') || name.contains(u'=')) return false;
+        } else if (const qsizetype eq = name.indexOf(u'='); eq > 0) {
+            node.name = Name::Flag;
+            node.column = ds.columnIndex(name.left(eq));
+            node.text = name.mid(eq + 1);
+            if (node.column < 0 || name.contains(u'.')) return false;
+        } else {
+            node.name = Name::Column;
+            node.column = ds.columnIndex(name);
+            if (node.column < 0 || name.contains(u'.')) return false;
+        }
+        return true;
+    }
+
+    // The value's text; empty is false. Flags and _first/_last are true or false and print nothing.
+    static bool truth(const Node& n, const DatasetRows& ds, int r, QString& text) {
+        const QStringList& row = ds.rows[r];
+        switch (n.name) {
+            case Name::Column: text = row[n.column]; return !text.isEmpty();
+            case Name::Money: text = moneyText(row[n.column]); return !text.isEmpty();
+            case Name::Row: text = QString::number(r + 1); return true;
+            case Name::Stripe: text = r % 2 ? QStringLiteral("even") : QStringLiteral("odd"); return true;
+            case Name::Flag: {
+                const QString& v = row[n.column];
+                text.clear();
+                return !v.isEmpty() && v.size() <= 40 && v == n.text;
+            }
+            case Name::First: text.clear(); return r == 0;
+            case Name::Last: text.clear(); return r == ds.rows.size() - 1;
+            case Name::Missing: break;
+        }
+        text.clear();
+        return false;
+    }
+
+    static void render(const std::vector<Node>& nodes, const DatasetRows& ds, int r, QString& out) {
+        QString text;
+        for (const Node& n : nodes) {
+            switch (n.op) {
+                case Op::Text: out += n.text; break;
+                case Op::Value:
+                    truth(n, ds, r, text);
+                    appendEscaped(out, text);
+                    break;
+                case Op::Raw:
+                    truth(n, ds, r, text);
+                    out += text;
+                    break;
+                case Op::Section:
+                    if (truth(n, ds, r, text)) render(n.children, ds, r, out);
+                    break;
+                case Op::Inverted:
+                    if (!truth(n, ds, r, text)) render(n.children, ds, r, out);
+                    break;
+            }
+        }
+    }
+
+    std::vector<Node> nodes_;
+};
 
 // The sum of a column when every value in it is a number; empty otherwise.
 QString columnTotal(const DatasetRows& ds, int c) {
@@ -370,15 +536,24 @@ RenderedReport renderReport(const ReportData& data) {
     out.html = QString::fromStdString(html);
     if (section) {
         if (const qsizetype at = out.html.indexOf(BandMark); at >= 0) {
-            mustache::mustache rowTmpl(utf8(section->row));
-            rowTmpl.set_custom_escape(escapeHtml);
             const DatasetRows& ds = *data.datasets.constFind(section->name);
             auto band = std::make_shared<RowBand>();
             band->rows.reserve(ds.rows.size());
-            for (int r = 0; r < ds.rows.size(); ++r) band->rows << QString::fromStdString(rowTmpl.render(rowData(ds, r)));
-            if (!rowTmpl.is_valid()) {
-                out.html = errorPage(data.templateName, rowTmpl.error_message());
-                return out;
+            if (const std::optional<RowTemplate> fast = RowTemplate::compile(section->row, ds)) {
+                QString row;
+                for (int r = 0; r < ds.rows.size(); ++r) {
+                    row.clear();
+                    fast->render(ds, r, row);
+                    band->rows << row;
+                }
+            } else {
+                mustache::mustache rowTmpl(utf8(section->row));
+                rowTmpl.set_custom_escape(escapeHtml);
+                for (int r = 0; r < ds.rows.size(); ++r) band->rows << QString::fromStdString(rowTmpl.render(rowData(ds, r)));
+                if (!rowTmpl.is_valid()) {
+                    out.html = errorPage(data.templateName, rowTmpl.error_message());
+                    return out;
+                }
             }
             const QString before = out.html.left(at);
             band->rest = out.html.mid(at + BandMark.size());
@@ -494,6 +669,26 @@ void drawPage(QPainter& painter, QTextDocument& doc, int index, const QSizeF& bo
     painter.restore();
 }
 
+// Tells the pages done of the pages: at the start, each time another percent is done, and at the end.
+class PageProgress {
+public:
+    explicit PageProgress(const ReportProgress& progress) : progress_(progress) {}
+
+    void tell(int done, int total) {
+        if (!progress_ || total <= 0) return;
+        const int percent = int(qint64(done) * 100 / total);
+        if (percent == percent_ && total == total_ && done < total) return;
+        percent_ = percent;
+        total_ = total;
+        progress_(std::min(done, total), total);
+    }
+
+private:
+    const ReportProgress& progress_;
+    int percent_ = -1;
+    int total_ = 0;
+};
+
 // The list's table: the last one of the page (what comes before it may hold tables of its own).
 QTextTable* listTable(QTextDocument& doc) {
     const QList<QTextFrame*> frames = doc.rootFrame()->childFrames();
@@ -530,12 +725,18 @@ public:
         // A table without heading rows and without rows may leave no table at all.
         const QTextTable* heading = listTable(*empty);
         headingRows_ = heading ? heading->rows() : 0;
-        if (planPlain()) return true;
+        if (planPlain()) {
+            // Pages after the first print the headings alone: less to walk through than with a sample row.
+            if (headingRows_ > 0 && empty->size().height() <= otherTop_ + 0.5) headingsAlone_ = std::move(empty);
+            return true;
+        }
         plain_ = false;
         pages_.clear();
         kinds_.clear();
         kindOf_.clear();
+        firstText_.clear();
         texts_.clear();
+        advances_.clear();
         headings_.clear();
         const double otherFixed = empty->size().height();
         const double firstFixed = set_.column(band_.head + band_.first + band_.tableOpen + TableEnd)->size().height();
@@ -584,14 +785,16 @@ public:
 
     int pageCount() const { return int(pages_.size()) - 1 + last_->pageCount(); }
 
-    void paint(QPainter& painter, QPagedPaintDevice* device, const PageFoot& foot) {
+    void paint(QPainter& painter, QPagedPaintDevice* device, const PageFoot& foot, PageProgress& progress) {
         int total = pageCount();
+        progress.tell(0, total);
         for (size_t i = 0; i + 1 < pages_.size(); ++i) {
             if (i > 0) device->newPage();
             Span& p = pages_[i];
             if (plain_) {
                 drawPlain(painter, p, i == 0);
                 foot.draw(painter, int(i) + 1, total);
+                progress.tell(int(i) + 1, total);
                 continue;
             }
             auto doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
@@ -609,12 +812,14 @@ public:
             }
             drawPage(painter, *doc, 0, body_);
             foot.draw(painter, int(i) + 1, total);
+            progress.tell(int(i) + 1, total);
         }
         const int before = int(pages_.size()) - 1;
         for (int i = 0; i < last_->pageCount(); ++i) {
             if (before + i > 0) device->newPage();
             drawPage(painter, *last_, i, body_);
             foot.draw(painter, before + i + 1, total);
+            progress.tell(before + i + 1, total);
         }
     }
 
@@ -633,32 +838,70 @@ private:
         QBrush background;
         double bottomBorder = 0;
         QBrush borderBrush;
+        int style = 0;  // which of the kind's text styles it prints in
+    };
+    // Cells printed in one font and colour: a row's texts in them go to the page as one run of glyphs.
+    struct TextStyle {
+        QFont font;
+        QColor color;
+        QRawFont raw;  // the font as the page's device sets it
     };
     // A kind of row: the same markup, other texts.
     struct PlainKind {
         double pitch = 0;
         double offset = 0;  // from the row's top to its first cell's text
         std::vector<PlainCell> cells;
+        std::vector<TextStyle> styles;
+        // The row's backgrounds and rules, neighbouring cells of one brush taken together.
+        std::vector<std::pair<QRectF, QBrush>> fills;
         std::vector<QFontMetricsF> metrics;
+        // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
+        std::vector<QHash<QString, double>> widths;
     };
 
     // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
-    // "<td ...>text</td>" with no markup inside.
-    bool splitRow(const QString& row, QString& kind, QStringList& texts) const {
-        static const QRegularExpression whole(QStringLiteral("^\\s*(<tr(?:\\s[^>]*)?>)((?:\\s*<td(?:\\s[^>]*)?>[^<]*</td>)+)\\s*</tr>\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression cell(QStringLiteral("<td((?:\\s[^>]*)?)>([^<]*)</td>"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        const auto m = whole.match(row);
-        if (!m.hasMatch()) return false;
-        kind = m.captured(1);
+    // "<td ...>text</td>" with no markup inside, white space between them.
+    static bool splitRow(const QString& row, QString& kind, QStringList& texts) {
+        const QChar* p = row.constData();
+        const QChar* const end = p + row.size();
+        auto skipSpace = [&] {
+            while (p < end && p->isSpace()) ++p;
+        };
+        // "<tr" or "<td" (any case) followed by ">" or white space; past its ">".
+        auto openTag = [&](char16_t letter) -> bool {
+            if (end - p < 4 || p[0] != u'<' || (p[1].unicode() | 0x20) != u't' || (p[2].unicode() | 0x20) != letter ||
+                !(p[3] == u'>' || p[3].isSpace()))
+                return false;
+            const QChar* close = p + 3;
+            while (close < end && *close != u'>') ++close;
+            if (close == end) return false;
+            kind.append(p, close - p + 1);
+            p = close + 1;
+            return true;
+        };
+        auto closeTag = [&](char16_t letter) -> bool {
+            if (end - p < 5 || p[0] != u'<' || p[1] != u'/' || (p[2].unicode() | 0x20) != u't' ||
+                (p[3].unicode() | 0x20) != letter || p[4] != u'>')
+                return false;
+            p += 5;
+            return true;
+        };
+        kind.clear();
         texts.clear();
-        for (auto c = cell.globalMatch(m.capturedView(2)); c.hasNext();) {
-            const auto match = c.next();
-            kind += QStringLiteral("<td") + match.captured(1) + u'>';
-            texts << unescapeHtml(match.captured(2)).simplified();
+        skipSpace();
+        if (!openTag(u'r')) return false;
+        for (;;) {
+            skipSpace();
+            if (closeTag(u'r')) break;
+            if (!openTag(u'd')) return false;
+            const QChar* text = p;
+            while (p < end && *p != u'<') ++p;
+            const QString cell(text, p - text);
+            if (!closeTag(u'd')) return false;
+            texts << (cell.contains(u'&') ? unescapeHtml(cell) : cell).simplified();
         }
-        return true;
+        skipSpace();
+        return p == end && !texts.isEmpty();
     }
 
     // Lays out a sample of a kind of row (the row twice under the table's headings) and reads where
@@ -703,10 +946,36 @@ private:
             out.borderBrush = cf.bottomBorderBrush();
             const QFontMetricsF metrics(out.font, device_);
             out.baseline = boxes[size_t(c)].top() - rowTop + (boxes[size_t(c)].height() - metrics.height()) / 2 + metrics.ascent();
+            out.style = styleOf(kind, out.font, out.color);
             kind.cells.push_back(out);
             kind.metrics.push_back(metrics);
+            kind.widths.emplace_back();
+        }
+        // Backgrounds first, then the rules under the cells.
+        for (const bool rules : {false, true}) {
+            for (const PlainCell& cell : kind.cells) {
+                const QBrush brush = rules ? (cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush)
+                                           : cell.background;
+                if (rules ? cell.bottomBorder <= 0 : brush.style() == Qt::NoBrush) continue;
+                const QRectF area = rules ? QRectF(cell.area.left(), cell.area.bottom() - cell.bottomBorder, cell.area.width(),
+                                                   cell.bottomBorder)
+                                          : cell.area;
+                auto& last = kind.fills;
+                if (!last.empty() && last.back().second == brush && qFuzzyCompare(last.back().first.top(), area.top()) &&
+                    qFuzzyCompare(last.back().first.height(), area.height()) && std::abs(last.back().first.right() - area.left()) < 0.01)
+                    last.back().first.setRight(area.right());
+                else
+                    last.emplace_back(area, brush);
+            }
         }
         return true;
+    }
+
+    int styleOf(PlainKind& kind, const QFont& font, const QColor& color) const {
+        for (size_t i = 0; i < kind.styles.size(); ++i)
+            if (kind.styles[i].font == font && kind.styles[i].color == color) return int(i);
+        kind.styles.push_back({font, color, QRawFont::fromFont(QFont(font, device_))});
+        return int(kind.styles.size()) - 1;
     }
 
     // Where the list's rows start under the headings (and on the first page, what comes before).
@@ -727,7 +996,9 @@ private:
         QString key;
         QStringList texts;
         kindOf_.reserve(size_t(n));
-        texts_.reserve(n);
+        firstText_.reserve(size_t(n));
+        texts_.reserve(n * 8);
+        advances_.reserve(size_t(n) * 8);
         for (int r = 0; r < n; ++r) {
             if (!splitRow(band_.rows[r], key, texts)) return false;
             auto it = known.constFind(key);
@@ -737,12 +1008,16 @@ private:
                 it = known.insert(key, int(kinds_.size()));
                 kinds_.push_back(std::move(kind));
             }
-            const PlainKind& kind = kinds_[size_t(*it)];
+            PlainKind& kind = kinds_[size_t(*it)];
             if (texts.size() != qsizetype(kind.cells.size())) return false;
             // A text wider than its cell would wrap: the row is not one line.
-            for (int c = 0; c < texts.size(); ++c)
-                if (kind.metrics[size_t(c)].horizontalAdvance(texts[c]) > kind.cells[size_t(c)].width + 0.5) return false;
+            for (int c = 0; c < texts.size(); ++c) {
+                const double width = widthOf(kind, c, texts[c]);
+                if (width > kind.cells[size_t(c)].width + 0.5) return false;
+                advances_.push_back(width);
+            }
             kindOf_.push_back(*it);
+            firstText_.push_back(int(texts_.size()));
             texts_ << texts;
         }
         const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
@@ -767,33 +1042,65 @@ private:
         const double top = first ? firstTop_ : otherTop_;
         painter.save();
         const QRectF heading(0, 0, body_.width(), top);
-        painter.setClipRect(heading);
         QAbstractTextDocumentLayout::PaintContext context;
-        // The sample row under the headings is left out: its text must not reach the page.
-        context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
-        headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        context.clip = heading;
+        if (!first && headingsAlone_) {
+            headingsAlone_->documentLayout()->draw(&painter, context);
+        } else {
+            painter.setClipRect(heading);
+            // The sample row under the headings is left out: its text must not reach the page.
+            context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
+            headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        }
         painter.restore();
         double y = top;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
         for (int r = p.from; r < p.to; ++r) {
             const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
-            const QStringList& texts = texts_[r];
-            for (size_t c = 0; c < kind.cells.size(); ++c) {
-                const PlainCell& cell = kind.cells[c];
-                if (cell.background.style() != Qt::NoBrush) painter.fillRect(cell.area.translated(0, y), cell.background);
-                if (cell.bottomBorder > 0) {
-                    const QRectF area = cell.area.translated(0, y);
-                    painter.fillRect(QRectF(area.left(), area.bottom() - cell.bottomBorder, area.width(), cell.bottomBorder),
-                                     cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush);
+            for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
+            const int first = firstText_[size_t(r)];
+            // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
+            // by the painter, which finds it another font.
+            for (size_t st = 0; st < kind.styles.size(); ++st) {
+                const TextStyle& style = kind.styles[st];
+                glyphs.clear();
+                positions.clear();
+                for (size_t c = 0; c < kind.cells.size(); ++c) {
+                    const PlainCell& cell = kind.cells[c];
+                    const QString& text = texts_[first + qsizetype(c)];
+                    if (cell.style != int(st) || text.isEmpty()) continue;
+                    // Latin text needs no shaping: its glyphs are the font's for each letter.
+                    const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
+                    const QList<quint32> ids = latin && style.raw.isValid() ? style.raw.glyphIndexesForString(text) : QList<quint32>();
+                    const bool whole = !ids.isEmpty() && !ids.contains(0u);
+                    const QList<QPointF> advances = whole ? style.raw.advancesForGlyphIndexes(ids, QRawFont::KernedAdvances)
+                                                          : QList<QPointF>();
+                    double advance = 0;
+                    for (const QPointF& a : advances) advance += a.x();
+                    if (!whole) advance = advances_[size_t(first) + c];
+                    double x = cell.left;
+                    if (cell.align & Qt::AlignRight) x += cell.width - advance;
+                    else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
+                    if (!whole) {
+                        painter.setFont(style.font);
+                        painter.setPen(style.color);
+                        painter.drawText(QPointF(x, y + cell.baseline), text);
+                        continue;
+                    }
+                    for (qsizetype g = 0; g < ids.size(); ++g) {
+                        glyphs << ids[g];
+                        positions << QPointF(x, cell.baseline);
+                        x += advances[g].x();
+                    }
                 }
-                const QString& text = texts[qsizetype(c)];
-                if (text.isEmpty()) continue;
-                double x = cell.left;
-                const double advance = kind.metrics[c].horizontalAdvance(text);
-                if (cell.align & Qt::AlignRight) x += cell.width - advance;
-                else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
-                painter.setFont(cell.font);
-                painter.setPen(cell.color);
-                painter.drawText(QPointF(x, y + cell.baseline), text);
+                if (glyphs.isEmpty()) continue;
+                QGlyphRun run;
+                run.setRawFont(style.raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.setPen(style.color);
+                painter.drawGlyphRun(QPointF(0, y), run);
             }
             y += kind.pitch;
         }
@@ -802,9 +1109,21 @@ private:
     bool plain_ = false;
     std::vector<PlainKind> kinds_;
     std::vector<int> kindOf_;
-    QList<QStringList> texts_;
+    QStringList texts_;                // every row's cells' texts, one after the other
+    std::vector<int> firstText_;       // where each row's texts begin
+    std::vector<double> advances_;     // and how wide each one prints
+
+    static double widthOf(PlainKind& kind, int cell, const QString& text) {
+        QHash<QString, double>& known = kind.widths[size_t(cell)];
+        if (const auto it = known.constFind(text); it != known.cend()) return *it;
+        const double width = kind.metrics[size_t(cell)].horizontalAdvance(text);
+        // Texts met once (numbers) would only fill the table.
+        if (known.size() < 4096) known.insert(text, width);
+        return width;
+    }
     double firstTop_ = 0, otherTop_ = 0;
     std::vector<std::unique_ptr<QTextDocument>> headings_;
+    std::unique_ptr<QTextDocument> headingsAlone_;
 
     // The HTML of a page up to its rows: the report's head, on the first page what comes before the
     // list, the list's table with its headings, and the rows.
@@ -833,10 +1152,14 @@ private:
 
 }  // namespace
 
-int paintReport(const RenderedReport& report, QPagedPaintDevice* device) {
+int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const ReportProgress& progress) {
     QPainter painter;
     if (!painter.begin(device)) return 0;
-    if (report.html.isEmpty()) return 1;
+    PageProgress told(progress);
+    if (report.html.isEmpty()) {
+        told.tell(1, 1);
+        return 1;
+    }
 
     const PageFoot foot(report, device);
     const QSizeF body = foot.body();
@@ -845,22 +1168,24 @@ int paintReport(const RenderedReport& report, QPagedPaintDevice* device) {
     if (report.band) {
         BandPages band(*report.band, set, device, body);
         if (band.plan()) {
-            band.paint(painter, device, foot);
+            band.paint(painter, device, foot, told);
             return band.pageCount();
         }
     }
 
     auto doc = set.paged(report.html, body);
     const int pages = doc->pageCount();
+    told.tell(0, pages);
     for (int i = 0; i < pages; ++i) {
         if (i > 0) device->newPage();
         drawPage(painter, *doc, i, body);
         foot.draw(painter, i + 1, pages);
+        told.tell(i + 1, pages);
     }
     return pages;
 }
 
-int writePdf(const RenderedReport& report, const QString& file) {
+int writePdf(const RenderedReport& report, const QString& file, const ReportProgress& progress) {
     const QFileInfo info(file);
     QDir().mkpath(info.absolutePath());
     int pages = 0;
@@ -870,7 +1195,7 @@ int writePdf(const RenderedReport& report, const QString& file) {
         writer.setCreator(QStringLiteral("Tavolin"));
         writer.setTitle(report.title);
         writer.setPageLayout(report.layout);
-        pages = paintReport(report, &writer);
+        pages = paintReport(report, &writer, progress);
     }
     return QFileInfo(file).size() > 0 ? pages : 0;
 }
@@ -905,7 +1230,7 @@ void HtmlReportEngine::removeDataset(const QString& name) { datasets_.remove(nam
 
 void HtmlReportEngine::setValue(const QString& name, const QString& value) { values_.insert(name, value); }
 
-bool HtmlReportEngine::exportToPdf(const QString& file) { return writePdf(render(), file) > 0; }
+bool HtmlReportEngine::exportToPdf(const QString& file) { return writePdf(render(), file, progress()) > 0; }
 
 QSet<QString> HtmlReportEngine::templateNames() const { return namesUsed(text_); }
 

@@ -38,7 +38,7 @@ RecordingReportEngine::Output RecordingReportEngine::produce(Kind kind, const QS
                                                               .arg(report.title.isEmpty() ? QStringLiteral("report")
                                                                                           : report.title))
                                  : file;
-    out.pages = writePdf(report, out.pdfFile);
+    out.pages = writePdf(report, out.pdfFile, progress());
     outputs << out;
     return out;
 }

@@ -3,10 +3,15 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace tavolin {
 
 class TableObject;
+
+// How far a report being printed or written has come: pages done of pages. Called on the caller's thread
+// while the pages are painted, a few times a percent at most, and once more when the last page is done.
+using ReportProgress = std::function<void(int done, int total)>;
 
 // The report engine as the modules use it: load a template by the name the module knows it by, hand it
 // table objects as named datasets, then preview, print or export the report.
@@ -41,6 +46,13 @@ public:
     // The names the loaded template's tags use (the columns it prints among them), so that a module may
     // read only those columns of a long selection; empty when the engine cannot tell (read every column).
     virtual QSet<QString> templateNames() const { return {}; }
+
+    // Told how far the report has come while it is painted (preview, print, export); empty: nobody asks.
+    void setProgress(ReportProgress progress) { progress_ = std::move(progress); }
+    const ReportProgress& progress() const { return progress_; }
+
+private:
+    ReportProgress progress_;
 };
 
 // The task board's two layouts are built into the program.

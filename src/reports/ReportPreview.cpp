@@ -16,7 +16,7 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent)
     printer()->setPageLayout(report_.layout);
     printer()->setDocName(report_.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { paintReport(report_, printer); });
+            [this](QPrinter* printer) { paintReport(report_, printer, progress_); });
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(QStringLiteral("Export to PDF"), this, &ReportPreview::askAndExportPdf);
@@ -46,6 +46,7 @@ void ReportPreview::askAndExportPdf() {
 
 void PreviewReportEngine::showPreview() {
     ReportPreview preview(render(), QApplication::activeWindow());
+    preview.setProgress(progress());
     preview.exec();
 }
 
@@ -56,7 +57,7 @@ bool PreviewReportEngine::print() {
     printer.setDocName(report.title);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted) return false;
-    return paintReport(report, &printer) > 0;
+    return paintReport(report, &printer, progress()) > 0;
 }
 
 }  // namespace tavolin

@@ -16,11 +16,14 @@ public:
     int pageCount() const;
     // Writes the report, as currently set up, to a PDF file; false when it cannot be written.
     bool exportPdf(const QString& file);
+    // Told how far the pages have come each time the preview paints them.
+    void setProgress(ReportProgress progress) { progress_ = std::move(progress); }
 
 private:
     void askAndExportPdf();
 
     RenderedReport report_;
+    ReportProgress progress_;
 };
 
 // The program's report engine: the report opens in the preview window, prints through the print dialog.

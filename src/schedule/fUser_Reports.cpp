@@ -154,13 +154,19 @@ void Tf_User_Reports::BtnPrintClick() {
         property->close();
         PBPrinting->hide();
     });
-    // The report engine tells nothing of its progress: the bar says the report is on its way.
+    // The bar says the report is on its way until the engine tells how many pages it has painted.
+    PBPrinting->setRange(0, 0);
     PBPrinting->show();
     PBPrinting->repaint();
     property->open();
     property->first();
 
     std::unique_ptr<ReportEngine> report = services().reports();
+    report->setProgress([this](int done, int total) {
+        PBPrinting->setRange(0, total);
+        PBPrinting->setValue(done);
+        PBPrinting->repaint();
+    });
     report->addDataset(dataset, &rows);
     report->addDataset(s("TSysConfig"), property);
     report->setValue(s("criteria"), userreports::criteria(who, from, to));

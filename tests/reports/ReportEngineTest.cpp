@@ -239,6 +239,43 @@ TEST_P(Reports, ManyRowsRunOnOverNumberedPagesWithTheHeadingsRepeated) {
     }
 }
 
+// A long list's rows are rendered from the row's template compiled once; they must come out as mustache
+// gives them. A comment before the row's first tag keeps the same template off that path.
+TEST(ReportRows, ALongListsRowsComeOutAsMustacheRendersThem) {
+    ReportData data;
+    data.templateName = QStringLiteral("Rows.fr3");
+    DatasetRows ds;
+    ds.columns = {QStringLiteral("Name"), QStringLiteral("First"), QStringLiteral("Status"), QStringLiteral("Value"),
+                  QStringLiteral("Note")};
+    const QStringList statuses = {QStringLiteral("Active"), QStringLiteral("Redeemed"), QString(),
+                                  QStringLiteral("A status of more than forty characters, Redeemed")};
+    const QStringList notes = {QStringLiteral("Tom & Jerry's <b>\"best\"</b>"), QStringLiteral("line one\r\nline two\nthree"),
+                               QString(), QStringLiteral("  spaced   out  ")};
+    const QStringList values = {QStringLiteral("12.5"), QStringLiteral("abc"), QString(), QStringLiteral("-3")};
+    for (int r = 0; r < 150; ++r)
+        ds.rows << QStringList{QStringLiteral("Guest%1").arg(r), r % 3 ? QStringLiteral("Ann") : QString(),
+                               statuses[r % 4], values[r % 4], notes[r % 4]};
+    ds.current = 0;
+    data.datasets.insert(QStringLiteral("Rows"), ds);
+    const QString row = QStringLiteral(
+        "<tr class=\"{{_stripe}}\" id=\"r{{_row}}\"><td>{{Name}}{{#First}}, {{First}}{{/First}}{{^First}} (none){{/First}}</td>"
+        "<td>{{#Status=Redeemed}}used{{/Status=Redeemed}}{{^Status=Active}}-{{/Status=Active}}{{Status}}</td>"
+        "<td>{{money.Value}}{{#money.Value}} USD{{/money.Value}}</td><td>{{Note}}|{{{Note}}}|{{& Note }}</td>"
+        "<td>{{#_first}}first{{/_first}}{{#_last}}last{{/_last}}{{! a comment }}{{ _row }}</td></tr>");
+    const QString page = QStringLiteral("<html><body><table><tr><th>Name</th></tr>{{#Rows}}%1{{/Rows}}</table>"
+                                         "{{^Rows}}none{{/Rows}}</body></html>");
+    data.templateText = page.arg(row);
+    const RenderedReport fast = renderReport(data);
+    ASSERT_TRUE(fast.band);
+    ASSERT_EQ(fast.band->rows.size(), 150);
+    data.templateText = page.arg(QStringLiteral("{{! kept apart }}") + row);
+    const RenderedReport whole = renderReport(data);
+    EXPECT_FALSE(whole.band);
+    EXPECT_EQ(fast.html, whole.html);
+    EXPECT_TRUE(fast.html.contains(QStringLiteral("Tom &amp; Jerry&#39;s &lt;b&gt;")));
+    EXPECT_TRUE(fast.html.contains(QStringLiteral("line one<br/>line two<br/>three")));
+}
+
 TEST_P(Reports, TheTemplateChoosesItsPage) {
     const struct {
         const char* meta;

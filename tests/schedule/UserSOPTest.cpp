@@ -1,4 +1,9 @@
 #include "ScheduleFixture.h"
+
+#include <QProgressBar>
+#include <algorithm>
+
+#include "data/Texts.h"
 #include "schedule/fUser_Reports.h"
 #include "schedule/fUser_SOP.h"
 
@@ -157,6 +162,49 @@ TEST_P(AssociateRecords, AttendanceReportOfOneAssociateOverAYearEnd) {
     const QString department = pdfText(services.reports.last().pdfFile).simplified();
     EXPECT_TRUE(department.contains("Department: Front Office · All Dates"));
     EXPECT_TRUE(department.contains("Records: 6"));
+}
+
+TEST_P(AssociateRecords, TheBarFollowsThePagesWhileTheReportIsMade) {
+    for (int i = 0; i < 320; ++i) {
+        const QByteArray day = dateText(QDate(2015, 1, 1).addDays(i)).toLatin1();
+        attendance(i % 3 ? kim : ng, day.constData(), i % 2 ? "Late" : "No Show");
+    }
+    Tf_User_Reports* r = openReports("GKIM");
+    ASSERT_NE(r, nullptr);
+    r->RBAll->setChecked(true);
+    r->RBAllDates->setChecked(true);
+    // What the bar shows each time it is painted: its value and its maximum.
+    struct Painted : QObject {
+        QProgressBar* bar = nullptr;
+        QList<std::pair<int, int>> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) seen.append({bar->value(), bar->maximum()});
+            return false;
+        }
+    } painted;
+    painted.bar = r->PBPrinting;
+    r->PBPrinting->installEventFilter(&painted);
+    click(r, "BtnPrint");
+    r->PBPrinting->removeEventFilter(&painted);
+
+    ASSERT_EQ(services.reports.shownTemplates(), QStringList{"Reports\\UserAttendanceRPT.fr3"});
+    const int pages = services.reports.last().pages;
+    ASSERT_GE(pages, 8);
+    EXPECT_TRUE(pdfText(services.reports.last().pdfFile).simplified().contains("Records: 320"));
+    ASSERT_FALSE(painted.seen.isEmpty());
+    // Shown busy first, then page after page up to the last one.
+    EXPECT_EQ(painted.seen.first().second, 0);
+    QList<int> values;
+    for (const auto& [value, maximum] : painted.seen)
+        if (maximum > 0) {
+            EXPECT_EQ(maximum, pages);
+            values << value;
+        }
+    ASSERT_GE(values.size(), pages);
+    EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));
+    EXPECT_EQ(values.first(), 0);
+    EXPECT_EQ(values.last(), pages);
+    EXPECT_FALSE(r->PBPrinting->isVisible());
 }
 
 TEST_P(AssociateRecords, SOPReportBadRangesAndDisciplinaryActions) {

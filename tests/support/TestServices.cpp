@@ -56,15 +56,29 @@ T& make(std::unique_ptr<Base>& slot) {
 // What a window gets for each report: the one recording engine, cleared for the new report.
 class SharedReportEngine final : public ReportEngine {
 public:
-    explicit SharedReportEngine(RecordingReportEngine& engine) : engine_(engine) { engine_.clear(); }
+    explicit SharedReportEngine(RecordingReportEngine& engine) : engine_(engine) {
+        engine_.clear();
+        engine_.setProgress({});
+    }
+    ~SharedReportEngine() override { engine_.setProgress({}); }
     void clear() override { engine_.clear(); }
     bool loadFromFile(const QString& name) override { return engine_.loadFromFile(name); }
     void addDataset(const QString& name, TableObject* table) override { engine_.addDataset(name, table); }
     void removeDataset(const QString& name) override { engine_.removeDataset(name); }
     void setValue(const QString& name, const QString& value) override { engine_.setValue(name, value); }
-    void showPreview() override { engine_.showPreview(); }
-    bool print() override { return engine_.print(); }
-    bool exportToPdf(const QString& file) override { return engine_.exportToPdf(file); }
+    // The progress the window asked for goes with each report.
+    void showPreview() override {
+        engine_.setProgress(progress());
+        engine_.showPreview();
+    }
+    bool print() override {
+        engine_.setProgress(progress());
+        return engine_.print();
+    }
+    bool exportToPdf(const QString& file) override {
+        engine_.setProgress(progress());
+        return engine_.exportToPdf(file);
+    }
     QSet<QString> templateNames() const override { return engine_.templateNames(); }
 
 private:
