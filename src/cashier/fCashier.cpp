@@ -16,7 +16,6 @@
 #include "cashier/fCashierHistory.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
-#include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
@@ -52,32 +51,6 @@ void paintText(QLabel* label, const QColor& colour) {
 // "Wrapped Coins US$ 20  ": a count group's title with its amount.
 QString groupTitle(Group group, Money amount) {
     return cashier::groupName(group) + s(" US$ ") + amount.shortest() + s("  ");
-}
-
-// Reads the selections of table objects of one connection in one exchange with the server, and
-// holds each object's rows as read.
-void readTogether(Connection& connection, const QList<std::pair<TableObject*, Filter>>& reads) {
-    const Dialect& d = connection.dialect();
-    QList<SqlFragment> selects;
-    for (const auto& [table, filter] : reads) {
-        table->open();
-        Select select;
-        select.table = table->tableName();
-        select.where = filter;
-        selects << select.render(d, *table->table());
-    }
-    const QList<QList<QVariantList>> results = connection.readAll(selects);
-    for (qsizetype i = 0; i < reads.size(); ++i) {
-        TableObject* table = reads[i].first;
-        const std::vector<ColumnDef>& columns = table->table()->columns;
-        QList<QVariantMap> rows;
-        for (const QVariantList& read : results[i]) {
-            QVariantMap& row = rows.emplace_back();
-            for (size_t c = 0; c < columns.size() && qsizetype(c) < read.size(); ++c)
-                row.insert(columns[c].name, d.fromStored(columns[c].type, read[qsizetype(c)]));
-        }
-        table->selectWrittenRows(reads[i].second, rows);
-    }
 }
 
 // A lone minus sign is a system drop still being typed.
@@ -224,20 +197,18 @@ QGroupBox* Tf_Cashier::countGroup(Group group, QPushButton*& clear) {
 }
 
 void Tf_Cashier::FormShow() {
+    DM->TSysConfig->open();
+    // The over/short sender is read at the first close that needs it and kept while the register is open.
+    DM->TCashier_Email_From->open();
+    DM->TCashier_Email_From->setFiltered(false);
     DM->TBankIDView->open();
     DM->TBankIDView->setFiltered(false);
-    // The drawer grids show the bank's rows as they attach. They are read in one exchange with the
-    // server, together with the hotel row (the close's report) and the over/short sender, which stay
-    // read while the register is open.
-    const Filter ofBank = Filter::eq(s("BankID"), bankId());
-    QList<std::pair<TableObject*, Filter>> reads{{DM->TBankMisc, ofBank}, {DM->TPaidPetty, ofBank}};
-    for (TableObject* t : {DM->TSysConfig, DM->TCashier_Email_From}) {
-        t->open();
-        // One another window is changing is left to read when it is needed.
-        if (t->state() == TableObject::State::Browse && !t->isQuery())
-            reads.append({t, Filter()});
-    }
-    readTogether(*DM->HotelConnection, reads);
+    DM->TBankMisc->open();
+    DM->TPaidPetty->open();
+    // The drawer grids read their rows as they attach: they must select the bank's rows already.
+    const QString bank = bankId();
+    DM->TBankMisc->filterBy(Filter::eq(s("BankID"), bank));
+    DM->TPaidPetty->filterBy(Filter::eq(s("BankID"), bank));
     DBGBanks->setTable(DM->TBankIDView,
                        {{s("ID"), s("ID"), 40},
                         {s("BankName"), s("Name"), 150},
@@ -491,13 +462,11 @@ void Tf_Cashier::SaveBank() {
     c->post();
     const qint64 closeId = c->integer(s("ID"));
     // The record's own ID makes the key unique: a close of another bank in the same second must not
-    // list these copies in its report. It is written together with the copies below.
+    // list these copies in its report.
     const QString key = cashier::closeKeyOf(now, closeId);
-    QVariantMap closeRow;
-    for (const ColumnDef& column : c->table()->columns) closeRow.insert(column.name, c->value(column.name));
-    closeRow.insert(s("PettyCashClosedID"), key);
-    QList<SqlFragment> together{updateRowsStatement(*DM->HotelConnection, s("TCashier"), Filter::eq(s("ID"), closeId),
-                                                    {{s("PettyCashClosedID"), key}})};
+    c->edit();
+    c->set(s("PettyCashClosedID"), key);
+    c->post();
 
     TableObject* petty = DM->TPaidPetty;
     if (t.systemDrop < Money()) {
@@ -518,19 +487,16 @@ void Tf_Cashier::SaveBank() {
     // on the server; the items stay with the bank. The report shows them as copied, without reading
     // them back, when every row shown was there to copy.
     struct Copies {
+        QVariantList ids;
         QList<QVariantMap> rows;
-        int statement = -1;  // its place among the statements run together; -1: nothing to copy
-        bool complete(const QList<int>& changed) const {
-            return statement < 0 || changed.value(statement) == rows.size();
-        }
+        int copied = 0;
     };
     const auto copy = [&](TableObject* lines, const QString& to, const QStringList& columns,
                           const QString& keyColumn) {
         Copies copies;
-        QVariantList ids;
         const TableDef& target = *Catalogue::instance().table(Database::Property, to);
         for (lines->first(); !lines->eof(); lines->next()) {
-            ids << lines->value(s("ID"));
+            copies.ids << lines->value(s("ID"));
             QVariantMap row{{keyColumn, key}};
             for (const QString& column : columns) {
                 QVariant v = lines->value(column);
@@ -540,12 +506,10 @@ void Tf_Cashier::SaveBank() {
             }
             copies.rows << row;
         }
-        if (!ids.isEmpty()) {
-            copies.statement = int(together.size());
-            together << copyRowsStatement(*DM->HotelConnection, lines->table()->name,
-                                          Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), ids), to, columns,
-                                          {{keyColumn, key}});
-        }
+        if (!copies.ids.isEmpty())
+            copies.copied = copyRows(*DM->HotelConnection, lines->table()->name,
+                                     Filter::eq(s("BankID"), bank) && Filter::in(s("ID"), copies.ids), to, columns,
+                                     {{keyColumn, key}});
         return copies;
     };
     const Copies receipts =
@@ -557,15 +521,11 @@ void Tf_Cashier::SaveBank() {
                               {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"),
                                s("UserID"), s("UserName"), s("BankID")},
                               s("ReportNum"));
-    // The close's key and both copies in one exchange with the server.
-    const QList<int> changed = DM->HotelConnection->runAll(together);
-    if (changed.value(0) != 1)
-        throw DbError(s("The bank close was not stored; please close the bank again."));
     writes.commit();
 
     // The close just written is the report's row as it stands, without reading it back.
-    c->selectWrittenRows(Filter::eq(s("ID"), closeId), {closeRow});
-    if (receipts.complete(changed) && items.complete(changed)) {
+    c->selectCurrentRow();
+    if (receipts.copied == receipts.rows.size() && items.copied == items.rows.size()) {
         DM->TPaidPetty_ClosedReport->open();
         DM->TBankMisc_Report->open();
         DM->TPaidPetty_ClosedReport->selectWrittenRows(Filter::eq(s("PettyCashClosedID"), key), receipts.rows);

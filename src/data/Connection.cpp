@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QTimer>
 
 #include "data/DbError.h"
@@ -493,77 +492,6 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
     }
 }
 
-QList<int> Connection::runAll(const QList<SqlFragment>& writes) {
-    for (const SqlFragment& w : writes)
-        if (isRead(w.sql)) throw DbError(QStringLiteral("%1: only changes can be run together").arg(name_));
-    if (!abandoned_.isEmpty()) throw DbError(abandoned_);
-    QList<int> changed;
-    together(writes, [&changed](QSqlQuery& q) { changed << q.numRowsAffected(); });
-    return changed;
-}
-
-QList<QList<QVariantList>> Connection::readAll(const QList<SqlFragment>& reads) {
-    for (const SqlFragment& r : reads)
-        if (!isRead(r.sql)) throw DbError(QStringLiteral("%1: only reads can be read together").arg(name_));
-    QList<QList<QVariantList>> results;
-    together(reads, [&results](QSqlQuery& q) {
-        QList<QVariantList>& rows = results.emplace_back();
-        const int columns = q.record().count();
-        while (q.next()) {
-            QVariantList& row = rows.emplace_back();
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) row << q.value(c);
-        }
-    });
-    return results;
-}
-
-void Connection::together(const QList<SqlFragment>& statements, const std::function<void(QSqlQuery&)>& answered) {
-    if (settings_.engine != Engine::MariaDB || statements.size() < 2) {
-        for (const SqlFragment& statement : statements) {
-            QSqlQuery& q = run(statement);
-            answered(q);
-            q.finish();
-        }
-        return;
-    }
-    // The server runs a text of several statements in one exchange and answers each in turn, as it
-    // would each alone (decimals as text, see prepare()).
-    QStringList texts;
-    for (const SqlFragment& statement : statements) texts << withLiterals(statement);
-    if (closedByServer()) markLost();
-    connect();
-    QElapsedTimer clock;
-    clock.start();
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    statements_ += int(statements.size());
-    bool done = q.exec(texts.join(QStringLiteral(";\n")));
-    for (int answers = 0; done;) {
-        answered(q);
-        if (++answers == statements.size()) break;
-        done = q.nextResult();
-    }
-    if (!done) {
-        QSqlError e = q.lastError();
-        // A statement the server gave no answer for is a failure, never a success.
-        if (!e.isValid())
-            e = QSqlError(QStringLiteral("%1: a statement was not answered").arg(name_), {}, QSqlError::StatementError);
-        q = QSqlQuery();
-        sentAndFailed(e, clock.elapsed());
-    }
-    q.finish();
-}
-
-void Connection::sentAndFailed(const QSqlError& error, qint64 elapsedMs) {
-    if (connectionLost(error)) {
-        if (timedOut(elapsedMs)) serverSilent(elapsedMs);
-        markLost();
-    }
-    fail(error, elapsedMs);
-}
-
 void Connection::execute(const QString& sql) {
     if (!isRead(sql) && !abandoned_.isEmpty()) throw DbError(abandoned_);
     if (closedByServer()) markLost();
@@ -574,7 +502,11 @@ void Connection::execute(const QString& sql) {
     if (!q.exec(sql)) {
         const QSqlError e = q.lastError();
         q = QSqlQuery();
-        sentAndFailed(e, clock.elapsed());
+        if (connectionLost(e)) {
+            if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
+            markLost();
+        }
+        fail(e, clock.elapsed());
     }
     q.finish();
 }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <functional>
 #include <memory>
 
 #include "data/Catalogue.h"
@@ -57,13 +56,6 @@ public:
     // Runs a statement with its bound values; the returned query is positioned before its first row.
     // The caller finishes it (finish()) when it is a SELECT.
     QSqlQuery& run(const SqlFragment& statement);
-    // Runs writes one after another and returns the rows each changed; on MariaDB they travel
-    // together, in one round trip. The first that fails stops the rest and raises: run them in a
-    // transaction when all or none must stay.
-    QList<int> runAll(const QList<SqlFragment>& writes);
-    // Runs reads and returns the rows of each, every value as a statement run alone gives it; on
-    // MariaDB they travel together, in one round trip.
-    QList<QList<QVariantList>> readAll(const QList<SqlFragment>& reads);
     // Runs a statement that is not worth keeping prepared (set-up, maintenance).
     void execute(const QString& sql);
     // Number of the statements run so far (prepared once, run many times).
@@ -87,12 +79,8 @@ private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
-    // Runs statements, one exchange on MariaDB, handing each one's answer over in turn.
-    void together(const QList<SqlFragment>& statements, const std::function<void(QSqlQuery&)>& answered);
     bool closedByServer() const;
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
-    // A statement sent on the open connection failed: a connection found gone is marked lost first.
-    [[noreturn]] void sentAndFailed(const QSqlError& error, qint64 elapsedMs);
     void markLost();
     void rollbackOnServer() noexcept;
     void announceRollback() noexcept;

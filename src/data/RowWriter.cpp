@@ -101,8 +101,8 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
         together->commit();
 }
 
-SqlFragment copyRowsStatement(const Connection& connection, const QString& fromTable, const Filter& where,
-                              const QString& toTable, const QStringList& columns, const QVariantMap& values) {
+int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
+             const QStringList& columns, const QVariantMap& values) {
     const Catalogue& catalogue = Catalogue::instance();
     const TableDef* from = catalogue.table(connection.kind(), fromTable);
     const TableDef* to = catalogue.table(connection.kind(), toTable);
@@ -138,12 +138,7 @@ SqlFragment copyRowsStatement(const Connection& connection, const QString& fromT
         statement.binds << condition.binds;
     }
     statement.sql += QStringLiteral(" ORDER BY %1").arg(d.quote(QStringLiteral("ID")));
-    return statement;
-}
-
-int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
-             const QStringList& columns, const QVariantMap& values) {
-    QSqlQuery& q = connection.run(copyRowsStatement(connection, fromTable, where, toTable, columns, values));
+    QSqlQuery& q = connection.run(statement);
     const int copied = q.numRowsAffected();
     q.finish();
     return copied;
@@ -169,14 +164,13 @@ int deleteRows(Connection& connection, const QString& table, const Filter& where
 
 namespace tavolin {
 
-SqlFragment updateRowsStatement(const Connection& connection, const QString& table, const Filter& where,
-                                const QVariantMap& values) {
+int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values) {
     const TableDef* def = Catalogue::instance().table(connection.kind(), table);
     if (!def)
         throw DbError(
             QStringLiteral("Table '%1' is not part of the %2 database").arg(table, databaseKindName(connection.kind())));
     if (values.isEmpty())
-        throw DbError(QStringLiteral("%1: no column to set").arg(table));
+        return 0;
     const Dialect& d = connection.dialect();
     SqlFragment statement;
     QStringList sets;
@@ -193,13 +187,7 @@ SqlFragment updateRowsStatement(const Connection& connection, const QString& tab
         statement.sql += QStringLiteral(" WHERE ") + condition.sql;
         statement.binds << condition.binds;
     }
-    return statement;
-}
-
-int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values) {
-    if (values.isEmpty())
-        return 0;
-    QSqlQuery& q = connection.run(updateRowsStatement(connection, table, where, values));
+    QSqlQuery& q = connection.run(statement);
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;

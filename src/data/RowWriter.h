@@ -29,9 +29,6 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
 // Nothing crosses the link but the statement. Returns the rows copied.
 int copyRows(Connection& connection, const QString& fromTable, const Filter& where, const QString& toTable,
              const QStringList& columns, const QVariantMap& values = {});
-// The statement copyRows runs, for running it together with others (Connection::runAll).
-SqlFragment copyRowsStatement(const Connection& connection, const QString& fromTable, const Filter& where,
-                              const QString& toTable, const QStringList& columns, const QVariantMap& values = {});
 
 // Deletes the rows a filter selects, in one statement whatever their number. A filter that selects
 // every row is refused: a whole table is never emptied this way. Returns the rows deleted.
@@ -45,8 +42,5 @@ namespace tavolin {
 // changed. A condition on a column's current value makes the change happen only once however many
 // workstations ask for it at the same moment.
 int updateRows(Connection& connection, const QString& table, const Filter& where, const QVariantMap& values);
-// The statement updateRows runs (values must not be empty), for running it together with others.
-SqlFragment updateRowsStatement(const Connection& connection, const QString& table, const Filter& where,
-                                const QVariantMap& values);
 
 }  // namespace tavolin

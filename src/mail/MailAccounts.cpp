@@ -14,7 +14,7 @@ public:
     Lookup(TableObject* table, const Filter& filter)
         : t_(table), wasActive_(table->active()), filter_(table->filter()), filtered_(table->filtered()) {
         // A table a window keeps open on the same selection is not read again.
-        const bool same = filter.isAll() ? !filtered_ || filter_.isAll() : filtered_ && filter_.text() == filter.text();
+        const bool same = filter.isAll() ? !filtered_ : filtered_ && filter_.text() == filter.text();
         if (!same)
             t_->filterBy(filter);
         changed_ = !same;

@@ -70,16 +70,6 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // The register closed and opened again, as after a change to the property's settings.
-    void reopen() {
-        if (cashier)
-            cashier->close();
-        settle();
-        cashier = openCashier(*host);
-        settle();
-        ASSERT_TRUE(cashier) << services.dialogs.last().toStdString();
-    }
-
     qint64 bank(const char* name, const char* department, const char* setAmount) {
         return db().insert(Database::Property, QStringLiteral("TBankID"),
                            {{"BankName", name},

@@ -168,15 +168,11 @@ TEST_P(Close, OutOfBalanceWithoutRemarksIsRefused) {
 TEST_P(Close, ABalancedBankClosesWithoutRemarksAndSendsNoMail) {
     SmtpServer server(FrontDesk);
     mailSetup(db(), server, "frontdesk@harbor.test", {"gm@harbor.test"});
-    reopen();
     item("PARKING VOUCHER", "5", 1);
     count("ECTens", "1");
     count("EUQuarters", "20");
-    const int before = DM->HotelConnection->statementsRun();
     click(cashier, QStringLiteral("BtnCloseBank"));
     EXPECT_EQ(services.dialogs.last(), "Bank successfully updated!");
-    // The close row, its key and the item's copy; the hotel row of the report was read on opening.
-    EXPECT_EQ(DM->HotelConnection->statementsRun() - before, 3);
     const auto closes = rows("TCashier");
     ASSERT_EQ(closes.size(), 1);
     const QVariantMap& c = closes.first();
@@ -205,11 +201,6 @@ TEST_P(Close, ABalancedBankClosesWithoutRemarksAndSendsNoMail) {
     EXPECT_EQ(money(copies.first()["Total"]), Money::fromWhole(5));
     EXPECT_EQ(db().count(Database::Property, QStringLiteral("TBankMisc")), 1);
     EXPECT_EQ(services.reports.shownTemplates(), QStringList{"Reports\\CashierRPT.fr3"});
-    // The report's close is the row as stored, its key and ID included.
-    const auto reported = services.reports.outputs.value(0).rows("CashierDataset");
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_EQ(reported.first()["PettyCashClosedID"], key);
-    EXPECT_EQ(reported.first()["ID"], c["ID"].toString());
     // The form is ready for the next count.
     EXPECT_EQ(cashier->countField("ECTens")->text(), "0");
     EXPECT_EQ(cashier->ESystemDrop->text(), "0.00");
@@ -319,7 +310,6 @@ TEST_P(Close, AnOverShortReportArrivesThroughStartTls) {
     SmtpServer server(FrontDesk);
     mailSetup(db(), server, "frontdesk@harbor.test",
               {"gm@harbor.test", "audit@harbor.test", "gm@harbor.test"});
-    reopen();
     count("ECTwenties", "1");
     count("EUDimes", "3");
     cashier->MRemarks->setPlainText(QStringLiteral("Counted twice"));
@@ -344,7 +334,6 @@ TEST_P(Close, NoOverShortReportWithoutSenderNameOrRecipients) {
         SmtpServer server(FrontDesk);
         mailSetup(db(), server, withName ? "frontdesk@harbor.test" : "",
                   withName ? QStringList{} : QStringList{"gm@harbor.test"});
-        reopen();
         count("ECFives", "1");
         cashier->MRemarks->setPlainText(QStringLiteral("short"));
         services.dialogs.clear();
@@ -365,7 +354,6 @@ TEST_P(Close, NoOverShortReportWithoutSenderNameOrRecipients) {
 TEST_P(Close, AFailedSendSaysSoAndTheCloseStaysStoredOnce) {
     SmtpServer server(FrontDesk);
     mailSetup(db(), server, "frontdesk@harbor.test", {"gm@harbor.test"});
-    reopen();
     server.stop();
     count("ECFives", "1");
     cashier->MRemarks->setPlainText(QStringLiteral("short"));

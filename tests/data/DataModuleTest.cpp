@@ -5,10 +5,6 @@
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "data/DataModule.h"
-#include "data/DbError.h"
-#include "data/RowWriter.h"
-#include "data/Schema.h"
-#include "data/Transaction.h"
 
 using namespace tavolin;
 using namespace tavolin::test;
@@ -154,56 +150,3 @@ TEST_P(DataModule, TwoWorkstationsSeeEachOthersPostsAfterARefresh) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(DataModule);
-
-// Changes run together (one exchange on MariaDB) each report their rows; the first that fails stops
-// the rest and raises with the server's words, and in a transaction none of them stays.
-TEST_P(DataModule, ChangesRunTogetherCountTheirRowsAndStopAtTheFirstFailure) {
-    auto dm = db().dataModule();
-    Connection& c = *dm->HotelConnection;
-    const QString misc = QStringLiteral("TBankMisc");
-    const QString copies = QStringLiteral("TBankMisc_Report");
-    c.execute(QStringLiteral("INSERT INTO TBankMisc (Description, BankID) VALUES ('it''s; a', '1'), ('B', '1'), ('C', '3')"));
-    const auto moveBank = [&](const char* from, const char* to) {
-        return updateRowsStatement(c, misc, Filter::eq(QStringLiteral("BankID"), QLatin1String(from)),
-                                   {{QStringLiteral("BankID"), QLatin1String(to)}});
-    };
-    const auto copyBank = [&](const char* bank, const char* key) {
-        return copyRowsStatement(c, misc, Filter::eq(QStringLiteral("BankID"), QLatin1String(bank)), copies,
-                                 {QStringLiteral("Description"), QStringLiteral("BankID")},
-                                 {{QStringLiteral("ReportNum"), QLatin1String(key)}});
-    };
-    const int before = c.statementsRun();
-    EXPECT_EQ(c.runAll({moveBank("1", "2"), copyBank("2", "K1"), moveBank("9", "8")}), (QList<int>{2, 2, 0}));
-    EXPECT_EQ(c.statementsRun(), before + 3);
-    EXPECT_EQ(db().count(Database::Property, misc, Filter::eq(QStringLiteral("BankID"), QStringLiteral("2"))), 2);
-    EXPECT_EQ(db().count(Database::Property, copies, Filter::eq(QStringLiteral("ReportNum"), QStringLiteral("K1"))), 2);
-    EXPECT_EQ(db().count(Database::Property, copies, Filter::eq(QStringLiteral("Description"), QStringLiteral("it's; a"))), 1);
-
-    // The second of three fails: the first is undone with the transaction, the third never ran.
-    c.execute(QStringLiteral("DROP TABLE TBankMisc_Report"));
-    try {
-        Transaction writes(&c);
-        c.runAll({moveBank("2", "5"), copyBank("5", "K2"), moveBank("3", "6")});
-        writes.commit();
-        ADD_FAILURE() << "a change to a missing table was taken";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.text().contains(copies)) << e.text().toStdString();
-    }
-    EXPECT_EQ(db().count(Database::Property, misc, Filter::eq(QStringLiteral("BankID"), QStringLiteral("2"))), 2);
-    EXPECT_EQ(db().count(Database::Property, misc, Filter::eq(QStringLiteral("BankID"), QStringLiteral("3"))), 1);
-    // The connection goes on serving statements.
-    EXPECT_EQ(c.runAll({moveBank("3", "4")}), QList<int>{1});
-    // Reads are never run together with changes; reads together give each one's rows.
-    EXPECT_THROW(c.runAll({{QStringLiteral("SELECT 1"), {}}, moveBank("4", "3")}), DbError);
-    const auto read = c.readAll({{QStringLiteral("SELECT Description FROM TBankMisc WHERE BankID = ?"), {QStringLiteral("4")}},
-                                 {QStringLiteral("SELECT COUNT(*) FROM TBankMisc"), {}},
-                                 {QStringLiteral("SELECT Description FROM TBankMisc WHERE BankID = '7'"), {}}});
-    ASSERT_EQ(read.size(), 3);
-    ASSERT_EQ(read[0].size(), 1);
-    EXPECT_EQ(read[0][0].value(0).toString(), QStringLiteral("C"));
-    EXPECT_EQ(read[1].value(0).value(0).toInt(), 3);
-    EXPECT_TRUE(read[2].isEmpty());
-    EXPECT_THROW(c.readAll({{QStringLiteral("SELECT 1"), {}}, {QStringLiteral("SELECT * FROM TNoSuchTable"), {}}}), DbError);
-    EXPECT_EQ(c.readAll({{QStringLiteral("SELECT COUNT(*) FROM TBankMisc"), {}}}).value(0).value(0).value(0).toInt(), 3);
-    Schema::ensureTables(c);
-}
