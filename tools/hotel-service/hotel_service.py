@@ -175,6 +175,9 @@ def information(hotels, request):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     timeout = 30  # a client that stalls does not keep a thread for good
+    # The headers and the body go out in two writes: without this the body waits for the client to
+    # acknowledge the headers, which a client delays by up to 40 ms (every request took about 45 ms).
+    disable_nagle_algorithm = True
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
