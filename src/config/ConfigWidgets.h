@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include "forms/FormText.h"
+
 namespace tavolin {
 
 class Connection;
@@ -17,9 +19,7 @@ struct GridColumn;
 // Small pieces every tab of the system configuration builds with.
 namespace configui {
 
-inline QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 enum class LetterCase { AsTyped, Upper, Lower };
 

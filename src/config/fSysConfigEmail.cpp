@@ -8,6 +8,7 @@
 #include "config/ConfigRules.h"
 #include "config/ConfigWidgets.h"
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "host/LoginState.h"
 #include "mail/MailAccounts.h"
 #include "platform/Services.h"
@@ -18,9 +19,7 @@ using configui::hasRow;
 using configui::refuse;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 QCheckBox* tick(const char* name, const char* text) {
     auto* c = new QCheckBox(s(text));
     c->setObjectName(s(name));

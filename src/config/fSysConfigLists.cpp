@@ -7,6 +7,7 @@
 #include "config/ConfigRules.h"
 #include "config/ConfigWidgets.h"
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -18,9 +19,7 @@ using configui::grid;
 using configui::showList;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 

@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -19,9 +20,7 @@ using configui::hasRow;
 using configui::refuse;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 DbGrid* grid(const char* name) {
     auto* g = new DbGrid;
     g->setObjectName(s(name));

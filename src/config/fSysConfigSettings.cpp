@@ -11,6 +11,7 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 
@@ -19,9 +20,7 @@ namespace tavolin {
 using configui::LetterCase;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 const QString Updated = QStringLiteral("Information updated successfully!");
 }  // namespace
 

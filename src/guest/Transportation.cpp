@@ -4,13 +4,12 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 
 namespace tavolin::transport {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // One row of a lookup table, read on its own cursor so no window's selection moves.
 QString firstValue(Connection* connection, const char* table, const char* column, const Filter& where = {}) {

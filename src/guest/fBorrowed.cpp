@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "guest/GuestLogs.h"
@@ -19,15 +20,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 void message(const QString& text) {
     services().dialogs->message(text);

@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "guest/IncidentReportEditor.h"
@@ -18,15 +19,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 constexpr int ReportsPerPage = 200;
 

@@ -9,6 +9,7 @@
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestLogs.h"
 #include "host/LoginState.h"
@@ -19,15 +20,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 QComboBox* lookup(const char* name) {
     auto* c = named(new QComboBox, name);

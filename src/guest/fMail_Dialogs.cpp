@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
@@ -17,15 +18,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 QDateEdit* datePicker(const char* name) {
     auto* d = named(new QDateEdit, name);

@@ -9,6 +9,7 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "forms/FormText.h"
 #include "guest/GuestDialog.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
@@ -16,15 +17,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 void message(const char* text) {
     services().dialogs->message(QString::fromUtf8(text));

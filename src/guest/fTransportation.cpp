@@ -9,6 +9,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "guest/fTransportation_Confirmation.h"
@@ -25,15 +26,8 @@ namespace tavolin {
 using transport::View;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 void message(const char* text) {
     services().dialogs->message(QString::fromUtf8(text));

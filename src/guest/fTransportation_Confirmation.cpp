@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "guest/Transportation.h"
@@ -15,15 +16,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 // The first row of a table that matches, read on a cursor of its own.
 QString lookUp(Connection* connection, const char* table, const Filter& where, const char* column) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "guest/fTransportation_Destination_New.h"
 #include "platform/Services.h"
@@ -13,15 +14,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 bool hasRow(TableObject* t) {
     return t && t->active() && !t->isEmpty();

@@ -6,21 +6,15 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 const char* const Columns[] = {"DestinationName", "AddressStreet",     "AddressCity",        "AddressState", "AddressZip",
                                "DestinationPhone", "DestinationFax", "DestinationWebsite", "DestinationEmail"};

@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 #include "data/TableObject.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Transportation_Details::Tf_Transportation_Details() {

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "guest/Transportation.h"
@@ -18,15 +19,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 // Hours and minutes in two digits, counts as plain numbers.
 QComboBox* numbers(const char* name, int from, int to, bool blank) {

@@ -7,6 +7,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "reports/ReportEngine.h"
@@ -14,15 +15,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 QDateEdit* datePicker(const char* name) {
     auto* d = named(new QDateEdit, name);

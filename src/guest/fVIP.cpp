@@ -11,6 +11,7 @@
 #include "data/DbError.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestDialog.h"
 #include "host/ModuleHost.h"
@@ -20,15 +21,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 void message(const QString& text) {
     services().dialogs->message(text);

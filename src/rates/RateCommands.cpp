@@ -1,6 +1,7 @@
 #include "rates/RateCommands.h"
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
@@ -12,9 +13,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 rates::RateUser currentUser() {
     return {statusPanel(1), statusPanel(2)};

@@ -4,6 +4,7 @@
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 #include "rates/HotelService.h"
 #include "rates/RateShop.h"
@@ -13,9 +14,7 @@ namespace tavolin::rates {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QString bracketed(const QString& code) {
     return u'[' + code + s("] ");

@@ -11,6 +11,7 @@
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "rates/HotelService.h"
@@ -20,9 +21,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 const QString SelectedProperty = s("Selected Property");
 const QString GlobalCompSet = s("Global CompSet");
 // Connections idle longer than this during a shop are pinged, so the server does not drop them.

@@ -13,6 +13,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "rates/HotelService.h"
 #include "rates/RateShop.h"
 #include "platform/Services.h"
@@ -20,9 +21,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 const QString Missing = s("Please Enter EXPEDIA ID or HOTEL NAME.");
 
 // The address prefix of one of the two requests, from the service's settings row.

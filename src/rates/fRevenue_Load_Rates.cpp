@@ -11,6 +11,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
@@ -21,9 +22,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Revenue_Load_Rates::Tf_Revenue_Load_Rates(TDM& dm, QWidget* parent)

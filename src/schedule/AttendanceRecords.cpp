@@ -3,13 +3,12 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 
 namespace tavolin::attendance {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 int kindOf(const QString& fileType) {
     for (int k = 0; k < 3; ++k)

@@ -6,19 +6,13 @@
 #include <QSize>
 #include <QString>
 
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin::scheduleform {
 
-inline QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 // A push button that is never the default, at least `minimum` in size.
 inline QPushButton* button(const char* name, const char* caption, QSize minimum) {

@@ -10,6 +10,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "host/ModuleHost.h"
@@ -18,9 +19,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QPushButton* button(const char* name, const char* caption) {
     auto* b = new QPushButton(s(caption));

@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "schedule/AttendanceRecords.h"
@@ -14,15 +15,8 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
 QPushButton* button(const char* name, const char* caption) {
     auto* b = named(new QPushButton(s(caption)), name);

@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "schedule/AttendanceRecords.h"
@@ -15,15 +16,9 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
 }  // namespace
 
 Tf_User_Attendance_Tracking::Tf_User_Attendance_Tracking() : QWidget(nullptr, Qt::Window) {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "schedule/AttendanceRecords.h"
@@ -12,15 +13,9 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
+using tavolin::forms::named;
 
-template <typename W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(s(name));
-    return widget;
-}
 }  // namespace
 
 Tf_User_Attendance_Tracking_New::Tf_User_Attendance_Tracking_New(QWidget* parent) : QWidget(parent, Qt::Dialog) {

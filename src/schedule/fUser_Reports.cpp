@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 #include "reports/ReportEngine.h"
 #include "schedule/ScheduleParts.h"
@@ -17,9 +18,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // A group of radio buttons, the first one chosen.
 QGroupBox* choices(const char* title, std::initializer_list<std::pair<QRadioButton**, std::pair<const char*, const char*>>> buttons) {

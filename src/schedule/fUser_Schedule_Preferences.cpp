@@ -7,15 +7,14 @@
 
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 #include "schedule/ScheduleParts.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // The weekday columns, Monday first, with the captions the window shows them by.
 const std::pair<const char*, const char*> Weekdays[] = {

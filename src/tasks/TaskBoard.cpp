@@ -5,6 +5,7 @@
 
 #include "data/DataModule.h"
 #include "forms/ButtonIcons.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
@@ -18,9 +19,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& symbol,
                            const QColor& colour) {

@@ -5,14 +5,13 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 using Field = QString TaskRecord::*;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
@@ -105,9 +106,7 @@ std::optional<int> PickDialog::pick(const QString& title, const QStringList& hea
 }
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 QToolButton* pickerButton(QWidget* parent, const char* name) {

@@ -8,6 +8,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
@@ -18,9 +19,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false) {
     auto* e = new QLineEdit(parent);

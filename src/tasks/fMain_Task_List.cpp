@@ -8,15 +8,14 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 #include "tasks/TaskWidgets.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Main_Task_List::Tf_Main_Task_List(const QString& propertyId) : propertyId_(propertyId) {

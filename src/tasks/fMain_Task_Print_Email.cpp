@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
@@ -19,9 +20,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // The task's board row on a cursor of its own.
 std::unique_ptr<TableObject> taskRow(const QString& code) {

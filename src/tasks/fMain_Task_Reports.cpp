@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "reports/ReportEngine.h"
@@ -16,9 +17,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Main_Task_Reports::Tf_Main_Task_Reports(QWidget* parent) : QDialog(parent) {

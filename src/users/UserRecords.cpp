@@ -4,11 +4,12 @@
 #include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) { return QString::fromLatin1(text); }
+using tavolin::forms::s;
 }  // namespace
 
 const QStringList& userStatuses() {

@@ -9,6 +9,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
@@ -26,7 +27,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+using tavolin::forms::s;
 
 void refuse(const QString& text) { services().dialogs->message(text, Dialogs::Icon::Warning); }
 

@@ -8,13 +8,14 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) { return QString::fromLatin1(text); }
+using tavolin::forms::s;
 
 // The list reads what it shows (and what a notification row takes), never the pictures.
 Select shownLicences(const Filter& where = {}) {
