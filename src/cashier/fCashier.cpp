@@ -65,8 +65,8 @@ Tf_Cashier::Tf_Cashier() : QWidget(nullptr, Qt::Window) {
     setObjectName(s("f_Cashier"));
     setWindowTitle(s("Cashier Register"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // Every text of the register is Latin letters and figures, which need no shaping: drawing them
-    // without it takes a sixth of the time the register needs to open and to show a close.
+    // The register's texts are figures and Latin words, which look the same unshaped; shaping them was a
+    // sixth of its opening. (A script that needs shaping, in a remark typed, is still shaped.)
     QFont plain = font();
     plain.setStyleStrategy(QFont::PreferNoShaping);
     setFont(plain);
