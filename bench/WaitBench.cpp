@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAbstractTableModel>
@@ -657,6 +658,14 @@ QString gridOrder(Engine e) {
                                : s(" ORDER BY TodayOcc + 0 DESC");
 }
 
+// The CPU time of the calling thread, in seconds: the window's own work, without the server's or the
+// proxy's, and steadier than the wall time on a machine others are building on.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Times the program's command and its bare twin, iteration by iteration, and reports both.
 class Pair {
 public:
@@ -670,9 +679,11 @@ public:
         const long long rt = net_.roundTrips();
         const long long st = net_.statements();
         QElapsedTimer t;
+        const double cpu = threadSeconds();
         t.start();
         command();
         const double seconds = double(t.nsecsElapsed()) / 1e9;
+        programCpu_ += threadSeconds() - cpu;
         program_ += seconds;
         roundTrips_ += net_.roundTrips() - rt;
         if (!statementsTaken_)
@@ -686,9 +697,11 @@ public:
         Bare bare;
         const long long rt = net_.roundTrips();
         QElapsedTimer t;
+        const double cpu = threadSeconds();
         t.start();
         command(bare);
         reference_ += double(t.nsecsElapsed()) / 1e9;
+        referenceCpu_ += threadSeconds() - cpu;
         refRoundTrips_ += net_.roundTrips() - rt;
         refStatements_ += bare.statements;
     }
@@ -697,6 +710,8 @@ public:
         auto& c = state_.counters;
         c["ref_ms"] = C(reference_ * 1000, C::kAvgIterations);
         c["ratio"] = reference_ > 0 ? program_ / reference_ : 0;
+        c["cpu_ms"] = C(programCpu_ * 1000, C::kAvgIterations);
+        c["ref_cpu_ms"] = C(referenceCpu_ * 1000, C::kAvgIterations);
         c["stmts"] = C(double(statements_), C::kAvgIterations);
         c["ref_stmts"] = C(double(refStatements_), C::kAvgIterations);
         if (net_.proxy) {
@@ -710,6 +725,8 @@ private:
     Net& net_;
     double program_ = 0;
     double reference_ = 0;
+    double programCpu_ = 0;
+    double referenceCpu_ = 0;
     long long statements_ = 0, roundTrips_ = 0, refStatements_ = 0, refRoundTrips_ = 0;
     bool statementsTaken_;
 };

@@ -65,6 +65,11 @@ Tf_Cashier::Tf_Cashier() : QWidget(nullptr, Qt::Window) {
     setObjectName(s("f_Cashier"));
     setWindowTitle(s("Cashier Register"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The register's texts are figures and Latin words, which look the same unshaped; shaping them was a
+    // sixth of its opening. (A script that needs shaping, in a remark typed, is still shaped.)
+    QFont plain = font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
 
     auto* banks = new QGroupBox(s("Select Bank:   "), this);
     DBGBanks = new DbGrid(banks);
@@ -611,12 +616,14 @@ Tf_Cashier* openCashier(ModuleHost& host) {
     if (!DM)
         return nullptr;
     auto* window = new Tf_Cashier();
-    window->show();
-    host.standAside(window, ModuleHost::Aside::Disabled);
+    // Filled before it first shows, the register is laid out and painted once, with its rows and
+    // totals, instead of empty first and then again.
     if (!runCommand([window] { window->FormShow(); })) {
         window->close();
         return nullptr;
     }
+    window->show();
+    host.standAside(window, ModuleHost::Aside::Disabled);
     return window;
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QWindow>
 
 #include "CashierFixture.h"
@@ -80,6 +81,11 @@ TEST_P(Screen, WindowsFitTheScreenAndDialogsBelongToTheRegister) {
     receipt("REPORT", "20", 1, {{"ReportNum", "06292015100000 PM"}});
     item("PARKING VOUCHER", "5", 1, 1);
     recompute();
+    // TAVOLIN_SCREENSHOTS=<folder>: the register is also saved there as a picture, to be looked at.
+    if (const QString folder = qEnvironmentVariable("TAVOLIN_SCREENSHOTS"); !folder.isEmpty()) {
+        settle();
+        EXPECT_TRUE(cashier->grab().save(QDir(folder).filePath(QStringLiteral("cashier.png"))));
+    }
 
     click(cashier, QStringLiteral("BtnBankHistory"));
     ASSERT_TRUE(cashier->historyWindow());
