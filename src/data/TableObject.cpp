@@ -674,8 +674,12 @@ void TableObject::post() {
         state_ = State::Browse;
         buffer_.clear();
         modified_.clear();
-        // The row keeps its place among the rows held: only its values are new.
-        Q_EMIT rowChanged(cur_);
+        // The row keeps its place among the rows held: only its values are new. (Held alone, as just
+        // inserted, the selection is still to be read: that is a change of the rows.)
+        if (postedOnly_)
+            Q_EMIT rowsChanged();
+        else
+            Q_EMIT rowChanged(cur_);
         Q_EMIT afterPost();
         return;
     }
