@@ -53,6 +53,7 @@ Tf_HotelStatistics::Tf_HotelStatistics(QWidget* parent) : QWidget(parent, Qt::Wi
     connect(BtnLast, &QToolButton::clicked, this, [this] { move(&TableObject::last); });
     connect(BtnClose, &QPushButton::clicked, this, &Tf_HotelStatistics::BtnCloseClick);
     connect(DM->THotel_Statistics, &TableObject::rowsChanged, this, &Tf_HotelStatistics::updateNavigator);
+    connect(DM->THotel_Statistics, &TableObject::rowChanged, this, &Tf_HotelStatistics::updateNavigator);
     resize(760, 480);
 }
 

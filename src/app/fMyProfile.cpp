@@ -144,9 +144,11 @@ Tf_MyProfile::Tf_MyProfile(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(BtnCancel, &QPushButton::clicked, this, &Tf_MyProfile::BtnCancelClick);
     connect(BtnExit, &QPushButton::clicked, this, &Tf_MyProfile::BtnExitClick);
     connect(BtnAttendance, &QPushButton::clicked, this, &Tf_MyProfile::BtnAttendanceClick);
-    connect(DM->TUser, &TableObject::rowsChanged, this, [this] {
+    const auto reload = [this] {
         if (!editing_) loadProfile();
-    });
+    };
+    connect(DM->TUser, &TableObject::rowsChanged, this, reload);
+    connect(DM->TUser, &TableObject::rowChanged, this, reload);
     setEditing(false);
 }
 

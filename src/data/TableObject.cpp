@@ -672,6 +672,16 @@ void TableObject::post() {
         for (size_t i = 0; i < row.size(); ++i)
             if (modified_[i]) row[i] = d.toStored(def_->columns[i].type, buffer_[i]);
         state_ = State::Browse;
+        buffer_.clear();
+        modified_.clear();
+        // The row keeps its place among the rows held: only its values are new. (Held alone, as just
+        // inserted, the selection is still to be read: that is a change of the rows.)
+        if (postedOnly_)
+            Q_EMIT rowsChanged();
+        else
+            Q_EMIT rowChanged(cur_);
+        Q_EMIT afterPost();
+        return;
     }
     buffer_.clear();
     modified_.clear();

@@ -125,8 +125,11 @@ public:
 
 Q_SIGNALS:
     void afterPost();
-    // The loaded rows changed (opened, closed, re-read, a row posted or deleted).
+    // The loaded rows changed (opened, closed, re-read, a row inserted or deleted).
     void rowsChanged();
+    // A loaded row was edited and posted in place: the same rows in the same places, one of them with
+    // new values. Told instead of rowsChanged, so whoever shows every change listens to both.
+    void rowChanged(int row);
     // readMore() is about to add rows first..last at the end, and has added them.
     void rowsAppending(int first, int last);
     void rowsAppended();

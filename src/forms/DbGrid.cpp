@@ -35,6 +35,11 @@ TableModel::TableModel(TableObject* table, QList<GridColumn> columns, QObject* p
         beginResetModel();
         endResetModel();
     });
+    // A row edited in place: its cells are painted again, the other rows and the columns stay.
+    connect(table_, &TableObject::rowChanged, this, [this](int row) {
+        colouredRow_ = -1;
+        if (row >= 0 && !columns_.isEmpty()) Q_EMIT dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+    });
     connect(table_, &TableObject::rowsAppending, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(table_, &TableObject::rowsAppended, this, [this] { endInsertRows(); });
@@ -195,8 +200,6 @@ void DbGrid::fitColumns() {
     if (!model_)
         return;
     ensurePolished();
-    ++fitting;
-    const auto measured = qScopeGuard([] { --fitting; });
     // The rows a column is fitted to, in the grid's order: those in sight and the nearest others, up to
     // the precision (the first rows while the grid is not shown), as Qt measures a column.
     const QHeaderView* rowsHeader = verticalHeader();
@@ -223,6 +226,12 @@ void DbGrid::fitColumns() {
         else
             take(below++);
     }
+    fitColumnsTo(rows, false);
+}
+
+void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
+    ++fitting;
+    const auto measured = qScopeGuard([] { --fitting; });
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     // A column is never narrower than what it shows (a date is never cut); one without a set width
@@ -247,8 +256,24 @@ void DbGrid::fitColumns() {
             ++contents;
         // Room for a row drawn in bold (the current row of some grids) as well.
         const int fitted = qMax(contents + contents / 8, horizontalHeader()->sectionSizeHint(i));
-        setColumnWidth(i, set < 0 ? fitted : qMax(set, fitted));
+        const int width = set < 0 ? fitted : qMax(set, fitted);
+        if (!growOnly || width > columnWidth(i))
+            setColumnWidth(i, width);
     }
+}
+
+void DbGrid::fitEditedRows(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // Colours play no part in a cell's size.
+    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))
+        return;
+    QList<int> rows;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex at = proxy_->mapFromSource(model_->index(row, 0));
+        if (at.isValid())
+            rows << at.row();
+    }
+    ensurePolished();
+    fitColumnsTo(rows, true);
 }
 
 void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
@@ -282,6 +307,8 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::followCursor);
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::fitColumns);
+    // A row edited in place widens a column that no longer shows it whole, and narrows none.
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DbGrid::fitEditedRows);
     followCursor();
     fitColumns();
 }

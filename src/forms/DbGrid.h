@@ -96,6 +96,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Fits the columns to the cells of these rows (the grid's own positions); growOnly widens a
+    // column that is too narrow for them and narrows none.
+    void fitColumnsTo(const QList<int>& rows, bool growOnly);
+    void fitEditedRows(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+
     TableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
     bool syncing_ = false;

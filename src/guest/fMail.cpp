@@ -256,6 +256,7 @@ void Tf_Mail::RefreshView() {
         connect(DBGPackages->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 &Tf_Mail::updateReprint);
         connect(q, &TableObject::rowsChanged, this, &Tf_Mail::updateReprint);
+        connect(q, &TableObject::rowChanged, this, &Tf_Mail::updateReprint);
     }
     q->first();
     DBGPackages->followCursor();

@@ -20,6 +20,10 @@ MonitorModel::MonitorModel(TableObject* table, QObject* parent)
         beginResetModel();
         endResetModel();
     });
+    connect(table, &TableObject::rowChanged, this, [this](int row) {
+        colouredRow_ = -1;
+        if (row >= 0) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
     connect(table, &TableObject::rowsAppending, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(table, &TableObject::rowsAppended, this, [this] { endInsertRows(); });

@@ -139,6 +139,7 @@ Tf_SOP::Tf_SOP() : QWidget(nullptr, Qt::Window) {
 
     connect(DBGSOP->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCurrent(); });
     connect(DM->TSOP, &TableObject::rowsChanged, this, [this] { showCurrent(); });
+    connect(DM->TSOP, &TableObject::rowChanged, this, [this] { showCurrent(); });
     connect(BtnAdd, &QPushButton::clicked, this, [this] { runCommand([this] { BtnAddClick(); }); });
     connect(BtnEdit, &QPushButton::clicked, this, [this] { runCommand([this] { BtnEditClick(); }); });
     connect(BtnDelete, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDeleteClick(); }); });

@@ -100,6 +100,7 @@ Tf_User_Attendance_Tracking::Tf_User_Attendance_Tracking() : QWidget(nullptr, Qt
     connect(DBGAttendance->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showComments(); });
     connect(events_, &TableObject::rowsChanged, this, [this] { showComments(); });
+    connect(events_, &TableObject::rowChanged, this, [this] { showComments(); });
 }
 
 Tf_User_Attendance_Tracking::~Tf_User_Attendance_Tracking() {

@@ -66,6 +66,7 @@ Tf_User_SOP::Tf_User_SOP() : QWidget(nullptr, Qt::Window) {
 
     connect(DBGUserSOP->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetails(); });
     connect(DM->TUser_SOP, &TableObject::rowsChanged, this, [this] { showDetails(); });
+    connect(DM->TUser_SOP, &TableObject::rowChanged, this, [this] { showDetails(); });
     connect(BtnPrint, &QPushButton::clicked, this, [this] { runCommand([this] { BtnPrintClick(); }); });
     connect(BtnIssue, &QPushButton::clicked, this, [this] { runCommand([this] { BtnIssueClick(); }); });
     connect(BtnDelete, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDeleteClick(); }); });

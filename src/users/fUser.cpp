@@ -157,7 +157,9 @@ void Tf_User::buildList(QWidget* panel) {
 
     connect(DBGUsers->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { runCommand([this] { showChosenUser(); }); });
-    connect(users_, &TableObject::rowsChanged, this, [this] { runCommand([this] { showChosenUser(); }); });
+    const auto showUser = [this] { runCommand([this] { showChosenUser(); }); };
+    connect(users_, &TableObject::rowsChanged, this, showUser);
+    connect(users_, &TableObject::rowChanged, this, showUser);
     connect(CBListStatus, &QComboBox::currentIndexChanged, this, [this] { runCommand([this] { RefreshView(); }); });
     connect(CBProperty, &QComboBox::currentIndexChanged, this, [this] { runCommand([this] { RefreshView(); }); });
 }

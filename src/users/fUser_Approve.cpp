@@ -50,6 +50,7 @@ Tf_User_Approve::Tf_User_Approve(QWidget* parent) : QWidget(parent, Qt::Window |
     connect(BtnApprove, &QPushButton::clicked, this, &Tf_User_Approve::BtnApproveClick);
     connect(BtnExit, &QPushButton::clicked, this, &Tf_User_Approve::BtnExitClick);
     connect(DM->TUser, &TableObject::rowsChanged, this, &Tf_User_Approve::updateButtons);
+    connect(DM->TUser, &TableObject::rowChanged, this, &Tf_User_Approve::updateButtons);
     resize(880, 380);
 }
 

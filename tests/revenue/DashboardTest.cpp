@@ -17,6 +17,8 @@ TEST_P(Dashboard, TheFirstOpeningOfTheDayCreatesOneRowPerActivePropertyOnce) {
     storeDay("BOSHX", "06/30/2015", {{"SellingRate", "149.00"}, {"MLOS", "2"}});
     storeDay("NYCMT", "06/30/2015", {{"SellingRate", ""}, {"MLOS", "3"}});
     storeDay("NYCMT", "06/29/2015", {{"SellingRate", "99.00"}});
+    // A second row of the same day: the first stored counts.
+    storeDay("BOSHX", "06/30/2015", {{"SellingRate", "189.00"}, {"MLOS", "4"}});
 
     ASSERT_NE(logInAs("REVENUE"), nullptr);
     QSignalSpy progress(host().progressBar(), &QProgressBar::valueChanged);

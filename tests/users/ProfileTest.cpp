@@ -100,6 +100,17 @@ TEST_P(Profile, EditSavePostsTheEditableFieldsAndCancelDiscards) {
     EXPECT_FALSE(DM->TUser->active());
 }
 
+// The user's row edited elsewhere (the user administration posts into the same table object) shows
+// at once in a profile that is not being edited.
+TEST_P(Profile, ShowsTheUsersRowAsAnotherWindowPostsIt) {
+    QPointer<Tf_MyProfile> window = openProfile();
+    DM->TUser->edit();
+    DM->TUser->set(QStringLiteral("UserCity"), QStringLiteral("Lowell"));
+    DM->TUser->post();
+    EXPECT_EQ(field(window, "UserCity")->text(), "Lowell");
+    click(window, QStringLiteral("BtnExit"));
+}
+
 TEST_P(Profile, MyAttendanceListsTheUsersOwnRecordsNewestFirst) {
     const QString mine = QString::number(me_);
     for (const auto& [user, date, type] : {std::tuple{mine, "06/02/2015", "Late"},

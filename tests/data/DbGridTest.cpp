@@ -1,0 +1,97 @@
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "TestDatabases.h"
+#include "TestServices.h"
+#include "data/DataModule.h"
+#include "forms/DbGrid.h"
+
+using namespace tavolin;
+using namespace tavolin::test;
+
+namespace {
+
+class Grids : public DatabaseTest {
+protected:
+    TestServices services;
+};
+
+const QString Name = QStringLiteral("DepartmentName");
+
+QStringList shown(const DbGrid& grid) {
+    QStringList out;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) out << grid.model()->index(r, 1).data().toString();
+    return out;
+}
+
+}  // namespace
+
+// A posted edit repaints its row where the grid shows it: the grid is not reset (no new reading, no
+// new fitting), a column widens for a longer text and never narrows, and a sorted grid moves the row
+// to its sorted place with the selection on it.
+TEST_P(Grids, AnEditedRowIsShownInItsPlaceWithoutResettingTheGrid) {
+    auto dm = db().dataModule();
+    TableObject* deps = dm->TDepartments;
+    deps->setOrder({Order::asc(QStringLiteral("ID"))});
+    deps->open();
+    for (const char* name : {"Housekeeping", "Accounting", "Front Office"}) {
+        deps->insert();
+        deps->set(Name, QLatin1String(name));
+        deps->post();
+    }
+    DbGrid grid;
+    grid.resize(500, 300);
+    grid.setTable(deps, {{QStringLiteral("ID"), {}, 0}, {Name, QStringLiteral("Department")}});
+    // (As the dashboard's grid: no column takes the room the others leave.)
+    grid.horizontalHeader()->setStretchLastSection(false);
+    grid.show();
+    // Sorted by a click on the heading: the table keeps its own order, the grid shows its own.
+    Q_EMIT grid.horizontalHeader()->sectionClicked(1);
+    ASSERT_EQ(shown(grid), (QStringList{"Accounting", "Front Office", "Housekeeping"}));
+    const int narrow = grid.columnWidth(1);
+
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy rows(deps, &TableObject::rowsChanged);
+    QSignalSpy row(deps, &TableObject::rowChanged);
+    grid.selectViewRow(0);
+    ASSERT_EQ(deps->text(Name), "Accounting");
+    const int accounting = deps->recNo();
+    deps->edit();
+    deps->set(Name, QStringLiteral("Yield and Revenue Management of the Northern Region"));
+    deps->post();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(rows.count(), 0);
+    ASSERT_EQ(row.count(), 1);
+    EXPECT_EQ(row.at(0).at(0).toInt(), accounting);
+    EXPECT_EQ(shown(grid),
+              (QStringList{"Front Office", "Housekeeping", "Yield and Revenue Management of the Northern Region"}));
+    EXPECT_EQ(grid.selectionModel()->currentIndex().row(), 2);
+    EXPECT_EQ(deps->recNo(), accounting);
+    const int wide = grid.columnWidth(1);
+    EXPECT_GT(wide, narrow);
+
+    // Shorter again: first in the grid, and the column keeps its width.
+    deps->edit();
+    deps->set(Name, QStringLiteral("Audit"));
+    deps->post();
+    EXPECT_EQ(shown(grid), (QStringList{"Audit", "Front Office", "Housekeeping"}));
+    EXPECT_EQ(grid.selectionModel()->currentIndex().row(), 0);
+    EXPECT_EQ(grid.columnWidth(1), wide);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(db().rows(Database::Central, QStringLiteral("TDepartments"), Filter::eq(Name, QStringLiteral("Audit"))).size(), 1);
+
+    // A new row or a deleted one changes the rows: the grid is read again.
+    deps->insert();
+    deps->set(Name, QStringLiteral("Sales"));
+    deps->post();
+    EXPECT_EQ(rows.count(), 1);
+    EXPECT_GE(resets.count(), 1);
+    EXPECT_EQ(shown(grid), (QStringList{"Audit", "Front Office", "Housekeeping", "Sales"}));
+    deps->remove();
+    EXPECT_EQ(rows.count(), 2);
+    EXPECT_EQ(shown(grid), (QStringList{"Audit", "Front Office", "Housekeeping"}));
+}
+
+TAVOLIN_ON_EVERY_ENGINE(Grids);
