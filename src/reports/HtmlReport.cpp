@@ -780,25 +780,39 @@ public:
             pages_.push_back({from, r});
         }
         last_ = lastDocument();
+        total_ = pageCount();
         return true;
     }
 
-    int pageCount() const { return int(pages_.size()) - 1 + last_->pageCount(); }
+    // The pages known so far: a page of rows laid out together may come out taller than measured and
+    // carry rows on, which can add a page once the pages before it are set.
+    int pageCount() const { return std::max(total_, int(pages_.size()) - 1 + last_->pageCount()); }
 
-    void paint(QPainter& painter, QPagedPaintDevice* device, const PageFoot& foot, PageProgress& progress) {
-        int total = pageCount();
-        progress.tell(0, total);
-        for (size_t i = 0; i + 1 < pages_.size(); ++i) {
-            if (i > 0) device->newPage();
-            Span& p = pages_[i];
+    // Paints one page (from 0); a list of rows that are not plain sets the pages before it first.
+    void paintPage(QPainter& painter, int index, const PageFoot& foot) {
+        const int before = int(pages_.size()) - 1;
+        if (index < before) {
             if (plain_) {
-                drawPlain(painter, p, i == 0);
-                foot.draw(painter, int(i) + 1, total);
-                progress.tell(int(i) + 1, total);
-                continue;
+                drawPlain(painter, pages_[size_t(index)], index == 0);
+            } else {
+                const auto doc = settle(index);
+                drawPage(painter, *doc, 0, body_);
             }
-            auto doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
-            // Measured apart, rows may come out a little taller together: what does not fit goes on.
+        } else {
+            if (!plain_ && settled_ < before) settle(before - 1);
+            drawPage(painter, *last_, index - before, body_);
+        }
+        foot.draw(painter, index + 1, pageCount());
+    }
+
+private:
+    // Lays out the pages of rows up to the given one, in order, and returns that page's document.
+    // Measured apart, rows may come out a little taller together: what does not fit goes on.
+    std::unique_ptr<QTextDocument> settle(int index) {
+        std::unique_ptr<QTextDocument> doc;
+        for (int i = std::min(settled_, index); i <= index; ++i) {
+            Span& p = pages_[size_t(i)];
+            doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
             bool carried = false;
             while (doc->size().height() > body_.height() && p.to - p.from > 1) {
                 --p.to;
@@ -806,24 +820,15 @@ public:
                 doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
             }
             if (carried) {
-                pages_[i + 1].from = p.to;
-                if (i + 2 == pages_.size()) last_ = lastDocument();
-                total = std::max(total, pageCount());
+                pages_[size_t(i) + 1].from = p.to;
+                if (size_t(i) + 2 == pages_.size()) last_ = lastDocument();
+                total_ = std::max(total_, int(pages_.size()) - 1 + last_->pageCount());
             }
-            drawPage(painter, *doc, 0, body_);
-            foot.draw(painter, int(i) + 1, total);
-            progress.tell(int(i) + 1, total);
+            settled_ = std::max(settled_, i + 1);
         }
-        const int before = int(pages_.size()) - 1;
-        for (int i = 0; i < last_->pageCount(); ++i) {
-            if (before + i > 0) device->newPage();
-            drawPage(painter, *last_, i, body_);
-            foot.draw(painter, before + i + 1, total);
-            progress.tell(before + i + 1, total);
-        }
+        return doc;
     }
 
-private:
     struct Span {
         int from, to;
     };
@@ -1035,6 +1040,7 @@ private:
         }
         plain_ = true;
         last_ = lastDocument();
+        total_ = pageCount();
         return true;
     }
 
@@ -1147,10 +1153,61 @@ private:
     QSizeF body_;
     int headingRows_ = 0;
     std::vector<Span> pages_;
+    int settled_ = 0;  // the pages of rows laid out together so far (a list of rows that are not plain)
+    int total_ = 0;
     std::unique_ptr<QTextDocument> last_;
 };
 
 }  // namespace
+
+struct ReportPages::Parts {
+    Parts(const RenderedReport& r, QPaintDevice* d)
+        : report(r), device(d), foot(report, device), body(foot.body()), set(device, body.width()) {}
+
+    RenderedReport report;
+    QPaintDevice* device;
+    PageFoot foot;
+    QSizeF body;
+    Typesetter set;
+    std::unique_ptr<BandPages> band;     // a long list set a page at a time
+    std::unique_ptr<QTextDocument> doc;  // or the whole report laid out at once
+};
+
+ReportPages::ReportPages(const RenderedReport& report, QPaintDevice* device)
+    : parts_(std::make_unique<Parts>(report, device)) {
+    Parts& p = *parts_;
+    if (p.report.html.isEmpty()) return;
+    if (p.report.band) {
+        auto band = std::make_unique<BandPages>(*p.report.band, p.set, device, p.body);
+        if (band->plan()) {
+            p.band = std::move(band);
+            return;
+        }
+    }
+    p.doc = p.set.paged(p.report.html, p.body);
+    // Laid out now, not at the first page painted.
+    p.doc->pageCount();
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::pageCount() const {
+    if (parts_->band) return parts_->band->pageCount();
+    return parts_->doc ? parts_->doc->pageCount() : 1;
+}
+
+QSize ReportPages::pageSize() const { return {parts_->device->width(), parts_->device->height()}; }
+
+void ReportPages::paintPage(QPainter& painter, int index) {
+    Parts& p = *parts_;
+    if (index < 0 || index >= pageCount()) return;
+    if (p.band) {
+        p.band->paintPage(painter, index, p.foot);
+    } else if (p.doc) {
+        drawPage(painter, *p.doc, index, p.body);
+        p.foot.draw(painter, index + 1, pageCount());
+    }
+}
 
 int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const ReportProgress& progress) {
     QPainter painter;
@@ -1160,29 +1217,14 @@ int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const R
         told.tell(1, 1);
         return 1;
     }
-
-    const PageFoot foot(report, device);
-    const QSizeF body = foot.body();
-    const Typesetter set(device, body.width());
-
-    if (report.band) {
-        BandPages band(*report.band, set, device, body);
-        if (band.plan()) {
-            band.paint(painter, device, foot, told);
-            return band.pageCount();
-        }
-    }
-
-    auto doc = set.paged(report.html, body);
-    const int pages = doc->pageCount();
-    told.tell(0, pages);
-    for (int i = 0; i < pages; ++i) {
+    ReportPages pages(report, device);
+    told.tell(0, pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
         if (i > 0) device->newPage();
-        drawPage(painter, *doc, i, body);
-        foot.draw(painter, i + 1, pages);
-        told.tell(i + 1, pages);
+        pages.paintPage(painter, i);
+        told.tell(i + 1, pages.pageCount());
     }
-    return pages;
+    return pages.pageCount();
 }
 
 int writePdf(const RenderedReport& report, const QString& file, const ReportProgress& progress) {
