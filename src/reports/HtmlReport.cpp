@@ -736,7 +736,6 @@ public:
         kindOf_.clear();
         firstText_.clear();
         texts_.clear();
-        advances_.clear();
         headings_.clear();
         const double otherFixed = empty->size().height();
         const double firstFixed = set_.column(band_.head + band_.first + band_.tableOpen + TableEnd)->size().height();
@@ -850,6 +849,8 @@ private:
         QFont font;
         QColor color;
         QRawFont raw;  // the font as the page's device sets it
+        // Each Latin letter's own advance in it (below U+0300); negative: the font has no glyph for it.
+        std::vector<double> latin;
     };
     // A kind of row: the same markup, other texts.
     struct PlainKind {
@@ -979,7 +980,19 @@ private:
     int styleOf(PlainKind& kind, const QFont& font, const QColor& color) const {
         for (size_t i = 0; i < kind.styles.size(); ++i)
             if (kind.styles[i].font == font && kind.styles[i].color == color) return int(i);
-        kind.styles.push_back({font, color, QRawFont::fromFont(QFont(font, device_))});
+        TextStyle style{font, color, QRawFont::fromFont(QFont(font, device_)), {}};
+        if (style.raw.isValid()) {
+            QString letters;
+            for (char16_t u = 0x20; u < 0x300; ++u) letters += QChar(u);
+            const QList<quint32> ids = style.raw.glyphIndexesForString(letters);
+            if (ids.size() == letters.size()) {
+                const QList<QPointF> advances = style.raw.advancesForGlyphIndexes(ids);
+                style.latin.assign(0x300, -1);
+                for (qsizetype i = 0; i < ids.size(); ++i)
+                    if (ids[i] != 0) style.latin[size_t(0x20 + i)] = advances[i].x();
+            }
+        }
+        kind.styles.push_back(std::move(style));
         return int(kind.styles.size()) - 1;
     }
 
@@ -1003,7 +1016,6 @@ private:
         kindOf_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
         texts_.reserve(n * 8);
-        advances_.reserve(size_t(n) * 8);
         for (int r = 0; r < n; ++r) {
             if (!splitRow(band_.rows[r], key, texts)) return false;
             auto it = known.constFind(key);
@@ -1017,9 +1029,10 @@ private:
             if (texts.size() != qsizetype(kind.cells.size())) return false;
             // A text wider than its cell would wrap: the row is not one line.
             for (int c = 0; c < texts.size(); ++c) {
-                const double width = widthOf(kind, c, texts[c]);
-                if (width > kind.cells[size_t(c)].width + 0.5) return false;
-                advances_.push_back(width);
+                const PlainCell& cell = kind.cells[size_t(c)];
+                if (!fitsSurely(kind.styles[size_t(cell.style)], texts[c], cell.width) &&
+                    widthOf(kind, c, texts[c]) > cell.width + 0.5)
+                    return false;
             }
             kindOf_.push_back(*it);
             firstText_.push_back(int(texts_.size()));
@@ -1084,7 +1097,7 @@ private:
                                                           : QList<QPointF>();
                     double advance = 0;
                     for (const QPointF& a : advances) advance += a.x();
-                    if (!whole) advance = advances_[size_t(first) + c];
+                    if (!whole) advance = kind.metrics[c].horizontalAdvance(text);
                     double x = cell.left;
                     if (cell.align & Qt::AlignRight) x += cell.width - advance;
                     else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
@@ -1117,7 +1130,19 @@ private:
     std::vector<int> kindOf_;
     QStringList texts_;                // every row's cells' texts, one after the other
     std::vector<int> firstText_;       // where each row's texts begin
-    std::vector<double> advances_;     // and how wide each one prints
+
+    // Whether a Latin text surely fits its cell without being measured: its letters' own advances
+    // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
+    static bool fitsSurely(const TextStyle& style, const QString& text, double width) {
+        if (style.latin.empty()) return false;
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
+            sum += style.latin[u];
+        }
+        return sum * 1.02 + 1 <= width;
+    }
 
     static double widthOf(PlainKind& kind, int cell, const QString& text) {
         QHash<QString, double>& known = kind.widths[size_t(cell)];

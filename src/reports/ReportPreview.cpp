@@ -217,12 +217,17 @@ private:
 
 namespace {
 
-QAction* addTool(QToolBar* bar, const char* name, const QString& text, const QString& icon, const QString& tip) {
+// A tool with the print support's own picture when there is one (under one of the names), its text otherwise.
+QAction* addTool(QToolBar* bar, const char* name, const QString& text, const QStringList& icons, const QString& tip) {
     QAction* action = bar->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(tip);
-    const QIcon shown(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(icon));
-    if (!shown.availableSizes().isEmpty()) action->setIcon(shown);
+    for (const QString& icon : icons) {
+        const QIcon shown(QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(icon));
+        if (shown.availableSizes().isEmpty()) continue;
+        action->setIcon(shown);
+        break;
+    }
     return action;
 }
 
@@ -236,16 +241,16 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent) : QDialog(p
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("TBPreview"));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction* fitWidth = addTool(bar, "ActFitWidth", tr("Fit width"), QStringLiteral("fit-width"), tr("Fit the page's width"));
-    QAction* fitPage = addTool(bar, "ActFitPage", tr("Fit page"), QStringLiteral("fit-page"), tr("Fit the whole page"));
-    QAction* zoomIn = addTool(bar, "ActZoomIn", tr("Zoom in"), QStringLiteral("zoom-in"), tr("Zoom in"));
-    QAction* zoomOut = addTool(bar, "ActZoomOut", tr("Zoom out"), QStringLiteral("zoom-out"), tr("Zoom out"));
+    QAction* fitWidth = addTool(bar, "ActFitWidth", tr("Fit width"), {QStringLiteral("fit-width"), QStringLiteral("zoom-fit-width")}, tr("Fit the page's width"));
+    QAction* fitPage = addTool(bar, "ActFitPage", tr("Fit page"), {QStringLiteral("fit-page"), QStringLiteral("zoom-fit-page")}, tr("Fit the whole page"));
+    QAction* zoomIn = addTool(bar, "ActZoomIn", tr("Zoom in"), {QStringLiteral("zoom-in")}, tr("Zoom in"));
+    QAction* zoomOut = addTool(bar, "ActZoomOut", tr("Zoom out"), {QStringLiteral("zoom-out")}, tr("Zoom out"));
     bar->addSeparator();
-    QAction* portrait = addTool(bar, "ActPortrait", tr("Portrait"), QStringLiteral("layout-portrait"), tr("Portrait"));
-    QAction* landscape = addTool(bar, "ActLandscape", tr("Landscape"), QStringLiteral("layout-landscape"), tr("Landscape"));
+    QAction* portrait = addTool(bar, "ActPortrait", tr("Portrait"), {QStringLiteral("layout-portrait")}, tr("Portrait"));
+    QAction* landscape = addTool(bar, "ActLandscape", tr("Landscape"), {QStringLiteral("layout-landscape")}, tr("Landscape"));
     bar->addSeparator();
-    QAction* first = addTool(bar, "ActFirstPage", tr("First page"), QStringLiteral("go-first"), tr("First page"));
-    QAction* previous = addTool(bar, "ActPreviousPage", tr("Previous page"), QStringLiteral("go-previous"), tr("Previous page"));
+    QAction* first = addTool(bar, "ActFirstPage", tr("First page"), {QStringLiteral("go-first")}, tr("First page"));
+    QAction* previous = addTool(bar, "ActPreviousPage", tr("Previous page"), {QStringLiteral("go-previous")}, tr("Previous page"));
     page_ = new QSpinBox(bar);
     page_->setObjectName(QStringLiteral("SEPage"));
     page_->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -255,11 +260,11 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent) : QDialog(p
     pages_label_ = new QLabel(bar);
     pages_label_->setObjectName(QStringLiteral("LPages"));
     bar->addWidget(pages_label_);
-    QAction* next = addTool(bar, "ActNextPage", tr("Next page"), QStringLiteral("go-next"), tr("Next page"));
-    QAction* last = addTool(bar, "ActLastPage", tr("Last page"), QStringLiteral("go-last"), tr("Last page"));
+    QAction* next = addTool(bar, "ActNextPage", tr("Next page"), {QStringLiteral("go-next")}, tr("Next page"));
+    QAction* last = addTool(bar, "ActLastPage", tr("Last page"), {QStringLiteral("go-last")}, tr("Last page"));
     bar->addSeparator();
-    QAction* setup = addTool(bar, "ActPageSetup", tr("Page setup"), QStringLiteral("page-setup"), tr("Page setup"));
-    QAction* print = addTool(bar, "ActPrint", tr("Print"), QStringLiteral("print"), tr("Print"));
+    QAction* setup = addTool(bar, "ActPageSetup", tr("Page setup"), {QStringLiteral("page-setup")}, tr("Page setup"));
+    QAction* print = addTool(bar, "ActPrint", tr("Print"), {QStringLiteral("print"), QStringLiteral("document-print")}, tr("Print"));
     bar->addSeparator();
     QAction* pdf = bar->addAction(QStringLiteral("Export to PDF"), this, &ReportPreview::askAndExportPdf);
     pdf->setObjectName(QStringLiteral("ActExportPdf"));
