@@ -298,7 +298,10 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent) : QDialog(p
     resize(900, 700);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview() {
+    // The view outlives the pages by a moment: it must not paint them meanwhile.
+    view_->setPages(nullptr);
+}
 
 void ReportPreview::paginate() {
     view_->setPages(nullptr);
