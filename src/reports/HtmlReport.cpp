@@ -736,7 +736,6 @@ public:
         kindOf_.clear();
         firstText_.clear();
         texts_.clear();
-        advances_.clear();
         headings_.clear();
         const double otherFixed = empty->size().height();
         const double firstFixed = set_.column(band_.head + band_.first + band_.tableOpen + TableEnd)->size().height();
@@ -780,25 +779,39 @@ public:
             pages_.push_back({from, r});
         }
         last_ = lastDocument();
+        total_ = pageCount();
         return true;
     }
 
-    int pageCount() const { return int(pages_.size()) - 1 + last_->pageCount(); }
+    // The pages known so far: a page of rows laid out together may come out taller than measured and
+    // carry rows on, which can add a page once the pages before it are set.
+    int pageCount() const { return std::max(total_, int(pages_.size()) - 1 + last_->pageCount()); }
 
-    void paint(QPainter& painter, QPagedPaintDevice* device, const PageFoot& foot, PageProgress& progress) {
-        int total = pageCount();
-        progress.tell(0, total);
-        for (size_t i = 0; i + 1 < pages_.size(); ++i) {
-            if (i > 0) device->newPage();
-            Span& p = pages_[i];
+    // Paints one page (from 0); a list of rows that are not plain sets the pages before it first.
+    void paintPage(QPainter& painter, int index, const PageFoot& foot) {
+        const int before = int(pages_.size()) - 1;
+        if (index < before) {
             if (plain_) {
-                drawPlain(painter, p, i == 0);
-                foot.draw(painter, int(i) + 1, total);
-                progress.tell(int(i) + 1, total);
-                continue;
+                drawPlain(painter, pages_[size_t(index)], index == 0);
+            } else {
+                const auto doc = settle(index);
+                drawPage(painter, *doc, 0, body_);
             }
-            auto doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
-            // Measured apart, rows may come out a little taller together: what does not fit goes on.
+        } else {
+            if (!plain_ && settled_ < before) settle(before - 1);
+            drawPage(painter, *last_, index - before, body_);
+        }
+        foot.draw(painter, index + 1, pageCount());
+    }
+
+private:
+    // Lays out the pages of rows up to the given one, in order, and returns that page's document.
+    // Measured apart, rows may come out a little taller together: what does not fit goes on.
+    std::unique_ptr<QTextDocument> settle(int index) {
+        std::unique_ptr<QTextDocument> doc;
+        for (int i = std::min(settled_, index); i <= index; ++i) {
+            Span& p = pages_[size_t(i)];
+            doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
             bool carried = false;
             while (doc->size().height() > body_.height() && p.to - p.from > 1) {
                 --p.to;
@@ -806,24 +819,15 @@ public:
                 doc = set_.column(page(p.from, p.to, i == 0) + TableEnd);
             }
             if (carried) {
-                pages_[i + 1].from = p.to;
-                if (i + 2 == pages_.size()) last_ = lastDocument();
-                total = std::max(total, pageCount());
+                pages_[size_t(i) + 1].from = p.to;
+                if (size_t(i) + 2 == pages_.size()) last_ = lastDocument();
+                total_ = std::max(total_, int(pages_.size()) - 1 + last_->pageCount());
             }
-            drawPage(painter, *doc, 0, body_);
-            foot.draw(painter, int(i) + 1, total);
-            progress.tell(int(i) + 1, total);
+            settled_ = std::max(settled_, i + 1);
         }
-        const int before = int(pages_.size()) - 1;
-        for (int i = 0; i < last_->pageCount(); ++i) {
-            if (before + i > 0) device->newPage();
-            drawPage(painter, *last_, i, body_);
-            foot.draw(painter, before + i + 1, total);
-            progress.tell(before + i + 1, total);
-        }
+        return doc;
     }
 
-private:
     struct Span {
         int from, to;
     };
@@ -845,6 +849,8 @@ private:
         QFont font;
         QColor color;
         QRawFont raw;  // the font as the page's device sets it
+        // Each Latin letter's own advance in it (below U+0300); negative: the font has no glyph for it.
+        std::vector<double> latin;
     };
     // A kind of row: the same markup, other texts.
     struct PlainKind {
@@ -974,7 +980,19 @@ private:
     int styleOf(PlainKind& kind, const QFont& font, const QColor& color) const {
         for (size_t i = 0; i < kind.styles.size(); ++i)
             if (kind.styles[i].font == font && kind.styles[i].color == color) return int(i);
-        kind.styles.push_back({font, color, QRawFont::fromFont(QFont(font, device_))});
+        TextStyle style{font, color, QRawFont::fromFont(QFont(font, device_)), {}};
+        if (style.raw.isValid()) {
+            QString letters;
+            for (char16_t u = 0x20; u < 0x300; ++u) letters += QChar(u);
+            const QList<quint32> ids = style.raw.glyphIndexesForString(letters);
+            if (ids.size() == letters.size()) {
+                const QList<QPointF> advances = style.raw.advancesForGlyphIndexes(ids);
+                style.latin.assign(0x300, -1);
+                for (qsizetype i = 0; i < ids.size(); ++i)
+                    if (ids[i] != 0) style.latin[size_t(0x20 + i)] = advances[i].x();
+            }
+        }
+        kind.styles.push_back(std::move(style));
         return int(kind.styles.size()) - 1;
     }
 
@@ -998,7 +1016,6 @@ private:
         kindOf_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
         texts_.reserve(n * 8);
-        advances_.reserve(size_t(n) * 8);
         for (int r = 0; r < n; ++r) {
             if (!splitRow(band_.rows[r], key, texts)) return false;
             auto it = known.constFind(key);
@@ -1012,9 +1029,10 @@ private:
             if (texts.size() != qsizetype(kind.cells.size())) return false;
             // A text wider than its cell would wrap: the row is not one line.
             for (int c = 0; c < texts.size(); ++c) {
-                const double width = widthOf(kind, c, texts[c]);
-                if (width > kind.cells[size_t(c)].width + 0.5) return false;
-                advances_.push_back(width);
+                const PlainCell& cell = kind.cells[size_t(c)];
+                if (!fitsSurely(kind.styles[size_t(cell.style)], texts[c], cell.width) &&
+                    widthOf(kind, c, texts[c]) > cell.width + 0.5)
+                    return false;
             }
             kindOf_.push_back(*it);
             firstText_.push_back(int(texts_.size()));
@@ -1035,6 +1053,7 @@ private:
         }
         plain_ = true;
         last_ = lastDocument();
+        total_ = pageCount();
         return true;
     }
 
@@ -1078,7 +1097,7 @@ private:
                                                           : QList<QPointF>();
                     double advance = 0;
                     for (const QPointF& a : advances) advance += a.x();
-                    if (!whole) advance = advances_[size_t(first) + c];
+                    if (!whole) advance = kind.metrics[c].horizontalAdvance(text);
                     double x = cell.left;
                     if (cell.align & Qt::AlignRight) x += cell.width - advance;
                     else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
@@ -1111,7 +1130,19 @@ private:
     std::vector<int> kindOf_;
     QStringList texts_;                // every row's cells' texts, one after the other
     std::vector<int> firstText_;       // where each row's texts begin
-    std::vector<double> advances_;     // and how wide each one prints
+
+    // Whether a Latin text surely fits its cell without being measured: its letters' own advances
+    // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
+    static bool fitsSurely(const TextStyle& style, const QString& text, double width) {
+        if (style.latin.empty()) return false;
+        double sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
+            sum += style.latin[u];
+        }
+        return sum * 1.02 + 1 <= width;
+    }
 
     static double widthOf(PlainKind& kind, int cell, const QString& text) {
         QHash<QString, double>& known = kind.widths[size_t(cell)];
@@ -1147,10 +1178,61 @@ private:
     QSizeF body_;
     int headingRows_ = 0;
     std::vector<Span> pages_;
+    int settled_ = 0;  // the pages of rows laid out together so far (a list of rows that are not plain)
+    int total_ = 0;
     std::unique_ptr<QTextDocument> last_;
 };
 
 }  // namespace
+
+struct ReportPages::Parts {
+    Parts(const RenderedReport& r, QPaintDevice* d)
+        : report(r), device(d), foot(report, device), body(foot.body()), set(device, body.width()) {}
+
+    RenderedReport report;
+    QPaintDevice* device;
+    PageFoot foot;
+    QSizeF body;
+    Typesetter set;
+    std::unique_ptr<BandPages> band;     // a long list set a page at a time
+    std::unique_ptr<QTextDocument> doc;  // or the whole report laid out at once
+};
+
+ReportPages::ReportPages(const RenderedReport& report, QPaintDevice* device)
+    : parts_(std::make_unique<Parts>(report, device)) {
+    Parts& p = *parts_;
+    if (p.report.html.isEmpty()) return;
+    if (p.report.band) {
+        auto band = std::make_unique<BandPages>(*p.report.band, p.set, device, p.body);
+        if (band->plan()) {
+            p.band = std::move(band);
+            return;
+        }
+    }
+    p.doc = p.set.paged(p.report.html, p.body);
+    // Laid out now, not at the first page painted.
+    p.doc->pageCount();
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::pageCount() const {
+    if (parts_->band) return parts_->band->pageCount();
+    return parts_->doc ? parts_->doc->pageCount() : 1;
+}
+
+QSize ReportPages::pageSize() const { return {parts_->device->width(), parts_->device->height()}; }
+
+void ReportPages::paintPage(QPainter& painter, int index) {
+    Parts& p = *parts_;
+    if (index < 0 || index >= pageCount()) return;
+    if (p.band) {
+        p.band->paintPage(painter, index, p.foot);
+    } else if (p.doc) {
+        drawPage(painter, *p.doc, index, p.body);
+        p.foot.draw(painter, index + 1, pageCount());
+    }
+}
 
 int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const ReportProgress& progress) {
     QPainter painter;
@@ -1160,29 +1242,14 @@ int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const R
         told.tell(1, 1);
         return 1;
     }
-
-    const PageFoot foot(report, device);
-    const QSizeF body = foot.body();
-    const Typesetter set(device, body.width());
-
-    if (report.band) {
-        BandPages band(*report.band, set, device, body);
-        if (band.plan()) {
-            band.paint(painter, device, foot, told);
-            return band.pageCount();
-        }
-    }
-
-    auto doc = set.paged(report.html, body);
-    const int pages = doc->pageCount();
-    told.tell(0, pages);
-    for (int i = 0; i < pages; ++i) {
+    ReportPages pages(report, device);
+    told.tell(0, pages.pageCount());
+    for (int i = 0; i < pages.pageCount(); ++i) {
         if (i > 0) device->newPage();
-        drawPage(painter, *doc, i, body);
-        foot.draw(painter, i + 1, pages);
-        told.tell(i + 1, pages);
+        pages.paintPage(painter, i);
+        told.tell(i + 1, pages.pageCount());
     }
-    return pages;
+    return pages.pageCount();
 }
 
 int writePdf(const RenderedReport& report, const QString& file, const ReportProgress& progress) {

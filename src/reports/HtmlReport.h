@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "reports/ReportEngine.h"
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 
 namespace tavolin {
 
@@ -89,6 +92,28 @@ RenderedReport renderReport(const ReportData& data);
 // of pages painted, 0 when the device cannot be painted on. An empty report is one blank page. Progress,
 // when given, is told the pages done of the pages as they are painted.
 int paintReport(const RenderedReport& report, QPagedPaintDevice* device, const ReportProgress& progress = {});
+
+// A report broken into the pages of one device (its page layout as set), each page painted on its own:
+// a preview paints the pages it shows and no others. An empty report is one blank page.
+class ReportPages {
+public:
+    ReportPages(const RenderedReport& report, QPaintDevice* device);
+    ~ReportPages();
+    ReportPages(const ReportPages&) = delete;
+    ReportPages& operator=(const ReportPages&) = delete;
+
+    // The pages known so far. A page of a long list whose rows are not plain may carry rows onto the
+    // next when it is painted, which can add a page; painted in order, every page counts them all.
+    int pageCount() const;
+    // A page's size in the device's pixels.
+    QSize pageSize() const;
+    // Paints a page (from 0) in the device's pixels, on the device or on another of the same resolution.
+    void paintPage(QPainter& painter, int index);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 // Writes the report to a PDF file; returns the number of pages, 0 when the file cannot be written.
 int writePdf(const RenderedReport& report, const QString& file, const ReportProgress& progress = {});

@@ -1,6 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,7 +26,142 @@ QByteArray longReport() {
     return html + "</body></html>";
 }
 
+// A list of many rows, set a page at a time: rows of plain cells, or rows with markup in a cell.
+RenderedReport longList(int rows, bool plain) {
+    ReportData data;
+    data.templateName = QStringLiteral("Certificates.fr3");
+    DatasetRows ds;
+    ds.columns = {QStringLiteral("Number"), QStringLiteral("Guest")};
+    for (int r = 1; r <= rows; ++r) ds.rows << QStringList{QString::number(900000 + r), QStringLiteral("Guest %1").arg(r)};
+    data.datasets.insert(QStringLiteral("Rows"), ds);
+    const QString guest = plain ? QStringLiteral("{{Guest}}") : QStringLiteral("<b>{{Guest}}</b>");
+    data.templateText = QStringLiteral("<html><head><meta name=\"footer\" content=\"All certificates\"></head><body>"
+                                       "<p>Every certificate</p><table width=\"100%\"><tr><th>Number</th><th>Guest</th></tr>"
+                                       "{{#Rows}}<tr><td>{{Number}}</td><td>%1</td></tr>{{/Rows}}</table>"
+                                       "<p>End of the list</p></body></html>")
+                            .arg(guest);
+    RenderedReport report = renderReport(data);
+    report.title = QStringLiteral("All Certificates");
+    return report;
+}
+
+// Whether a part of the view shows anything dark (a page's text).
+bool showsText(QWidget* view, const QRect& area) {
+    const QImage shot = view->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) return true;
+    return false;
+}
+
 }  // namespace
+
+TEST(ReportPreview, ALongReportOpensOnItsFirstPageAndPaintsOnlyThePagesScrolledTo) {
+    TestServices services;
+    QTemporaryDir folder;
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "plain rows" : "rows with markup");
+        ReportPreview preview(longList(3000, plain));
+        QList<std::pair<int, int>> told;
+        preview.setProgress([&told](int done, int total) { told.append({done, total}); });
+        preview.show();
+        settle();
+        const int pages = preview.pageCount();
+        ASSERT_GE(pages, 50);
+        // Only the first page is in view at the width of the window, and only it was painted.
+        EXPECT_EQ(preview.paintedPages(), QList<int>{0});
+        auto* view = child<QWidget>(&preview, QStringLiteral("PreviewPages"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(showsText(view, QRect(0, 0, view->width(), view->height() / 3)));
+        EXPECT_EQ(told, (QList<std::pair<int, int>>{{pages, pages}}));
+        EXPECT_EQ(child<QSpinBox>(&preview, QStringLiteral("SEPage"))->value(), 1);
+        // With TAVOLIN_SCREENSHOTS=<folder> the preview is saved there as a picture (docs/screenshots).
+        if (const QString shots = qEnvironmentVariable("TAVOLIN_SCREENSHOTS"); plain && !shots.isEmpty()) {
+            EXPECT_TRUE(preview.grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
+        }
+
+        // A page far down the list: painted when scrolled into view, and the pages passed over are not.
+        preview.showPage(pages - 2);
+        settle();
+        EXPECT_EQ(preview.currentPage(), pages - 2);
+        EXPECT_EQ(child<QSpinBox>(&preview, QStringLiteral("SEPage"))->value(), pages - 1);
+        const QList<int> painted = preview.paintedPages();
+        EXPECT_TRUE(painted.contains(pages - 2));
+        EXPECT_LE(painted.size(), 4);
+        EXPECT_TRUE(showsText(view, QRect(0, 0, view->width(), view->height() / 3)));
+        // The footer counts every page, whichever was painted first.
+        EXPECT_EQ(preview.pageCount(), pages);
+
+        // Zoomed, the page in view is painted again at the new size.
+        const double fitted = preview.zoom();
+        preview.findChild<QAction*>(QStringLiteral("ActZoomIn"))->trigger();
+        settle();
+        EXPECT_NEAR(preview.zoom(), fitted * 1.25, 1e-9);
+        EXPECT_EQ(preview.currentPage(), pages - 2);
+        EXPECT_GT(preview.paintedPages().size(), painted.size());
+
+        // Exported, every page is written, with its rows and its number.
+        const QString pdf = folder.filePath(QStringLiteral("list.pdf"));
+        told.clear();
+        ASSERT_TRUE(preview.exportPdf(pdf));
+        EXPECT_EQ(pdfPageCount(pdf), pages);
+        EXPECT_EQ(told.last(), std::make_pair(pages, pages));
+        const QString first = pdfPageText(pdf, 1, true).simplified();
+        EXPECT_TRUE(first.startsWith(QStringLiteral("Every certificate Number Guest 900001 Guest 1 900002 Guest 2 ")))
+            << first.left(200).toStdString();
+        const QString last = pdfPageText(pdf, pages, true).simplified();
+        EXPECT_TRUE(last.endsWith(QStringLiteral("903000 Guest 3000 End of the list All certificates Page %1 of %1").arg(pages)))
+            << last.right(200).toStdString();
+        const QString text = pdfText(pdf, true).simplified();
+        EXPECT_EQ(text.count(QStringLiteral("All certificates Page ")), pages);
+        EXPECT_EQ(text.count(QStringLiteral(" Guest ")), 3000 + pages);
+
+        // Printed, every page too.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(printed);
+        printer.setPageLayout(preview.pageLayout());
+        ASSERT_TRUE(preview.printTo(&printer));
+        EXPECT_EQ(pdfPageCount(printed), pages);
+        EXPECT_TRUE(pdfText(printed, true).simplified().endsWith(QStringLiteral("Guest 3000 End of the list All certificates Page %1 of %1").arg(pages)));
+        preview.close();
+    }
+}
+
+TEST(ReportPreview, AnotherPageSetUpSetsThePagesAgain) {
+    TestServices services;
+    QTemporaryDir folder;
+    ReportPreview preview(longList(600, true));
+    preview.show();
+    settle();
+    const int portrait = preview.pageCount();
+    preview.showPage(5);
+    settle();
+
+    preview.findChild<QAction*>(QStringLiteral("ActLandscape"))->trigger();
+    settle();
+    EXPECT_EQ(preview.pageLayout().orientation(), QPageLayout::Landscape);
+    // Fewer rows to a page: more pages, shown again from the first, which alone is painted.
+    EXPECT_GT(preview.pageCount(), portrait);
+    EXPECT_EQ(preview.currentPage(), 0);
+    EXPECT_EQ(preview.paintedPages(), QList<int>{0});
+    const QString pdf = folder.filePath(QStringLiteral("landscape.pdf"));
+    ASSERT_TRUE(preview.exportPdf(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), preview.pageCount());
+    EXPECT_NEAR(pdfPageSize(pdf).width(), 792, 1);
+
+    // A page size chosen in the page set-up.
+    QPageLayout legal = preview.pageLayout();
+    legal.setOrientation(QPageLayout::Portrait);
+    legal.setPageSize(QPageSize(QPageSize::Legal));
+    preview.setPageLayout(legal);
+    settle();
+    EXPECT_LT(preview.pageCount(), portrait);
+    ASSERT_TRUE(preview.exportPdf(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), preview.pageCount());
+    EXPECT_NEAR(pdfPageSize(pdf).height(), 1008, 1);
+}
 
 TEST(ReportPreview, ShowsEveryPageAndExportsWhatItShows) {
     TestServices services;
