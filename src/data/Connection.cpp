@@ -475,13 +475,15 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
 DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
     const SqlFragment statement = select.render(dialect(), table);
     DatasetRows out;
-    for (const ColumnDef& c : table.columns) out.columns << c.name;
     std::vector<native::TextColumn> columns;
-    const QStringList names = select.columns.isEmpty() ? out.columns : readColumns(select.columns);
-    for (const QString& name : names) {
+    if (select.columns.isEmpty())
+        for (const ColumnDef& c : table.columns) out.columns << c.name;
+    else
+        out.columns = readColumns(select.columns);
+    for (const QString& name : std::as_const(out.columns)) {
         const int at = table.columnIndex(name);
         if (at < 0) throw DbError(QStringLiteral("%1 has no column %2").arg(table.name, name));
-        columns.push_back({at, table.columns[size_t(at)].type});
+        columns.push_back({int(columns.size()), table.columns[size_t(at)].type});
     }
     const bool asText = settings_.engine == Engine::MariaDB;
     const QByteArray text = asText ? withLiterals(statement).toUtf8() : QByteArray();

@@ -64,8 +64,8 @@ public:
     QSqlQuery& run(const SqlFragment& statement);
     // Reads the rows a select chooses straight as the texts a report prints them (datasetText), through
     // the engine's own client calls rather than Qt SQL, which would make a value of every cell first:
-    // a report's thousands of rows. Every column of the table is listed; those the select does not read
-    // stay empty. Fails, reconnects, repeats and counts as a read through run() does.
+    // a report's thousands of rows. The columns are those the select reads (ID first), or every column
+    // of the table. Fails, reconnects, repeats and counts as a read through run() does.
     DatasetRows readTexts(const Select& select, const TableDef& table);
     // Runs a statement that is not worth keeping prepared (set-up, maintenance).
     void execute(const QString& sql);

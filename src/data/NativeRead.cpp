@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <array>
+#include <cstring>
 #include <memory>
 
 namespace tavolin::native {
@@ -77,6 +79,33 @@ QString viaDriverValue(const QVariant& driverValue, ColumnType type, const Diale
     return datasetText(dialect.fromStored(type, driverValue), type);
 }
 
+// The texts a column gave last. A report's columns repeat (a status, a certificate's name, the day of
+// rows read in date order): a text met again is shared rather than made anew, which spares most of the
+// allocations of a long read and of its release.
+class RecentTexts {
+public:
+    QString text(const char* data, qsizetype size) {
+        if (size > qsizetype(sizeof(Entry::bytes))) return QString::fromUtf8(data, size);
+        for (const Entry& e : entries_)
+            if (e.size == size && std::memcmp(e.bytes, data, size_t(size)) == 0) return e.text;
+        Entry& e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        e.size = size;
+        std::memcpy(e.bytes, data, size_t(size));
+        e.text = QString::fromUtf8(data, size);
+        return e.text;
+    }
+
+private:
+    struct Entry {
+        char bytes[24];
+        qsizetype size = -1;
+        QString text;
+    };
+    std::array<Entry, 8> entries_{};
+    size_t next_ = 0;
+};
+
 // A value bound the way the SQLite driver binds it.
 int bindSqlite(const SqliteLibrary& lib, sqlite3_stmt* stmt, int place, const QVariant& v) {
     if (v.isNull()) return lib.bindNull(stmt, place);
@@ -105,16 +134,20 @@ int bindSqlite(const SqliteLibrary& lib, sqlite3_stmt* stmt, int place, const QV
     }
 }
 
-QString sqliteCell(const SqliteLibrary& lib, sqlite3_stmt* stmt, int i, ColumnType type, const Dialect& dialect) {
+QString sqliteCell(const SqliteLibrary& lib, sqlite3_stmt* stmt, int i, ColumnType type, const Dialect& dialect,
+                   RecentTexts& recent) {
     const int kind = lib.columnType(stmt, i);
     if (kind == SQLITE_NULL) return {};
     if (kind == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(lib.columnText(stmt, i));
-        const QString value = QString::fromUtf8(text, lib.columnBytes(stmt, i));
-        return type == ColumnType::Text ? value : viaDriverValue(value, type, dialect);
+        const int size = lib.columnBytes(stmt, i);
+        return type == ColumnType::Text ? recent.text(text, size)
+                                        : viaDriverValue(QString::fromUtf8(text, size), type, dialect);
     }
     QVariant v;
     if (kind == SQLITE_INTEGER) {
+        // A whole number prints as itself, unless the column holds amounts (ten-thousandths).
+        if (type == ColumnType::Int || type == ColumnType::Text) return QString::number(lib.columnInt(stmt, i));
         v = qint64(lib.columnInt(stmt, i));
     } else if (kind == SQLITE_FLOAT) {
         v = lib.columnDouble(stmt, i);
@@ -196,6 +229,7 @@ bool readSqlite(void* handle, const SqlFragment& statement, const std::vector<Te
         if (const int rc = bindSqlite(lib, stmt, i + 1, statement.binds[i]); rc != SQLITE_OK)
             return failed("Unable to bind parameters", rc);
     const qsizetype width = out.columns.size();
+    std::vector<RecentTexts> recent(columns.size());
     for (;;) {
         const int rc = lib.step(stmt);
         if (rc == SQLITE_DONE) return true;
@@ -203,7 +237,7 @@ bool readSqlite(void* handle, const SqlFragment& statement, const std::vector<Te
         QStringList row(width);
         for (size_t i = 0; i < columns.size(); ++i) {
             const TextColumn& c = columns[i];
-            row[c.at] = sqliteCell(lib, stmt, int(i), c.type, dialect);
+            row[c.at] = sqliteCell(lib, stmt, int(i), c.type, dialect, recent[i]);
         }
         out.rows.append(std::move(row));
     }
@@ -232,6 +266,7 @@ bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<Te
         return false;
     }
     const qsizetype width = out.columns.size();
+    std::vector<RecentTexts> recent(columns.size());
     while (char** values = lib.fetchRow(result)) {
         const unsigned long* lengths = lib.fetchLengths(result);
         QStringList row(width);
@@ -239,9 +274,12 @@ bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<Te
             const char* value = values[i];
             if (!value) continue;  // NULL
             const TextColumn& c = columns[i];
-            row[c.at] = c.type == ColumnType::Text
-                            ? QString::fromUtf8(value, qsizetype(lengths[i]))
-                            : viaDriverValue(mariaDbDriverValue(value, lengths[i], c.type), c.type, dialect);
+            if (c.type == ColumnType::Text)
+                row[c.at] = recent[i].text(value, qsizetype(lengths[i]));
+            else if (c.type == ColumnType::Int)
+                row[c.at] = QString::number(QByteArray::fromRawData(value, qsizetype(lengths[i])).toLongLong());
+            else
+                row[c.at] = viaDriverValue(mariaDbDriverValue(value, lengths[i], c.type), c.type, dialect);
         }
         out.rows.append(std::move(row));
     }

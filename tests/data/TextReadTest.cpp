@@ -78,7 +78,8 @@ TEST_P(ReportTexts, EveryKindOfColumnReadsAsTheTableObjectPrintsIt) {
     EXPECT_EQ(got.text(1, s("HotelID")), "");
     EXPECT_EQ(got.text(1, s("HotelMAGCPoints")), "-7");
     EXPECT_EQ(got.text(2, s("HotelAwardPointsValue")), "2.5");
-    // Columns the select leaves out are listed, and empty.
+    // Only the columns the select reads are listed, the key first.
+    EXPECT_EQ(got.columns, (QStringList{"ID", "HotelID", "HotelAwardPointsValue", "HotelMAGCPoints", "HotelPicSnapshot"}));
     EXPECT_EQ(got.text(0, s("MaxAmountSPG")), "");
     EXPECT_EQ(got.text(0, s("ID")), "1");
 
