@@ -225,6 +225,7 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
                 void clear() override { engine.clear(); }
                 bool loadFromFile(const QString& n) override { return engine.loadFromFile(n); }
                 void addDataset(const QString& n, TableObject* t) override { engine.addDataset(n, t); }
+                void addRows(const QString& n, DatasetRows r) override { engine.addRows(n, std::move(r)); }
                 void removeDataset(const QString& n) override { engine.removeDataset(n); }
                 void setValue(const QString& n, const QString& v) override { engine.setValue(n, v); }
                 void showPreview() override {

@@ -1,6 +1,5 @@
 #include "data/Connection.h"
 
-#include <dlfcn.h>
 #include <cerrno>
 #include <cmath>
 #include <poll.h>
@@ -19,6 +18,7 @@
 
 #include "data/DbError.h"
 #include "data/Money.h"
+#include "data/NativeRead.h"
 
 namespace tavolin {
 
@@ -135,29 +135,9 @@ QString withLiterals(const SqlFragment& statement) {
     return out;
 }
 
-// What the MariaDB client library tells without asking the server: the session's id and its socket.
-struct ClientLibrary {
-    unsigned long (*threadId)(void*) = nullptr;
-    int (*socket)(void*) = nullptr;
-    ClientLibrary() {
-        // Already loaded by the database driver; looked up, never loaded by us.
-        void* lib = dlopen("libmariadb.so.3", RTLD_NOW | RTLD_NOLOAD);
-        if (!lib) return;
-        threadId = reinterpret_cast<unsigned long (*)(void*)>(dlsym(lib, "mysql_thread_id"));
-        socket = reinterpret_cast<int (*)(void*)>(dlsym(lib, "mysql_get_socket"));
-    }
-    static const ClientLibrary& get() {
-        static const ClientLibrary library;
-        return library;
-    }
-};
+using native::MariaDbClient;
 
-void* clientHandle(const QSqlDatabase& db) {
-    if (!db.isValid() || !db.driver()) return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "MYSQL*") != 0 && qstrcmp(v.typeName(), "st_mysql*") != 0)) return nullptr;
-    return *static_cast<void* const*>(v.constData());
-}
+void* clientHandle(const QSqlDatabase& db) { return native::mariaDbHandle(db); }
 
 QString secondsText(int seconds) {
     return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
@@ -286,7 +266,7 @@ void Connection::connect() {
     }
     serverSession_ = 0;
     if (settings_.engine == Engine::MariaDB) {
-        const ClientLibrary& client = ClientLibrary::get();
+        const MariaDbClient& client = MariaDbClient::get();
         if (void* handle = clientHandle(db); handle && client.threadId) {
             serverSession_ = qint64(client.threadId(handle));
         } else {
@@ -431,7 +411,7 @@ bool Connection::closedByServer() const {
     // The server ends a session (a restart, a kill, its idle limit) by closing the socket. Found before
     // anything is sent, the statement can go on a new connection. Asked of the socket, not the server.
     if (settings_.engine != Engine::MariaDB || !isConnected()) return false;
-    const ClientLibrary& client = ClientLibrary::get();
+    const MariaDbClient& client = MariaDbClient::get();
     void* handle = clientHandle(db_);
     if (!handle || !client.socket) return false;
     const int fd = client.socket(handle);
@@ -490,6 +470,68 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         }
         fail(e, clock.elapsed());
     }
+}
+
+DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
+    const SqlFragment statement = select.render(dialect(), table);
+    DatasetRows out;
+    std::vector<native::TextColumn> columns;
+    if (select.columns.isEmpty())
+        for (const ColumnDef& c : table.columns) out.columns << c.name;
+    else
+        out.columns = readColumns(select.columns);
+    for (const QString& name : std::as_const(out.columns)) {
+        const int at = table.columnIndex(name);
+        if (at < 0) throw DbError(QStringLiteral("%1 has no column %2").arg(table.name, name));
+        columns.push_back({int(columns.size()), table.columns[size_t(at)].type});
+    }
+    const bool asText = settings_.engine == Engine::MariaDB;
+    const QByteArray text = asText ? withLiterals(statement).toUtf8() : QByteArray();
+    // The same attempts as run() makes for a read: a connection found lost is opened again and the
+    // read sent once more, unless the server stopped answering or a transaction is open.
+    for (int attempt = 0;; ++attempt) {
+        if (closedByServer()) markLost();
+        const bool mayRetry = attempt == 0 && depth_ == 0 && isConnected();
+        connect();
+        void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
+        const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
+        if (!direct) return readTextsThroughDriver(statement, columns, std::move(out));
+        QElapsedTimer clock;
+        clock.start();
+        ++statements_;
+        out.rows.clear();
+        native::Failure f;
+        const bool done = asText ? native::readMariaDb(handle, text, columns, dialect(), out, f)
+                                 : native::readSqlite(handle, statement, columns, dialect(), out, f);
+        if (done) {
+            out.current = out.rows.isEmpty() ? -1 : 0;
+            return out;
+        }
+        out.rows.clear();
+        const QSqlError e(f.driverText, f.databaseText, QSqlError::StatementError, QString::number(f.code));
+        if (connectionLost(e)) {
+            const bool timeOut = timedOut(clock.elapsed());
+            if (timeOut) serverSilent(clock.elapsed());
+            markLost();
+            if (mayRetry && !timeOut) continue;
+        }
+        fail(e, clock.elapsed());
+    }
+}
+
+DatasetRows Connection::readTextsThroughDriver(const SqlFragment& statement,
+                                               const std::vector<native::TextColumn>& columns, DatasetRows out) {
+    QSqlQuery& q = run(statement);
+    while (q.next()) {
+        QStringList row(out.columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            row[columns[i].at] =
+                datasetText(dialect().fromStored(columns[i].type, q.value(int(i))), columns[i].type);
+        out.rows.append(std::move(row));
+    }
+    q.finish();
+    out.current = out.rows.isEmpty() ? -1 : 0;
+    return out;
 }
 
 void Connection::execute(const QString& sql) {

@@ -5,13 +5,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <memory>
+#include <vector>
 
 #include "data/Catalogue.h"
+#include "data/DatasetRows.h"
 #include "data/Dialect.h"
 #include "data/Filter.h"
 #include "data/Settings.h"
 
 namespace tavolin {
+
+namespace native {
+struct TextColumn;
+}
 
 // One database connection of the data module. It connects by itself on first use, keeps its
 // statements while connected (prepared on SQLite; on MariaDB sent as text with their values written
@@ -56,6 +62,11 @@ public:
     // Runs a statement with its bound values; the returned query is positioned before its first row.
     // The caller finishes it (finish()) when it is a SELECT.
     QSqlQuery& run(const SqlFragment& statement);
+    // Reads the rows a select chooses straight as the texts a report prints them (datasetText), through
+    // the engine's own client calls rather than Qt SQL, which would make a value of every cell first:
+    // a report's thousands of rows. The columns are those the select reads (ID first), or every column
+    // of the table. Fails, reconnects, repeats and counts as a read through run() does.
+    DatasetRows readTexts(const Select& select, const TableDef& table);
     // Runs a statement that is not worth keeping prepared (set-up, maintenance).
     void execute(const QString& sql);
     // Number of the statements run so far (prepared once, run many times).
@@ -79,6 +90,8 @@ private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
+    DatasetRows readTextsThroughDriver(const SqlFragment& statement, const std::vector<native::TextColumn>& columns,
+                                       DatasetRows out);
     bool closedByServer() const;
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
     void markLost();

@@ -91,6 +91,12 @@ Select reportSelect(const ReportChoice& choice, const QDate& from, const QDate& 
     return select;
 }
 
+DatasetRows reportRows(TDM& dm, const ReportChoice& choice, const QDate& from, const QDate& to,
+                       const QString& certificateName, const QSet<QString>& templateNames) {
+    const Select select = reportSelect(choice, from, to, certificateName, templateNames);
+    return dm.HotelConnection->readTexts(select, *Catalogue::instance().table(Database::Property, select.table));
+}
+
 std::optional<int> parseStandardExpiration(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -208,6 +214,14 @@ void previewCertificates(TDM& dm, TableObject& rows, const QString& templateName
 void previewCertificates(TDM& dm, TableObject& rows, ReportEngine& report) {
     dm.TSysConfig->open();
     report.addDataset(s("frxDBCertificate"), &rows);
+    report.addDataset(s("frxDBSystem"), dm.TSysConfig);
+    report.showPreview();
+    report.clear();
+}
+
+void previewCertificates(TDM& dm, DatasetRows rows, ReportEngine& report) {
+    dm.TSysConfig->open();
+    report.addRows(s("frxDBCertificate"), std::move(rows));
     report.addDataset(s("frxDBSystem"), dm.TSysConfig);
     report.showPreview();
     report.clear();

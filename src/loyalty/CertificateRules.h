@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "data/DatasetRows.h"
 #include "data/Filter.h"
 
 namespace tavolin {
@@ -52,6 +53,9 @@ Filter reportFilter(const ReportChoice& choice, const QDate& from, const QDate& 
 // told), every column when the names are not known.
 Select reportSelect(const ReportChoice& choice, const QDate& from, const QDate& to, const QString& certificateName,
                     const QSet<QString>& templateNames);
+// reportSelect's rows read from the property's database as the report prints them, in one statement.
+DatasetRows reportRows(TDM& dm, const ReportChoice& choice, const QDate& from, const QDate& to,
+                       const QString& certificateName, const QSet<QString>& templateNames);
 
 // Checks of a certificate type's entries beyond their presence.
 // A standard expiration is a whole number of days, at least 1.
@@ -84,6 +88,8 @@ EmailOutcome emailCertificate(TDM& dm, TableObject& certificate, const QString& 
 void previewCertificates(TDM& dm, TableObject& rows, const QString& templateName);
 // The same with the template already loaded into the engine.
 void previewCertificates(TDM& dm, TableObject& rows, ReportEngine& report);
+// The same with a report's rows already read (reportRows).
+void previewCertificates(TDM& dm, DatasetRows rows, ReportEngine& report);
 
 }  // namespace certificates
 }  // namespace tavolin

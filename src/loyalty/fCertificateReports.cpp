@@ -164,16 +164,12 @@ void CertificateReportsPanel::BtnPrintClick() {
     std::unique_ptr<ReportEngine> report = services().reports();
     report->clear();
     report->loadFromFile(c.templateName);
-    rows_ = std::make_unique<TableObject>(s("TCertificateReport"), s("TCertificate"), DM->HotelConnection);
-    rows_->open();
-    rows_->setQuery(certificates::reportSelect(c, DTPFrom->date(), DTPTo->date(), ECertificateReport->text(),
-                                               report->templateNames()));
-    rows_->first();
-    if (!rows_->isEmpty() && !rows_->text(s("CertificateNumber")).isEmpty())
-        certificates::previewCertificates(*DM, *rows_, *report);
+    DatasetRows rows = certificates::reportRows(*DM, c, DTPFrom->date(), DTPTo->date(), ECertificateReport->text(),
+                                                report->templateNames());
+    if (!rows.rows.isEmpty() && !rows.text(0, s("CertificateNumber")).isEmpty())
+        certificates::previewCertificates(*DM, std::move(rows), *report);
     else
         services().dialogs->message(s("Report returned no data!"));
-    rows_.reset();
     window_.ViewUpdate();
 }
 

@@ -51,7 +51,6 @@ private:
 
     Tf_Certificate& window_;
     TableObject* types_ = nullptr;  // the picker's rows, made at its first use
-    std::unique_ptr<TableObject> rows_;
 };
 
 }  // namespace tavolin

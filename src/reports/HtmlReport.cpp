@@ -32,32 +32,6 @@ namespace tavolin {
 
 namespace mustache = kainjow::mustache;
 
-QString DatasetRows::text(int row, const QString& column) const {
-    const int c = columnIndex(column);
-    if (row < 0 || row >= rows.size() || c < 0) return {};
-    return rows[row][c];
-}
-
-namespace {
-
-QString cellText(const QVariant& v, ColumnType type) {
-    if (!v.isValid() || v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().twoDecimals();
-    switch (v.metaType().id()) {
-        case QMetaType::Double: return shortestForm(v.toDouble());
-        case QMetaType::QByteArray:
-            // Pictures and files stored in a row are not text.
-            return type == ColumnType::Bytes ? QString() : QString::fromUtf8(v.toByteArray());
-        case QMetaType::QDateTime: {
-            const QDateTime when = v.toDateTime();
-            return dateText(when.date()) + u' ' + timeText(when.time());
-        }
-        default: return v.toString();
-    }
-}
-
-}  // namespace
-
 namespace {
 
 DatasetRows readRows(const TableObject* table, const QSet<QString>* only) {
@@ -74,7 +48,7 @@ DatasetRows readRows(const TableObject* table, const QSet<QString>* only) {
     out.rows.reserve(n);
     for (int r = 0; r < n; ++r) {
         QStringList row(out.columns.size());
-        for (const int c : read) row[c] = cellText(table->valueAt(r, c), def.columns[size_t(c)].type);
+        for (const int c : read) row[c] = datasetText(table->valueAt(r, c), def.columns[size_t(c)].type);
         out.rows << row;
     }
     out.current = n == 0 ? -1 : qBound(0, table->recNo(), n - 1);
@@ -1274,6 +1248,7 @@ void HtmlReportEngine::clear() {
     file_.clear();
     text_.clear();
     datasets_.clear();
+    ready_.clear();
     values_.clear();
 }
 
@@ -1291,9 +1266,26 @@ bool HtmlReportEngine::loadFromFile(const QString& name) {
     return true;
 }
 
-void HtmlReportEngine::addDataset(const QString& name, TableObject* table) { datasets_.insert(name, table); }
+void HtmlReportEngine::addDataset(const QString& name, TableObject* table) {
+    ready_.remove(name);
+    datasets_.insert(name, table);
+}
 
-void HtmlReportEngine::removeDataset(const QString& name) { datasets_.remove(name); }
+void HtmlReportEngine::addRows(const QString& name, DatasetRows rows) {
+    datasets_.remove(name);
+    ready_.insert(name, std::move(rows));
+}
+
+void HtmlReportEngine::removeDataset(const QString& name) {
+    datasets_.remove(name);
+    ready_.remove(name);
+}
+
+QStringList HtmlReportEngine::datasetNames() const {
+    QStringList names = datasets_.keys() + ready_.keys();
+    names.sort();
+    return names;
+}
 
 void HtmlReportEngine::setValue(const QString& name, const QString& value) { values_.insert(name, value); }
 
@@ -1321,6 +1313,7 @@ ReportData HtmlReportEngine::snapshot(bool everyColumn) const {
     const QSet<QString> used = everyColumn ? QSet<QString>() : namesUsed(text_);
     for (auto it = datasets_.cbegin(); it != datasets_.cend(); ++it)
         data.datasets.insert(it.key(), everyColumn ? readDataset(it.value()) : readDataset(it.value(), used));
+    for (auto it = ready_.cbegin(); it != ready_.cend(); ++it) data.datasets.insert(it.key(), it.value());
     data.values = values_;
     data.printed = reportTime();
     return data;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "data/DatasetRows.h"
 #include "data/TableObject.h"
 #include "reports/ReportEngine.h"
 
@@ -19,16 +20,6 @@ class QPaintDevice;
 class QPainter;
 
 namespace tavolin {
-
-// The rows of one dataset as the report prints them.
-struct DatasetRows {
-    QStringList columns;
-    QList<QStringList> rows;  // display texts, in column order
-    int current = -1;         // the table object's current row; -1 when it has none
-
-    int columnIndex(const QString& column) const { return columns.indexOf(column); }
-    QString text(int row, const QString& column) const;
-};
 
 // Reads the rows a table object selects now, without moving its cursor. A closed table object has none.
 // Amounts print with two decimals, other numbers in their shortest form.
@@ -127,6 +118,7 @@ public:
     void clear() override;
     bool loadFromFile(const QString& name) override;
     void addDataset(const QString& name, TableObject* table) override;
+    void addRows(const QString& name, DatasetRows rows) override;
     void removeDataset(const QString& name) override;
     void setValue(const QString& name, const QString& value) override;
     bool exportToPdf(const QString& file) override;
@@ -136,7 +128,7 @@ public:
     void setTemplateFolders(const QStringList& folders) { folders_ = folders; }
     const QString& templateName() const { return name_; }
     const QString& templateFile() const { return file_; }
-    QStringList datasetNames() const { return datasets_.keys(); }
+    QStringList datasetNames() const;
 
     // The template and the datasets' rows as they are now: every column, or (printing) only the columns
     // the template names.
@@ -149,6 +141,7 @@ private:
     QString file_;
     QString text_;
     QMap<QString, QPointer<TableObject>> datasets_;
+    QMap<QString, DatasetRows> ready_;
     QMap<QString, QString> values_;
 };
 

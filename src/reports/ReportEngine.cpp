@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <stdexcept>
 
 namespace tavolin {
+
+void ReportEngine::addRows(const QString& name, DatasetRows) {
+    throw std::logic_error("This report engine takes no ready rows: " + name.toStdString());
+}
 
 QStringList defaultTemplateFolders() {
     QStringList folders;

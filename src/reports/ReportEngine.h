@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "data/DatasetRows.h"
+
 namespace tavolin {
 
 class TableObject;
@@ -33,6 +35,10 @@ public:
     // Hands a table object over under a name (a name handed over again is replaced). The rows it selects
     // when the report is produced are printed, every column as display text; the cursor is not moved.
     virtual void addDataset(const QString& name, TableObject* table) = 0;
+    // Hands over rows already read as texts under a name (a long selection read by
+    // Connection::readTexts, without a table object in between); printed as a table object's would be.
+    // An engine that cannot take them refuses.
+    virtual void addRows(const QString& name, DatasetRows rows);
     virtual void removeDataset(const QString& name) = 0;
     // A single text the template prints as {{name}} (the task report's selection, for instance).
     virtual void setValue(const QString& name, const QString& value) = 0;

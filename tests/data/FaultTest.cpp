@@ -277,6 +277,16 @@ TEST_P(Faults, ALostConnectionIsOpenedAgainAndAWriteIsNeverRepeated) {
     killSession(c);
     dm->TBankIDView->refresh();
     EXPECT_EQ(dm->TBankIDView->recordCount(), 1);
+    // So does a report's read straight through the client library, counted once.
+    killSession(c);
+    Select banksRead;
+    banksRead.table = QStringLiteral("TBankID");
+    const int statements = c->statementsRun();
+    const DatasetRows read =
+        c->readTexts(banksRead, *Catalogue::instance().table(Database::Property, banksRead.table));
+    ASSERT_EQ(read.rows.size(), 1);
+    EXPECT_EQ(read.text(0, Bank), "Bar");
+    EXPECT_EQ(c->statementsRun(), statements + 1);
 
     // A write that finds it gone before it was sent goes out on a new connection, once.
     killSession(c);

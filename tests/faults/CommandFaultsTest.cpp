@@ -20,6 +20,9 @@
 #include "app/fMain.h"
 #include "cashier/fCashier.h"
 #include "data/DataModule.h"
+#include "host/LoginState.h"
+#include "loyalty/fCertificate.h"
+#include "loyalty/fCertificateReports.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "tasks/TaskBoard.h"
@@ -98,6 +101,8 @@ public:
             dashboard->close();
         if (cashier)
             cashier->close();
+        if (certificates)
+            certificates->close();
         settle();
         host.reset();
         login.reset();
@@ -152,6 +157,7 @@ public:
     QPointer<Tf_Real_Revenue> dashboard;
     QPointer<Tf_Real_Revenue_Update> update;
     QPointer<Tf_Main_New_Task> task;
+    QPointer<Tf_Certificate> certificates;
     qint64 staff = 0;
     QString pendingTask, completedTask;
 
@@ -248,6 +254,26 @@ const std::vector<Command>& commands() {
         {"BoardView", nullptr, [](CommandFaults&) {},
          [](CommandFaults& t) { t.menu->Board->RGStatus->button(1)->click(); },
          [](CommandFaults& t) { return listed(t.menu->Board); }, "1", "2"},
+        // A report's rows are read below Qt SQL, through the client library: the same failures.
+        {"CertificateReport", nullptr,
+         [](CommandFaults& t) {
+             for (const char* right : {"UserAccessCertificate", "UserReportsCertificate"})
+                 login().flags.insert(QLatin1String(right), QStringLiteral("True"));
+             t.db().insert(Database::Property, QStringLiteral("TCertificate"),
+                           {{"CertificateNumber", "C-1"}, {"Status", "Active"}, {"DateIssued", "06/30/2015"},
+                            {"ExpirationDate", "12/31/2015"}});
+             t.certificates = openCertificates(*t.host);
+             click(t.certificates, QStringLiteral("SBReports"));
+         },
+         [](CommandFaults& t) { click(t.certificates->ReportsPanel, QStringLiteral("BtnPrint")); },
+         [](CommandFaults& t) {
+             QStringList printed;
+             for (const auto& output : t.services.reports.outputs)
+                 for (const auto& row : output.rows(QStringLiteral("frxDBCertificate")))
+                     printed << row[QStringLiteral("CertificateNumber")];
+             return printed.join(u',');
+         },
+         "", "C-1"},
         {"NextDay", nullptr, [](CommandFaults& t) { t.dashboard = openRevenueDashboard(*t.host); },
          [](CommandFaults& t) { click(t.dashboard, QStringLiteral("SBNextDay")); },
          [](CommandFaults& t) { return t.dashboard->DTPDate->date().toString(QStringLiteral("MM/dd/yyyy")); },
@@ -325,6 +351,8 @@ std::vector<Case> cases() {
         {Engine::MariaDB, "RegisterOtherBank", Fault::Stop},
         {Engine::MariaDB, "BoardView", Fault::Restart},
         {Engine::MariaDB, "BoardView", Fault::Stop},
+        {Engine::MariaDB, "CertificateReport", Fault::Restart},
+        {Engine::MariaDB, "CertificateReport", Fault::Freeze},
         {Engine::MariaDB, "NextDay", Fault::Stop},
         {Engine::MariaDB, "SevenDaySave", Fault::Kill},
         {Engine::MariaDB, "SevenDaySave", Fault::Freeze},

@@ -64,6 +64,7 @@ public:
     void clear() override { engine_.clear(); }
     bool loadFromFile(const QString& name) override { return engine_.loadFromFile(name); }
     void addDataset(const QString& name, TableObject* table) override { engine_.addDataset(name, table); }
+    void addRows(const QString& name, DatasetRows rows) override { engine_.addRows(name, std::move(rows)); }
     void removeDataset(const QString& name) override { engine_.removeDataset(name); }
     void setValue(const QString& name, const QString& value) override { engine_.setValue(name, value); }
     // The progress the window asked for goes with each report.
