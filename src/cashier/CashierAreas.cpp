@@ -14,15 +14,14 @@
 #include "cashier/fCashier_PettyCashSubmitted.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QPushButton* areaButton(QWidget* parent, const char* name, const char* caption) {
     auto* b = new QPushButton(s(caption), parent);

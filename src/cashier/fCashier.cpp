@@ -17,6 +17,7 @@
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
+#include "forms/FormText.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -29,9 +30,7 @@ namespace tavolin {
 using cashier::Group;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QLabel* valueLabel(const char* name) {
     auto* l = new QLabel(s("0"));

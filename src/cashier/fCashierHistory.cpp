@@ -8,6 +8,7 @@
 #include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -15,9 +16,7 @@ namespace tavolin {
 using cashier::Group;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
 // More than a tall screen shows; the next page is read as the list is scrolled.
 constexpr int ClosesPerPage = 50;

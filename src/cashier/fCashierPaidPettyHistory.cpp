@@ -7,14 +7,13 @@
 #include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 constexpr auto Right = Qt::AlignRight | Qt::AlignVCenter;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {

@@ -8,15 +8,14 @@
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Cashier_Misc::Tf_Cashier_Misc() : CashierDialog(false) {

@@ -5,14 +5,13 @@
 
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Cashier_Move::Tf_Cashier_Move() : CashierDialog(false) {

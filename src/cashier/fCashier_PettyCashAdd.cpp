@@ -8,6 +8,7 @@
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "tasks/TaskWidgets.h"
@@ -15,9 +16,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // Letters typed into the field come out in capitals.
 void upperCase(QLineEdit* e) {

@@ -4,13 +4,12 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Cashier_PettyCashSubmitted::Tf_Cashier_PettyCashSubmitted() : CashierDialog(true) {

@@ -8,15 +8,14 @@
 #include "data/RowWriter.h"
 #include "data/TableObject.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "mail/MailSender.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 // The columns the e-mail is made of, and the status.
 const char* const MailColumns[] = {"SubmitEmail", "GuestName",   "GuestLastName",        "AwardsNumber", "AmountPoints",

@@ -9,6 +9,7 @@
 #include "data/Money.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
 #include "platform/Services.h"
@@ -17,9 +18,7 @@
 namespace tavolin::certificates {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 QString two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }

@@ -7,6 +7,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
@@ -22,9 +23,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 const char* const TabCaptions[] = {"Not Submitted", "Submitted", "Processed"};
 const QString NoInternetView = QStringLiteral("No internet connection detected - Verify your internet connection!");

@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
 #include "loyalty/AwardRules.h"
@@ -15,9 +16,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QLabel* value(const char* name) {
     auto* l = new QLabel;

@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
 #include "loyalty/AwardRules.h"
@@ -19,9 +20,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 const QString NumbersOnly = QStringLiteral("Please enter Numbers only");
 

@@ -8,6 +8,7 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
@@ -21,9 +22,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 const char* const Views[] = {"Active", "Redeemed", "Voided", "Expired"};
 

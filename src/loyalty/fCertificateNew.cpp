@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "loyalty/CertificateRules.h"
@@ -16,9 +17,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QPlainTextEdit* shownText(const char* name, int lines) {
     auto* m = new QPlainTextEdit;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "loyalty/CertificateRules.h"
 #include "loyalty/fCertificate.h"
 #include "platform/Services.h"
@@ -15,9 +16,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QDateEdit* dateField(const char* name) {
     auto* d = new QDateEdit;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "loyalty/CertificateRules.h"
 #include "loyalty/fCertificate.h"
@@ -16,9 +17,7 @@
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
+using tavolin::forms::s;
 
 QPlainTextEdit* textBox(const char* name, int lines) {
     auto* m = new QPlainTextEdit;

@@ -2,13 +2,12 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 MonitorModel::MonitorModel(TableObject* table, QObject* parent)

@@ -3,13 +3,12 @@
 #include <QLocale>
 
 #include "data/Texts.h"
+#include "forms/FormText.h"
 
 namespace tavolin::revenue {
 
 namespace {
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 }  // namespace
 
 MonitorProfile MonitorProfile::builtIn() {

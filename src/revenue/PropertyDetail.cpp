@@ -5,12 +5,13 @@
 
 #include "data/Money.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 
 namespace tavolin::revenue {
 
 namespace {
 
-QString s(const char* text) { return QString::fromLatin1(text); }
+using tavolin::forms::s;
 
 // Stored figures hold at most a few decimals; read exactly, so differences carry no binary tail.
 std::optional<Money> exact(const QString& text) {

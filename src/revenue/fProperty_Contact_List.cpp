@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Property_Contact_List::Tf_Property_Contact_List(TDM& dm, const QString& propertyId, QWidget* parent)

@@ -24,6 +24,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/ButtonIcons.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
@@ -54,9 +55,7 @@ bool online() {
     return services().network->isConnected();
 }
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 
 // Paints the dashboard's cells: the selected row in bold with the grid's own text colour, and every
 // paint clears the label of a message that is no longer blinking.

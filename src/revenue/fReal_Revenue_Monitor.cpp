@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 #include "revenue/MonitorModel.h"
@@ -22,9 +23,7 @@ using revenue::MonitorProfile;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 
 const QString Stopped = QStringLiteral("Stopped");
 const QString Running = QStringLiteral("Running");

@@ -9,6 +9,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
@@ -20,9 +21,7 @@ using revenue::MonitorProfile;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 
 // The labels of the width edits, in the order of the stored widths.
 const char* const WidthLabels[MonitorProfile::ColumnCount] = {

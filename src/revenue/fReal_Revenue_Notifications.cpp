@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "revenue/PropertyDetail.h"
@@ -18,7 +19,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using tavolin::forms::s;
 
 const QString AllProperties = QStringLiteral("ALL PROPERTIES");
 

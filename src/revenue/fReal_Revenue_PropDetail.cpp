@@ -12,6 +12,7 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 #include "rates/HotelService.h"
 #include "revenue/PropertyDetail.h"
@@ -20,7 +21,7 @@ namespace tavolin {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+using tavolin::forms::s;
 
 const QColor LightGreen(128, 255, 128);
 

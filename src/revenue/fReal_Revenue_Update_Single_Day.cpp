@@ -13,6 +13,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
+#include "forms/FormText.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
@@ -22,9 +23,7 @@ namespace tavolin {
 using revenue::KeyFilter;
 
 namespace {
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
+using tavolin::forms::s;
 const QString NA = QStringLiteral("N/A");
 
 void paintEnabled(QWidget* w, bool on) {

@@ -16,12 +16,13 @@
 
 #include "data/DataModule.h"
 #include "data/Texts.h"
+#include "forms/FormText.h"
 #include "platform/Services.h"
 
 namespace tavolin {
 
 namespace {
-QString s(const char* text) { return QString::fromUtf8(text); }
+using tavolin::forms::s;
 }  // namespace
 
 Tf_Revenue_RateGraph::Tf_Revenue_RateGraph(TDM& dm, const QString& propertyId, const QString& businessDate,
