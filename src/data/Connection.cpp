@@ -426,6 +426,26 @@ bool Connection::closedByServer() const {
     return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || (got == 5 && packet[4] == 0xFF);
 }
 
+bool Connection::startAttempt(int attempt) {
+    // A connection the server has closed is opened again before anything is sent on it (in a
+    // transaction, that ends the transaction).
+    if (closedByServer()) markLost();
+    // Found lost on an open connection outside a transaction, a statement is sent again on a new one
+    // when it cannot have been done: a read, or anything the server never received. A write that may
+    // have been done is not repeated, and a server that stopped answering is not waited for twice.
+    return attempt == 0 && depth_ == 0 && isConnected();
+}
+
+bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless) {
+    if (connectionLost(error)) {
+        const bool timeOut = timedOut(elapsedMs);
+        if (timeOut) serverSilent(elapsedMs);
+        markLost();
+        if (mayRetry && !timeOut && harmless) return true;
+    }
+    fail(error, elapsedMs);
+}
+
 QSqlQuery& Connection::run(const SqlFragment& statement) {
     const bool read = isRead(statement.sql);
     if (!read && !abandoned_.isEmpty()) throw DbError(abandoned_);
@@ -434,14 +454,7 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
     const bool asText = settings_.engine == Engine::MariaDB;
     const QString text = asText ? withLiterals(statement) : QString();
     for (int attempt = 0;; ++attempt) {
-        // A connection the server has closed is opened again before anything is sent on it (in a
-        // transaction, that ends the transaction).
-        if (closedByServer()) markLost();
-        // Found lost on an open connection outside a transaction, a statement is sent again on a new
-        // one when it cannot have been done: a read, or anything the server never received. A write
-        // that may have been done is not repeated, and a server that stopped answering is not waited
-        // for twice.
-        const bool mayRetry = attempt == 0 && depth_ == 0 && isConnected();
+        const bool mayRetry = startAttempt(attempt);
         QElapsedTimer clock;
         clock.start();
         QSqlQuery* q = nullptr;
@@ -462,18 +475,11 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         if (done) return *q;
         const QSqlError e = q->lastError();
         prepared_.remove(statement.sql);
-        if (connectionLost(e)) {
-            const bool timeOut = timedOut(clock.elapsed());
-            if (timeOut) serverSilent(clock.elapsed());
-            markLost();
-            if (mayRetry && !timeOut && (read || notSent(e))) continue;
-        }
-        fail(e, clock.elapsed());
+        if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
     }
 }
 
 DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
-    const SqlFragment statement = select.render(dialect(), table);
     DatasetRows out;
     std::vector<native::TextColumn> columns;
     if (select.columns.isEmpty())
@@ -486,12 +492,19 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         columns.push_back({int(columns.size()), table.columns[size_t(at)].type});
     }
     const bool asText = settings_.engine == Engine::MariaDB;
-    const QByteArray text = asText ? withLiterals(statement).toUtf8() : QByteArray();
-    // The same attempts as run() makes for a read: a connection found lost is opened again and the
-    // read sent once more, unless the server stopped answering or a transaction is open.
+    // A MariaDB server sorts a long selection by keys no index serves (dates read from their stored
+    // text) before it sends the first row; the workstation sorts the same keys while they arrive.
+    Select unsorted = select;
+    std::vector<native::KeyColumn> keys;
+    if (asText && select.keysReadable(table)) {
+        unsorted.orderKeysRead = true;
+        for (const Order& o : select.order)
+            keys.push_back({o.as != Order::As::Date, o.descending});
+    }
+    const SqlFragment statement = select.render(dialect(), table);
+    const QByteArray text = asText ? withLiterals(unsorted.render(dialect(), table)).toUtf8() : QByteArray();
     for (int attempt = 0;; ++attempt) {
-        if (closedByServer()) markLost();
-        const bool mayRetry = attempt == 0 && depth_ == 0 && isConnected();
+        const bool mayRetry = startAttempt(attempt);
         connect();
         void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
         const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
@@ -501,7 +514,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         ++statements_;
         out.rows.clear();
         native::Failure f;
-        const bool done = asText ? native::readMariaDb(handle, text, columns, dialect(), out, f)
+        const bool done = asText ? native::readMariaDb(handle, text, columns, keys, dialect(), out, f)
                                  : native::readSqlite(handle, statement, columns, dialect(), out, f);
         if (done) {
             out.current = out.rows.isEmpty() ? -1 : 0;
@@ -509,13 +522,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         }
         out.rows.clear();
         const QSqlError e(f.driverText, f.databaseText, QSqlError::StatementError, QString::number(f.code));
-        if (connectionLost(e)) {
-            const bool timeOut = timedOut(clock.elapsed());
-            if (timeOut) serverSilent(clock.elapsed());
-            markLost();
-            if (mayRetry && !timeOut) continue;
-        }
-        fail(e, clock.elapsed());
+        if (attemptFailed(e, clock.elapsed(), mayRetry, true)) continue;
     }
 }
 

@@ -93,6 +93,13 @@ private:
     DatasetRows readTextsThroughDriver(const SqlFragment& statement, const std::vector<native::TextColumn>& columns,
                                        DatasetRows out);
     bool closedByServer() const;
+    // The rule every statement's attempts follow. Before an attempt: a connection the server closed is
+    // marked lost; true when a failure of this attempt may be tried again.
+    bool startAttempt(int attempt);
+    // After a failed attempt: true when it is to be made again on a new connection (the connection was
+    // lost, the attempt may be repeated and the statement, harmless, cannot have been done); otherwise
+    // raises the failure.
+    bool attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless);
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
     void markLost();
     void rollbackOnServer() noexcept;

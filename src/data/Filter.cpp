@@ -320,15 +320,28 @@ QString Select::text() const {
 }
 
 SqlFragment Select::render(const Dialect& d, const TableDef& def) const {
+    QStringList keys;
+    for (const Order& o : order) {
+        if (!def.column(o.column)) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(o.column, def.name));
+        QString e = d.quote(o.column);
+        if (o.as == Order::As::Number) e = d.asNumber(e);
+        if (o.as == Order::As::Date) e = d.sortableDate(e);
+        keys << e;
+    }
     SqlFragment f;
-    if (columns.isEmpty()) {
+    if (columns.isEmpty() && !orderKeysRead) {
         f.sql = d.selectAll(def);
     } else {
         QStringList cols;
-        for (const QString& c : readColumns(columns)) {
-            if (!def.column(c)) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, def.name));
-            cols << d.quote(c);
+        if (columns.isEmpty()) {
+            for (const ColumnDef& c : def.columns) cols << d.quote(c.name);
+        } else {
+            for (const QString& c : readColumns(columns)) {
+                if (!def.column(c)) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, def.name));
+                cols << d.quote(c);
+            }
         }
+        if (orderKeysRead) cols << keys;
         f.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.quote(def.name);
     }
     if (!where.isAll()) {
@@ -336,20 +349,25 @@ SqlFragment Select::render(const Dialect& d, const TableDef& def) const {
         f.sql += QStringLiteral(" WHERE ") + w.sql;
         f.binds = w.binds;
     }
-    if (!order.isEmpty()) {
-        QStringList parts;
-        for (const Order& o : order) {
-            if (!def.column(o.column)) throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(o.column, def.name));
-            QString e = d.quote(o.column);
-            if (o.as == Order::As::Number) e = d.asNumber(e);
-            if (o.as == Order::As::Date) e = d.sortableDate(e);
-            parts << e + (o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-        }
-        f.sql += QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+    if (!keys.isEmpty() && !orderKeysRead) {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            keys[i] += order[i].descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        f.sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
     }
     if (limit >= 0) f.sql += QStringLiteral(" LIMIT ") + QString::number(limit);
     if (limit >= 0 && offset > 0) f.sql += QStringLiteral(" OFFSET ") + QString::number(offset);
     return f;
+}
+
+bool Select::keysReadable(const TableDef& def) const {
+    // Rows cut by a limit must be the first of the order: the server sorts them.
+    if (order.isEmpty() || limit >= 0) return false;
+    for (const Order& o : order) {
+        const ColumnDef* c = def.column(o.column);
+        if (!c) return false;
+        if (o.as == Order::As::Text && c->type != ColumnType::Int) return false;
+    }
+    return true;
 }
 
 }  // namespace tavolin

@@ -90,10 +90,17 @@ struct Select {
     // The columns read (ID always); empty reads every column. Grids leave out what they do not show,
     // pictures above all.
     QStringList columns = {};
+    // The order's keys are read after the columns, in its order, instead of an ORDER BY: the reader
+    // sorts the rows itself (see keysReadable()).
+    bool orderKeysRead = false;
 
     // "SELECT * FROM TRealRevenue WHERE BusinessDate = '06/30/2015' ORDER BY TodayOcc + 0 DESC"
     QString text() const;
     SqlFragment render(const Dialect& dialect, const TableDef& def) const;
+    // Whether the workstation can sort by this order's keys exactly as the server would: each one a
+    // date or a number made from the stored text, or a whole-number column (texts compare by the
+    // database's collation, which the workstation leaves to the server).
+    bool keysReadable(const TableDef& def) const;
 };
 
 // The columns a Select with a column list reads, in order: ID first (rows are told apart by it).

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace tavolin::native {
 
@@ -243,8 +245,46 @@ bool readSqlite(void* handle, const SqlFragment& statement, const std::vector<Te
     }
 }
 
+namespace {
+
+// A row's sort key as the server would compare it.
+struct KeyValue {
+    bool null = true;
+    double number = 0;
+    std::string bytes;
+};
+
+int compareKeys(const KeyValue& a, const KeyValue& b, const KeyColumn& key) {
+    int c = 0;
+    if (a.null || b.null)
+        c = int(!a.null) - int(!b.null);
+    else if (key.number)
+        c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+    else
+        c = a.bytes.compare(b.bytes) < 0 ? -1 : (b.bytes.compare(a.bytes) < 0 ? 1 : 0);
+    return key.descending ? -c : c;
+}
+
+// Puts the rows in the order of their keys; rows of equal keys keep the order they came in.
+void orderRows(DatasetRows& out, const std::vector<KeyValue>& values, const std::vector<KeyColumn>& keys) {
+    const size_t width = keys.size();
+    std::vector<qsizetype> order(size_t(out.rows.size()));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        for (size_t k = 0; k < width; ++k)
+            if (const int c = compareKeys(values[size_t(a) * width + k], values[size_t(b) * width + k], keys[k])) return c < 0;
+        return false;
+    });
+    QList<QStringList> sorted;
+    sorted.reserve(out.rows.size());
+    for (const qsizetype i : order) sorted.append(std::move(out.rows[i]));
+    out.rows = std::move(sorted);
+}
+
+}  // namespace
+
 bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<TextColumn>& columns,
-                 const Dialect& dialect, DatasetRows& out, Failure& failure) {
+                 const std::vector<KeyColumn>& keys, const Dialect& dialect, DatasetRows& out, Failure& failure) {
     const MariaDbClient& lib = MariaDbClient::get();
     auto failed = [&](const char* driverText) {
         failure = {QStringLiteral("QMYSQL: ") + QString::fromLatin1(driverText),
@@ -257,16 +297,17 @@ bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<Te
     void* result = lib.useResult(handle);
     if (!result) return failed("Unable to store result");
     const std::unique_ptr<void, void (*)(void*)> owner(result, lib.freeResult);
-    if (lib.numFields(result) != columns.size()) {
+    if (lib.numFields(result) != columns.size() + keys.size()) {
         failure = {QStringLiteral("QMYSQL: Unable to fetch data"),
                    QStringLiteral("The statement returned %1 columns, %2 were expected.")
                        .arg(lib.numFields(result))
-                       .arg(columns.size()),
+                       .arg(columns.size() + keys.size()),
                    0};
         return false;
     }
     const qsizetype width = out.columns.size();
     std::vector<RecentTexts> recent(columns.size());
+    std::vector<KeyValue> keyValues;
     while (char** values = lib.fetchRow(result)) {
         const unsigned long* lengths = lib.fetchLengths(result);
         QStringList row(width);
@@ -281,10 +322,23 @@ bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<Te
             else
                 row[c.at] = viaDriverValue(mariaDbDriverValue(value, lengths[i], c.type), c.type, dialect);
         }
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const size_t i = columns.size() + k;
+            KeyValue key;
+            if (values[i]) {
+                key.null = false;
+                if (keys[k].number)
+                    key.number = QByteArray::fromRawData(values[i], qsizetype(lengths[i])).toDouble();
+                else
+                    key.bytes.assign(values[i], lengths[i]);
+            }
+            keyValues.push_back(std::move(key));
+        }
         out.rows.append(std::move(row));
     }
     // The rows end at the last one, or where the connection broke off.
     if (lib.errorNumber(handle) != 0) return failed("Unable to fetch data");
+    if (!keys.empty()) orderRows(out, keyValues, keys);
     return true;
 }
 

@@ -44,6 +44,13 @@ struct TextColumn {
     ColumnType type = ColumnType::Text;
 };
 
+// A sort key read after a row's columns (Select::orderKeysRead): compared as a number, or as the
+// stored bytes (the server's binary collation); NULL first, as the server puts it in an ascending order.
+struct KeyColumn {
+    bool number = false;
+    bool descending = false;
+};
+
 // A failed read, as the database driver would have reported it.
 struct Failure {
     QString driverText;
@@ -55,8 +62,9 @@ struct Failure {
 // statement's columns at their places). False with the failure when the engine refused or broke off.
 bool readSqlite(void* handle, const SqlFragment& statement, const std::vector<TextColumn>& columns,
                 const Dialect& dialect, DatasetRows& out, Failure& failure);
-// The same on MariaDB; the statement's values are already written into its text.
+// The same on MariaDB; the statement's values are already written into its text. With keys, the
+// statement's last columns are the order's keys and the rows are put in their order.
 bool readMariaDb(void* handle, const QByteArray& statement, const std::vector<TextColumn>& columns,
-                 const Dialect& dialect, DatasetRows& out, Failure& failure);
+                 const std::vector<KeyColumn>& keys, const Dialect& dialect, DatasetRows& out, Failure& failure);
 
 }  // namespace tavolin::native

@@ -135,4 +135,43 @@ TEST_P(ReportTexts, AStatementTheEngineRefusesRaisesItsWordsAndTheNextReadWorks)
     EXPECT_EQ(rows.text(0, s("Description")), "Roll");
 }
 
+TEST_P(ReportTexts, RowsComeInTheOrderTheServerWouldSortThem) {
+    auto dm = db().dataModule();
+    // Dates stored as text: across a year end, ties, a missing one, text that is no date.
+    const QVariant dates[] = {s("01/15/2027"), s("12/31/2026"), QVariant(), s("12/31/2026"), s("soon"),
+                              s("01/01/2026"), s("12/31/2026"), s("1/5/2026")};
+    const QVariant values[] = {s("20"), s("5.5"), s("100"), QVariant(), s("5.5"), s("-3"), s("abc"), s("7")};
+    for (size_t i = 0; i < std::size(dates); ++i)
+        db().insert(Database::Property, s("TCertificate"),
+                    {{s("CertificateNumber"), QString::number(i)}, {s("DateIssued"), dates[i]}, {s("Value"), values[i]}});
+    Connection* c = dm->TCertificate->connection();
+    const TableDef& def = *Catalogue::instance().table(Database::Property, s("TCertificate"));
+    const QList<QList<Order>> orders = {
+        {Order::date(s("DateIssued")), Order::asc(s("ID"))},
+        {Order::date(s("DateIssued"), true), Order::desc(s("ID"))},
+        {Order::number(s("Value"), true), Order::asc(s("ID"))},
+        {Order::date(s("DateIssued"))},
+    };
+    for (const QList<Order>& order : orders) {
+        Select select;
+        select.table = s("TCertificate");
+        select.columns = {s("CertificateNumber"), s("DateIssued")};
+        select.where = Filter::dateCompare(s("DateIssued"), Filter::Op::Ge, s("01/01/1900")) ||
+                       Filter::eq(s("Value"), s("100")) || Filter::eq(s("CertificateNumber"), s("4"));
+        select.order = order;
+        const DatasetRows expected = throughTableObject(c, s("TCertificate"), select);
+        const DatasetRows got = c->readTexts(select, def);
+        // Rows of one date keep no order the server promises: by the date alone, the dates are compared.
+        auto listed = [&](const DatasetRows& rows) {
+            QStringList out;
+            for (int r = 0; r < rows.rows.size(); ++r)
+                out << (order.size() == 1 ? rows.text(r, s("DateIssued"))
+                                          : rows.text(r, s("ID")) + u'|' + rows.text(r, s("DateIssued")));
+            return out;
+        };
+        EXPECT_EQ(listed(got), listed(expected)) << listed(got).join(u' ').toStdString();
+        EXPECT_EQ(got.rows.size(), 8);
+    }
+}
+
 TAVOLIN_ON_EVERY_ENGINE(ReportTexts);
