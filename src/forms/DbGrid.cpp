@@ -162,7 +162,24 @@ protected:
 };
 }  // namespace
 
+namespace {
+
+// The headings of a grid: they show the model's headings, so a change of the cells leaves them as they
+// are (an item view would paint every heading again for any cell that changed).
+class GridHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void dataChanged(const QModelIndex&, const QModelIndex&, const QList<int>&) override {}
+};
+
+}  // namespace
+
 DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
+    auto* headings = new GridHeader(Qt::Horizontal, this);
+    headings->setSectionsClickable(true);
+    setHorizontalHeader(headings);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -185,6 +202,20 @@ void DbGrid::paintEvent(QPaintEvent* event) {
     if (model_)
         model_->forgetRowColours();
     QTableView::paintEvent(event);
+}
+
+void DbGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    // A row changed in place: its cells are painted again, not every row in sight, which is what an item
+    // view does for any range of cells.
+    if (topLeft.isValid() && bottomRight.isValid() && topLeft.row() == bottomRight.row() &&
+        topLeft.parent() == bottomRight.parent()) {
+        for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+            const QModelIndex cell = topLeft.sibling(topLeft.row(), c);
+            QTableView::dataChanged(cell, cell, roles);
+        }
+        return;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event) {
@@ -239,7 +270,9 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
     // pictures or check boxes), so each text of a column is measured once: a long list repeats many.
     for (int i = 0; i < model_->columns().size(); ++i) {
         const int set = model_->columns()[i].width;
-        if (set == 0 || set == 1 || isColumnHidden(i))
+        // A column that takes the room the others leave is sized by the headings, not here.
+        if (set == 0 || set == 1 || isColumnHidden(i) ||
+            horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch)
             continue;
         QSet<QString> texts;
         int contents = 0;

@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -92,6 +94,52 @@ TEST_P(Grids, AnEditedRowIsShownInItsPlaceWithoutResettingTheGrid) {
     deps->remove();
     EXPECT_EQ(rows.count(), 2);
     EXPECT_EQ(shown(grid), (QStringList{"Audit", "Front Office", "Housekeeping"}));
+}
+
+// What a posted edit paints again: the row alone, not every row in sight nor the headings; a column
+// that takes the room the others leave keeps the width it is given, however long the new text.
+TEST_P(Grids, AnEditedRowPaintsItsRowAlone) {
+    auto dm = db().dataModule();
+    TableObject* deps = dm->TDepartments;
+    deps->setOrder({Order::asc(QStringLiteral("ID"))});
+    deps->open();
+    for (int i = 0; i < 12; ++i) {
+        deps->insert();
+        deps->set(Name, QStringLiteral("Department %1").arg(i));
+        deps->post();
+    }
+    DbGrid grid;
+    grid.resize(400, 400);
+    grid.setTable(deps, {{QStringLiteral("ID"), QStringLiteral("ID")}, {Name, QStringLiteral("Department")}});
+    grid.horizontalHeader()->setStretchLastSection(false);
+    grid.horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid.show();
+    QCoreApplication::processEvents();
+    const int stretched = grid.columnWidth(1);
+
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } rows, headings;
+    grid.viewport()->installEventFilter(&rows);
+    grid.horizontalHeader()->viewport()->installEventFilter(&headings);
+    deps->setRecNo(5);
+    QCoreApplication::processEvents();
+    rows.region = headings.region = QRegion();
+
+    deps->edit();
+    deps->set(Name, QStringLiteral("Yield and Revenue Management of the Northern Region and the Islands"));
+    deps->post();
+    QCoreApplication::processEvents();
+    const QRect row(0, grid.rowViewportPosition(5), grid.viewport()->width(), grid.rowHeight(5));
+    EXPECT_FALSE(rows.region.isEmpty());
+    EXPECT_TRUE(row.contains(rows.region.boundingRect())) << rows.region.boundingRect().height();
+    EXPECT_TRUE(headings.region.isEmpty());
+    EXPECT_EQ(grid.columnWidth(1), stretched);
+    EXPECT_EQ(shown(grid).at(5), "Yield and Revenue Management of the Northern Region and the Islands");
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Grids);
