@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -36,10 +37,31 @@ public:
     QProgressBar bar;
 };
 
-// Paints a window as the screen would: pending events first, then every widget drawn.
+// Counts the paint events widgets get while it lives.
+class PaintCount : public QObject {
+public:
+    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Paints a window as the screen gets it: the pending events processed until a pass paints nothing more,
+// so a window just shown is exposed and drawn into its backing store (offscreen as on a screen) and a
+// changed one redraws what changed, each widget once. With TAVOLIN_BENCH_GRAB set, every widget is then
+// drawn a second time by grab(), as the figures taken before 13 December 2026 (evening) were.
 inline void paint(QWidget* w) {
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(w->grab());
+    PaintCount count;
+    for (int pass = 0; pass < 10; ++pass) {
+        const int before = count.paints;
+        QCoreApplication::processEvents();
+        if (pass > 0 && count.paints == before) break;
+    }
+    static const bool grab = qEnvironmentVariableIsSet("TAVOLIN_BENCH_GRAB");
+    if (grab) benchmark::DoNotOptimize(w->grab());
 }
 
 // Lets the windows closed meanwhile go.

@@ -610,6 +610,17 @@ public:
         q.finish();
         endResetModel();
     }
+    // A stored figure shown in the row of the given key, as a plain model's setData() shows it.
+    void setCell(const QVariant& id, const QString& column, const QVariant& value) {
+        const qsizetype key = heads_.indexOf(QStringLiteral("ID"));
+        const qsizetype at = heads_.indexOf(column);
+        if (key < 0 || at < 0) return;
+        for (int r = 0; r < rows_.size(); ++r)
+            if (rows_[r][key] == id) {
+                rows_[r][at] = value;
+                Q_EMIT dataChanged(index(r, int(at)), index(r, int(at)));
+            }
+    }
 
 private:
     QStringList heads_;
@@ -912,6 +923,8 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             window->loadWeek();
             window->CBEmail->setChecked(false);
             window->ESold[0]->setText(QString::number(++sold % 60));
+            // What the user saw before the click is painted before the clock runs.
+            paint(dashboard);
             state.ResumeTiming();
             pair.program([&] {
                 window->SBSaveClick();
@@ -947,6 +960,12 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                            "(?, ?, ?)"),
                          {dateText(day), hotel, QString::number(sold % 60)});
                 bare.commit(corp);
+                // The row shows what was stored.
+                for (const auto& [column, value] :
+                     {std::pair(s("DateUpdate"), QVariant(dateText(day))), std::pair(s("TimeUpdate"), QVariant(s("10:00 AM"))),
+                      std::pair(s("TodaySold"), QVariant(QString::number(sold % 60))),
+                      std::pair(s("TodayOcc"), QVariant(s("10.00"))), std::pair(s("PickUp"), QVariant(s("0")))})
+                    w.model.setCell(id, column, value);
                 paint(&w.window);
             });
         }
@@ -1033,6 +1052,7 @@ void bankClose(benchmark::State& state, Net* net) {
             state.PauseTiming();
             c->countField(s("ECTwenties"))->setText(QString::number(++n % 50 + 1));
             c->MRemarks->setPlainText(s("Counted twice"));
+            paint(c);
             state.ResumeTiming();
             pair.program([&] {
                 c->BtnCloseBankClick();
