@@ -562,7 +562,11 @@ void Tf_Cashier::EmailOverShort(Money overShort) {
 
 void Tf_Cashier::ResetBank() {
     resetting_ = true;
-    for (QLineEdit* field : std::as_const(counts_)) field->setText(s("0"));
+    // A field already at nought is left alone: setting its text again would repaint it, and with it
+    // the box around it.
+    for (QLineEdit* field : std::as_const(counts_))
+        if (field->text() != QLatin1String("0"))
+            field->setText(s("0"));
     resetting_ = false;
     MRemarks->clear();
     if (ESystemDrop->text() == QLatin1String("0.00"))

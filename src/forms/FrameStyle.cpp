@@ -80,7 +80,10 @@ public:
         painter->drawPixmap(QRect(frame.left(), bottom, Margin, Margin), border_, QRect(0, h - Margin, Margin, Margin));
         painter->drawPixmap(QRect(right, bottom, Margin, Margin), border_,
                             QRect(w - Margin, h - Margin, Margin, Margin));
-        // An edge is one line of the picture drawn along the side: no smoothing, no blending of neighbours.
+        // An edge is one line of the picture drawn along the side, the same in every pixel: smoothing it
+        // (which the style's painter asks for) would change nothing and cost ten times as much.
+        const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter->drawPixmap(QRect(frame.left(), inside.top(), Margin, inside.height()), border_,
                             QRect(0, Margin, Margin, 1));
         painter->drawPixmap(QRect(right, inside.top(), Margin, inside.height()), border_,
@@ -89,6 +92,7 @@ public:
                             QRect(Margin, 0, 1, Margin));
         painter->drawPixmap(QRect(inside.left(), bottom, inside.width(), Margin), border_,
                             QRect(Margin, h - Margin, 1, Margin));
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         painter->fillRect(inside, middleOver(widget));
     }
 
