@@ -1,8 +1,8 @@
 #include "cashier/CashierAreas.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "cashier/CashierCount.h"
 #include "cashier/CashierDialog.h"
@@ -28,6 +28,14 @@ QPushButton* areaButton(QWidget* parent, const char* name, const char* caption) 
     b->setObjectName(s(name));
     b->setAutoDefault(false);
     return b;
+}
+
+// A drawer list's buttons in one row under it, at their own widths.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch();
+    return row;
 }
 
 bool requireBank(const Tf_Cashier& cashier) {
@@ -89,12 +97,10 @@ CashierMiscArea::CashierMiscArea(Tf_Cashier& cashier)
     BtnMiscModify = areaButton(this, "BtnMiscModify", "Modify");
     BtnMiscDelete = areaButton(this, "BtnMiscDelete", "Delete");
     BtnMiscMove = areaButton(this, "BtnMiscMove", "Move");
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {BtnMiscAdd, BtnMiscModify, BtnMiscDelete, BtnMiscMove}) buttons->addWidget(b);
-    buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
+    // The buttons go below the list, which keeps the register's whole width for its columns.
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGMisc, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({BtnMiscAdd, BtnMiscModify, BtnMiscDelete, BtnMiscMove}));
     connect(BtnMiscAdd, &QPushButton::clicked, this, command(this, &CashierMiscArea::BtnMiscAddClick));
     connect(BtnMiscModify, &QPushButton::clicked, this, command(this, &CashierMiscArea::BtnMiscModifyClick));
     connect(BtnMiscDelete, &QPushButton::clicked, this, command(this, &CashierMiscArea::BtnMiscDeleteClick));
@@ -181,18 +187,10 @@ CashierPettyArea::CashierPettyArea(Tf_Cashier& cashier)
     BtnPettyMove = areaButton(this, "BtnPettyMove", "Move");
     BtnPettyPrint = areaButton(this, "BtnPettyPrint", "Print");
     BtnPettyProcess = areaButton(this, "BtnPettyProcess", "Process");
-    // Two columns of buttons keep the register low enough for a 768-pixel screen.
-    auto* buttons = new QGridLayout;
-    int at = 0;
-    for (QPushButton* b : {BtnPettyAdd, BtnPettyModify, BtnPettyDelete, BtnPettyViewDeleted, BtnPettyMove,
-                           BtnPettyPrint, BtnPettyProcess}) {
-        buttons->addWidget(b, at / 2, at % 2);
-        ++at;
-    }
-    buttons->setRowStretch(at / 2 + 1, 1);
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGPetty, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({BtnPettyAdd, BtnPettyModify, BtnPettyDelete, BtnPettyViewDeleted, BtnPettyMove,
+                                 BtnPettyPrint, BtnPettyProcess}));
     connect(BtnPettyAdd, &QPushButton::clicked, this, command(this, &CashierPettyArea::BtnPettyAddClick));
     connect(BtnPettyModify, &QPushButton::clicked, this,
             command(this, &CashierPettyArea::BtnPettyModifyClick));

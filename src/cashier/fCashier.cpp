@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
 #include "forms/FormText.h"
+#include "forms/FrameStyle.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -74,6 +76,8 @@ Tf_Cashier::Tf_Cashier() : QWidget(nullptr, Qt::Window) {
     DBGBanks = new DbGrid(banks);
     DBGBanks->setObjectName(s("DBGBanks"));
     DBGBanks->setMinimumHeight(110);
+    // Six banks in sight; the height left goes to the drawer's lists below.
+    DBGBanks->setMaximumHeight(DBGBanks->verticalHeader()->defaultSectionSize() * 7 + 2 * DBGBanks->frameWidth());
     auto* banksLayout = new QVBoxLayout(banks);
     banksLayout->addWidget(DBGBanks);
 
@@ -162,6 +166,7 @@ Tf_Cashier::Tf_Cashier() : QWidget(nullptr, Qt::Window) {
     connect(BtnCloseBank, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnCloseBankClick));
     connect(BtnBankHistory, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnBankHistoryClick));
     connect(BtnExit, &QPushButton::clicked, this, command(this, &Tf_Cashier::BtnExitClick));
+    drawFramesPlainly(this);
     resize(1340, 680);
 }
 
@@ -557,7 +562,11 @@ void Tf_Cashier::EmailOverShort(Money overShort) {
 
 void Tf_Cashier::ResetBank() {
     resetting_ = true;
-    for (QLineEdit* field : std::as_const(counts_)) field->setText(s("0"));
+    // A field already at nought is left alone: setting its text again would repaint it, and with it
+    // the box around it.
+    for (QLineEdit* field : std::as_const(counts_))
+        if (field->text() != QLatin1String("0"))
+            field->setText(s("0"));
     resetting_ = false;
     MRemarks->clear();
     if (ESystemDrop->text() == QLatin1String("0.00"))

@@ -1,4 +1,9 @@
+#include <QApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QStyle>
+#include <algorithm>
+#include <QScrollBar>
 #include <QWindow>
 
 #include "CashierFixture.h"
@@ -128,6 +133,66 @@ TEST_P(Screen, WindowsFitTheScreenAndDialogsBelongToTheRegister) {
     for (TableObject* t :
          {DM->TMisc, DM->TBankIDMove, DM->TPaidPetty_Report, DM->TPaidPettyOld, DM->TCashier})
         EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+}
+
+// At the register's size the drawer's lists show every column whole, the amounts and the employee
+// included, without a scroll bar across.
+TEST_P(Screen, DrawerListsShowEveryColumnWithoutScrollingAcross) {
+    receipt("PETTY CASH", "7.5", 1,
+            {{"AddUserName", "FRONTDESK"}, {"Department", "Engineering"}, {"Employee", "Frank Delgado"}});
+    receipt("DUE BACK", "1250.75", 1, {{"AddUserName", "FRONTDESK"}, {"Employee", "Maria Oliveira"}});
+    item("BREAKFAST VOUCHER", "15", 3);
+    item("PARKING VOUCHER", "1000", 12);
+    recompute();
+    settle();
+    ASSERT_EQ(cashier->size(), QSize(1340, 680));
+    const auto whole = [](DbGrid* grid, const QStringList& fields) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        ASSERT_GE(grid->model()->rowCount(), 2);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        const TableModel* model = grid->tableModel();
+        for (int c = 0; c < model->columns().size(); ++c) {
+            const QString field = model->columns()[c].field;
+            SCOPED_TRACE(field.toStdString());
+            EXPECT_GE(grid->columnViewportPosition(c), 0);
+            EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), grid->viewport()->width());
+            if (!fields.contains(field))
+                continue;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(
+                                                    grid->model()->index(r, c).data().toString()));
+        }
+    };
+    whole(cashier->Misc->DBGMisc, {"Description", "Total"});
+    whole(cashier->Petty->DBGPetty, {"Employee", "Amount"});
+}
+
+// The register draws its group boxes' frames plainly, in the look the program's style gives them: each
+// box grabbed as drawn and again as the style draws it, pixel for pixel (a unit of rounding allowed).
+TEST_P(Screen, GroupBoxesLookAsTheStyleDrawsThem) {
+    const QList<QGroupBox*> boxes = cashier->findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 7);
+    for (QGroupBox* box : boxes) {
+        SCOPED_TRACE(box->title().toStdString());
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+            EXPECT_NE(box->style(), QApplication::style());
+        }
+        const QImage plain = cashier->grab(box->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+        QStyle* own = box->style();
+        box->setStyle(QApplication::style());
+        const QImage styled = cashier->grab(box->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+        box->setStyle(own);
+        ASSERT_EQ(plain.size(), styled.size());
+        int worst = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb a = plain.pixel(x, y);
+                const QRgb b = styled.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 // Dates, times and user names are never cut in the history and receipt lists.
