@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -180,6 +181,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     auto* headings = new GridHeader(Qt::Horizontal, this);
     headings->setSectionsClickable(true);
     setHorizontalHeader(headings);
+    // The cells' texts are drawn and measured without shaping where their script needs none (Latin
+    // letters and figures look the same without it): a grid of a thousand rows measures and draws many.
+    QFont plain = font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -265,6 +271,7 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
     const auto measured = qScopeGuard([] { --fitting; });
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    const QFontMetricsF metrics(option.font);
     // A column is never narrower than what it shows (a date is never cut); one without a set width
     // takes the width of its contents. A cell's size follows its text alone (the model gives no fonts,
     // pictures or check boxes), so each text of a column is measured once: a long list repeats many.
@@ -274,17 +281,28 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
         if (set == 0 || set == 1 || isColumnHidden(i) ||
             horizontalHeader()->sectionResizeMode(i) == QHeaderView::Stretch)
             continue;
+        // The texts are measured by the font; the cell of the widest is then asked of its delegate, which
+        // adds the cell's margins (laying out every text as a cell would cost many times as much).
         QSet<QString> texts;
-        int contents = 0;
+        QModelIndex widest;
+        qreal widestAdvance = -1;
         for (const int row : rows) {
             const QModelIndex at = proxy_->index(row, i);
             const QString text = at.data().toString();
-            if (texts.contains(text))
-                continue;
+            const qsizetype known = texts.size();
             texts.insert(text);
-            if (const QAbstractItemDelegate* delegate = itemDelegateForIndex(at))
-                contents = qMax(contents, delegate->sizeHint(option, at).width());
+            if (texts.size() == known)
+                continue;
+            const qreal advance = metrics.horizontalAdvance(text);
+            if (advance > widestAdvance) {
+                widestAdvance = advance;
+                widest = at;
+            }
         }
+        int contents = 0;
+        if (widest.isValid())
+            if (const QAbstractItemDelegate* delegate = itemDelegateForIndex(widest))
+                contents = delegate->sizeHint(option, widest).width();
         if (showGrid())
             ++contents;
         // Room for a row drawn in bold (the current row of some grids) as well.
