@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "data/Money.h"
@@ -111,8 +112,27 @@ QString unescapeHtml(QString s) {
     return s;
 }
 
+// Whether a text is an amount already as moneyText prints it ("25.00", "-3.10"): most amounts of a list are.
+bool printedAsMoney(const QString& text) {
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    qsizetype i = n > 0 && p[0] == u'-' ? 1 : 0;
+    const qsizetype digits = n - 3 - i;
+    // Up to twelve whole digits, none leading but a lone zero, a point and two decimals.
+    if (digits < 1 || digits > 12 || p[n - 3] != u'.' || (digits > 1 && p[i] == u'0')) return false;
+    bool nonZero = false;
+    for (; i < n; ++i) {
+        if (i == n - 3) continue;
+        if (p[i] < u'0' || p[i] > u'9') return false;
+        nonZero = nonZero || p[i] != u'0';
+    }
+    // "-0.00" prints without its sign.
+    return nonZero || p[0] != u'-';
+}
+
 // An amount as the cashier prints it: two decimals when the text is a number, the text itself otherwise.
 QString moneyText(const QString& text) {
+    if (printedAsMoney(text)) return text;
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     if (const auto m = Money::parse(t)) return m->twoDecimals();
@@ -174,10 +194,69 @@ public:
         qsizetype at = 0;
         QString closing;
         if (!t.parse(text, at, ds, t.nodes_, closing) || !closing.isEmpty()) return std::nullopt;
+        if (!t.readPlain()) {
+            t.tags_.clear();
+            t.holes_.clear();
+            t.cells_.clear();
+        }
         return t;
     }
 
     void render(const DatasetRows& ds, int r, QString& out) const { render(nodes_, ds, r, out); }
+
+    // Whether the row is a "<tr ...>" of "<td ...>" cells holding only values and text, whatever its
+    // values: then each row's cells can be read without its HTML (plainRow).
+    bool plain() const { return !cells_.empty(); }
+
+    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), appended
+    // to texts, and in holes what its tags take from the row: rows with the same holes have the same tags.
+    // False when the row is better read from its HTML (a line break in a value): texts is then as it was.
+    bool plainRow(const DatasetRows& ds, int r, QString& holes, QStringList& texts) const {
+        QString text;
+        if (holes_.size() == 1 && nodes_[size_t(holes_[0])].op == Op::Value) {
+            truth(nodes_[size_t(holes_[0])], ds, r, holes);
+            if (hasLineBreak(holes)) return false;
+        } else {
+            holes.clear();
+            for (const int h : holes_) {
+                text.clear();
+                render(std::span(&nodes_[size_t(h)], 1), ds, r, text);
+                // A line break prints as "<br/>", which would end the tag.
+                if (text.contains(u'>')) return false;
+                holes += QChar(char16_t(text.size() & 0xffff));
+                holes += QChar(char16_t(text.size() >> 16));
+                holes += text;
+            }
+        }
+        const qsizetype first = texts.size();
+        for (const std::vector<Piece>& cell : cells_) {
+            if (cell.size() == 1 && cell[0].node >= 0 && nodes_[size_t(cell[0].node)].op == Op::Value) {
+                truth(nodes_[size_t(cell[0].node)], ds, r, text);
+            } else {
+                text.clear();
+                for (const Piece& piece : cell) {
+                    if (piece.node < 0) text += piece.text;
+                    else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, text);
+                }
+            }
+            if (hasLineBreak(text)) {
+                texts.resize(first);
+                return false;
+            }
+            texts << (needsSimplifying(text) ? text.simplified() : text);
+        }
+        return true;
+    }
+
+    // A row's tags as its HTML has them, one after the other ("<tr class="odd"><td><td>").
+    QString tags(const DatasetRows& ds, int r) const {
+        QString out;
+        for (const Piece& piece : tags_) {
+            if (piece.node < 0) out += piece.text;
+            else render(std::span(&nodes_[size_t(piece.node)], 1), ds, r, out);
+        }
+        return out;
+    }
 
 private:
     enum class Op { Text, Value, Raw, Section, Inverted };
@@ -275,7 +354,7 @@ private:
         return false;
     }
 
-    static void render(const std::vector<Node>& nodes, const DatasetRows& ds, int r, QString& out) {
+    static void render(std::span<const Node> nodes, const DatasetRows& ds, int r, QString& out) {
         QString text;
         for (const Node& n : nodes) {
             switch (n.op) {
@@ -298,8 +377,173 @@ private:
         }
     }
 
+    // Values as the page prints them: as render gives them, unescaped.
+    static void appendPlain(std::span<const Node> nodes, const DatasetRows& ds, int r, QString& out) {
+        QString text;
+        for (const Node& n : nodes) {
+            switch (n.op) {
+                case Op::Text: out += n.text; break;
+                case Op::Value:
+                    truth(n, ds, r, text);
+                    out += text;
+                    break;
+                case Op::Raw: break;  // not in a plain row
+                case Op::Section:
+                    if (truth(n, ds, r, text)) appendPlain(n.children, ds, r, out);
+                    break;
+                case Op::Inverted:
+                    if (!truth(n, ds, r, text)) appendPlain(n.children, ds, r, out);
+                    break;
+            }
+        }
+    }
+
+    static bool hasLineBreak(const QString& s) {
+        for (const QChar ch : s)
+            if (ch == u'\n' || ch == u'\r') return true;
+        return false;
+    }
+
+    // Whether simplified() would change the text.
+    static bool needsSimplifying(const QString& s) {
+        const qsizetype n = s.size();
+        if (n == 0) return false;
+        const QChar* p = s.constData();
+        if (p[0].isSpace() || p[n - 1].isSpace()) return true;
+        for (qsizetype i = 1; i + 1 < n; ++i)
+            if (p[i].isSpace() && (p[i] != u' ' || p[i + 1].isSpace())) return true;
+        return false;
+    }
+
+    // What may stand in a tag, or in a cell, of a plain row: values, and sections of them with text
+    // that cannot end the tag or start markup in the cell.
+    static bool plainNode(const Node& n, bool inTag) {
+        switch (n.op) {
+            case Op::Text: return inTag ? !n.text.contains(u'>') : !n.text.contains(u'<') && !n.text.contains(u'&');
+            case Op::Value: return true;
+            case Op::Raw: return false;
+            case Op::Section:
+            case Op::Inverted:
+                return std::all_of(n.children.cbegin(), n.children.cend(), [inTag](const Node& c) { return plainNode(c, inTag); });
+        }
+        return false;
+    }
+
+    // Reads the row's markup as a page reads a row's HTML: "<tr" or "<td" (any case) followed by ">" or
+    // white space opens a tag up to its ">", "</td>" and "</tr>" close, white space between tags.
+    bool readPlain() {
+        enum class At { Start, Tr, Between, Td, Cell, End } at = At::Start;
+        QString literal;
+        auto flush = [&](std::vector<Piece>& into) {
+            if (!literal.isEmpty()) into.push_back({literal, -1});
+            literal.clear();
+        };
+        auto lower = [](QChar c) { return char16_t(c.unicode() | 0x20); };
+        auto opens = [&](const QString& t, qsizetype k, char16_t letter) {
+            return k + 3 < t.size() && t[k] == u'<' && lower(t[k + 1]) == u't' && lower(t[k + 2]) == letter &&
+                   (t[k + 3] == u'>' || t[k + 3].isSpace());
+        };
+        auto closes = [&](const QString& t, qsizetype k, char16_t letter) {
+            return k + 4 < t.size() && t[k] == u'<' && t[k + 1] == u'/' && lower(t[k + 2]) == u't' &&
+                   lower(t[k + 3]) == letter && t[k + 4] == u'>';
+        };
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const Node& n = nodes_[i];
+            if (n.op != Op::Text) {
+                if ((at == At::Tr || at == At::Td) && plainNode(n, true)) {
+                    flush(tags_);
+                    tags_.push_back({{}, int(i)});
+                    holes_.push_back(int(i));
+                } else if (at == At::Cell && plainNode(n, false)) {
+                    flush(cells_.back());
+                    cells_.back().push_back({{}, int(i)});
+                } else {
+                    return false;
+                }
+                continue;
+            }
+            const QString& t = n.text;
+            for (qsizetype k = 0; k < t.size();) {
+                const QChar ch = t[k];
+                switch (at) {
+                    case At::Start:
+                    case At::Between:
+                    case At::End:
+                        if (ch.isSpace()) {
+                            ++k;
+                        } else if (at == At::Start && opens(t, k, u'r')) {
+                            literal = t.mid(k, 3);
+                            k += 3;
+                            at = At::Tr;
+                        } else if (at == At::Between && closes(t, k, u'r')) {
+                            k += 5;
+                            at = At::End;
+                        } else if (at == At::Between && opens(t, k, u'd')) {
+                            cells_.emplace_back();
+                            literal = t.mid(k, 3);
+                            k += 3;
+                            at = At::Td;
+                        } else {
+                            return false;
+                        }
+                        break;
+                    case At::Tr:
+                    case At::Td:
+                        literal += ch;
+                        ++k;
+                        if (ch == u'>') {
+                            flush(tags_);
+                            at = at == At::Tr ? At::Between : At::Cell;
+                        }
+                        break;
+                    case At::Cell:
+                        if (ch == u'&') return false;
+                        if (ch == u'<') {
+                            if (!closes(t, k, u'd')) return false;
+                            flush(cells_.back());
+                            k += 5;
+                            at = At::Between;
+                        } else {
+                            literal += ch;
+                            ++k;
+                        }
+                        break;
+                }
+            }
+        }
+        return at == At::End && !cells_.empty();
+    }
+
+    // A literal text, or a node of the row's template.
+    struct Piece {
+        QString text;
+        int node = -1;
+    };
+
     std::vector<Node> nodes_;
+    std::vector<Piece> tags_;                // a plain row's tags
+    std::vector<int> holes_;                 // the nodes in its tags
+    std::vector<std::vector<Piece>> cells_;  // what each of its cells holds
 };
+
+}  // namespace
+
+// A long list's rows kept as the dataset's texts, with the row's template compiled.
+struct RowSource {
+    DatasetRows rows;
+    RowTemplate row;
+};
+
+int RowBand::size() const { return source ? int(source->rows.rows.size()) : int(rows.size()); }
+
+QString RowBand::row(int r) const {
+    if (!rows.isEmpty() || !source) return rows[r];
+    QString html;
+    source->row.render(source->rows, r, html);
+    return html;
+}
+
+namespace {
 
 // The sum of a column when every value in it is a number; empty otherwise.
 QString columnTotal(const DatasetRows& ds, int c) {
@@ -338,6 +582,9 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
     mustache::data count(mustache::data::type::object);
     mustache::data total(mustache::data::type::object);
     mustache::data moneyTotal(mustache::data::type::object);
+    // Sums only of the columns the template names: a long list's other columns need not be read through.
+    const QSet<QString> named = namesUsed(data.templateText);
+    const bool totalled = named.contains(QStringLiteral("total")) || named.contains(QStringLiteral("moneyTotal"));
     for (auto it = data.datasets.cbegin(); it != data.datasets.cend(); ++it) {
         const DatasetRows& ds = it.value();
         const std::string name = utf8(it.key());
@@ -353,6 +600,7 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
         mustache::data sums(mustache::data::type::object);
         mustache::data moneySums(mustache::data::type::object);
         for (int c = 0; c < ds.columns.size(); ++c) {
+            if (!totalled || !named.contains(ds.columns[c])) continue;
             const QString sum = columnTotal(ds, c);
             sums.set(utf8(ds.columns[c]), textData(sum));
             moneySums.set(utf8(ds.columns[c]), textData(moneyText(sum)));
@@ -487,7 +735,7 @@ std::optional<BandSection> bandSection(const ReportData& data) {
 
 }  // namespace
 
-RenderedReport renderReport(const ReportData& data) {
+RenderedReport renderReport(const ReportData& data, ListHtml list) {
     RenderedReport out;
     out.title = QFileInfo(QString(data.templateName).replace(u'\\', u'/')).completeBaseName();
     out.layout = layoutOf({});
@@ -512,14 +760,24 @@ RenderedReport renderReport(const ReportData& data) {
         if (const qsizetype at = out.html.indexOf(BandMark); at >= 0) {
             const DatasetRows& ds = *data.datasets.constFind(section->name);
             auto band = std::make_shared<RowBand>();
-            band->rows.reserve(ds.rows.size());
-            if (const std::optional<RowTemplate> fast = RowTemplate::compile(section->row, ds)) {
-                QString row;
-                for (int r = 0; r < ds.rows.size(); ++r) {
-                    row.clear();
-                    fast->render(ds, r, row);
-                    band->rows << row;
+            const QString before = out.html.left(at);
+            band->rest = out.html.mid(at + BandMark.size());
+            const qsizetype table = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
+            const qsizetype body = before.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
+            const qsizetype bodyEnd = body < 0 ? -1 : before.indexOf(u'>', body);
+            const bool paged = bodyEnd >= 0 && bodyEnd < table && band->rest.contains(QStringLiteral("</table"), Qt::CaseInsensitive);
+            if (std::optional<RowTemplate> fast = RowTemplate::compile(section->row, ds)) {
+                auto source = std::make_shared<RowSource>(RowSource{ds, std::move(*fast)});
+                if (!paged || list == ListHtml::Whole) {
+                    band->rows.reserve(ds.rows.size());
+                    QString row;
+                    for (int r = 0; r < ds.rows.size(); ++r) {
+                        row.clear();
+                        source->row.render(ds, r, row);
+                        band->rows << row;
+                    }
                 }
+                band->source = std::move(source);
             } else {
                 mustache::mustache rowTmpl(utf8(section->row));
                 rowTmpl.set_custom_escape(escapeHtml);
@@ -529,14 +787,8 @@ RenderedReport renderReport(const ReportData& data) {
                     return out;
                 }
             }
-            const QString before = out.html.left(at);
-            band->rest = out.html.mid(at + BandMark.size());
             out.html = before + band->rows.join(QString()) + band->rest;
-            const qsizetype table = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
-            const qsizetype body = before.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
-            const qsizetype bodyEnd = body < 0 ? -1 : before.indexOf(u'>', body);
-            if (bodyEnd >= 0 && bodyEnd < table &&
-                band->rest.contains(QStringLiteral("</table"), Qt::CaseInsensitive)) {
+            if (paged) {
                 band->head = before.left(bodyEnd + 1);
                 band->first = before.mid(bodyEnd + 1, table - bodyEnd - 1);
                 band->tableOpen = before.mid(table);
@@ -549,6 +801,14 @@ RenderedReport renderReport(const ReportData& data) {
     out.footer = tags.value(QStringLiteral("footer"));
     out.pageNumbers = tags.value(QStringLiteral("page-numbers")).toLower() != QStringLiteral("off");
     return out;
+}
+
+QString wholeHtml(const RenderedReport& report) {
+    const RowBand* band = report.band.get();
+    if (!band || !band->rows.isEmpty() || !band->source) return report.html;
+    QString html = band->head + band->first + band->tableOpen;
+    for (int r = 0; r < band->size(); ++r) html += band->row(r);
+    return html + band->rest;
 }
 
 namespace {
@@ -690,11 +950,11 @@ int tableRowsIn(const QString& html) {
 class BandPages {
 public:
     BandPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body)
-        : band_(band), set_(set), device_(device), body_(body) {}
+        : band_(band), set_(set), device_(device), body_(body), rows_(band.rows) {}
 
     // Shares the rows out; false when they cannot be set this way (the whole report is laid out at once).
     bool plan() {
-        const int n = int(band_.rows.size());
+        const int n = band_.size();
         auto empty = set_.column(band_.head + band_.tableOpen + TableEnd);
         // A table without heading rows and without rows may leave no table at all.
         const QTextTable* heading = listTable(*empty);
@@ -705,6 +965,11 @@ public:
             return true;
         }
         plain_ = false;
+        // Rows that are not plain are laid out from their HTML, page after page: made once.
+        if (rows_.isEmpty()) {
+            rows_.reserve(n);
+            for (int r = 0; r < n; ++r) rows_ << band_.row(r);
+        }
         pages_.clear();
         kinds_.clear();
         kindOf_.clear();
@@ -727,7 +992,7 @@ public:
             int line = headingRows_;
             for (int r = a; r < b; ++r) {
                 starts.push_back(line);
-                line += tableRowsIn(band_.rows[r]);
+                line += tableRowsIn(rowAt(r));
             }
             if (line != table->rows()) return false;
             const QAbstractTextDocumentLayout* layout = doc->documentLayout();
@@ -970,9 +1235,19 @@ private:
         return int(kind.styles.size()) - 1;
     }
 
+    // The kind of a row with these tags; a kind met first is laid out from the row. -1: not plain.
+    int kindOf(const QString& tags, int r, QHash<QString, int>& known) {
+        if (const auto it = known.constFind(tags); it != known.cend()) return *it;
+        PlainKind kind;
+        if (!sample(rowAt(r), kind)) return -1;
+        kinds_.push_back(std::move(kind));
+        known.insert(tags, int(kinds_.size()) - 1);
+        return int(kinds_.size()) - 1;
+    }
+
     // Where the list's rows start under the headings (and on the first page, what comes before).
     bool headingHeight(const QString& before, const PlainKind& kind, double& height) {
-        auto doc = set_.column(before + band_.tableOpen + band_.rows[0] + TableEnd);
+        auto doc = set_.column(before + band_.tableOpen + rowAt(0) + TableEnd);
         QTextTable* table = listTable(*doc);
         if (!table || table->rows() <= headingRows_) return false;
         height = doc->documentLayout()->blockBoundingRect(table->cellAt(headingRows_, 0).firstCursorPosition().block()).top() -
@@ -981,36 +1256,46 @@ private:
         return true;
     }
 
-    // Lists of plain rows: each kind of row laid out once, every row drawn from it.
+    // Lists of plain rows: each kind of row laid out once, every row drawn from it. Rows are told apart
+    // by their tags; a row of a plain template gives them and its texts straight from the dataset.
     bool planPlain() {
-        const int n = int(band_.rows.size());
-        QHash<QString, int> known;
+        const int n = band_.size();
+        const RowSource* source = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
+        QHash<QString, int> byTags;   // a row's tags: its kind
+        QHash<QString, int> byHoles;  // what a plain template's tags take from the row: its kind
         QString key;
         QStringList texts;
         kindOf_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
         texts_.reserve(n * 8);
         for (int r = 0; r < n; ++r) {
-            if (!splitRow(band_.rows[r], key, texts)) return false;
-            auto it = known.constFind(key);
-            if (it == known.cend()) {
-                PlainKind kind;
-                if (!sample(band_.rows[r], kind)) return false;
-                it = known.insert(key, int(kinds_.size()));
-                kinds_.push_back(std::move(kind));
+            const int first = int(texts_.size());
+            int found = -1;
+            if (source && source->row.plainRow(source->rows, r, key, texts_)) {
+                if (const auto it = byHoles.constFind(key); it != byHoles.cend()) {
+                    found = *it;
+                } else {
+                    found = kindOf(source->row.tags(source->rows, r), r, byTags);
+                    if (found < 0) return false;
+                    byHoles.insert(key, found);
+                }
+            } else {
+                if (!splitRow(rowAt(r), key, texts)) return false;
+                found = kindOf(key, r, byTags);
+                if (found < 0) return false;
+                texts_ << texts;
             }
-            PlainKind& kind = kinds_[size_t(*it)];
-            if (texts.size() != qsizetype(kind.cells.size())) return false;
+            PlainKind& kind = kinds_[size_t(found)];
+            if (texts_.size() - first != qsizetype(kind.cells.size())) return false;
             // A text wider than its cell would wrap: the row is not one line.
-            for (int c = 0; c < texts.size(); ++c) {
+            for (int c = 0; c < int(kind.cells.size()); ++c) {
                 const PlainCell& cell = kind.cells[size_t(c)];
-                if (!fitsSurely(kind.styles[size_t(cell.style)], texts[c], cell.width) &&
-                    widthOf(kind, c, texts[c]) > cell.width + 0.5)
+                const QString& text = texts_[first + c];
+                if (!fitsSurely(kind.styles[size_t(cell.style)], text, cell.width) && widthOf(kind, c, text) > cell.width + 0.5)
                     return false;
             }
-            kindOf_.push_back(*it);
-            firstText_.push_back(int(texts_.size()));
-            texts_ << texts;
+            kindOf_.push_back(found);
+            firstText_.push_back(first);
         }
         const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
         if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) ||
@@ -1136,15 +1421,17 @@ private:
         QString html = band_.head;
         if (first) html += band_.first;
         html += band_.tableOpen;
-        for (int r = from; r < to; ++r) html += band_.rows[r];
+        for (int r = from; r < to; ++r) html += rowAt(r);
         return html;
     }
 
     // The last page's rows and everything after them, broken into pages as they come.
     std::unique_ptr<QTextDocument> lastDocument() const {
         const Span& p = pages_.back();
-        return set_.paged(page(p.from, int(band_.rows.size()), pages_.size() == 1) + band_.rest, body_);
+        return set_.paged(page(p.from, band_.size(), pages_.size() == 1) + band_.rest, body_);
     }
+
+    QString rowAt(int r) const { return rows_.isEmpty() ? band_.row(r) : rows_[r]; }
 
     const RowBand& band_;
     const Typesetter& set_;
@@ -1155,6 +1442,7 @@ private:
     int settled_ = 0;  // the pages of rows laid out together so far (a list of rows that are not plain)
     int total_ = 0;
     std::unique_ptr<QTextDocument> last_;
+    QStringList rows_;  // the rows' HTML, when made
 };
 
 }  // namespace
@@ -1183,7 +1471,7 @@ ReportPages::ReportPages(const RenderedReport& report, QPaintDevice* device)
             return;
         }
     }
-    p.doc = p.set.paged(p.report.html, p.body);
+    p.doc = p.set.paged(wholeHtml(p.report), p.body);
     // Laid out now, not at the first page painted.
     p.doc->pageCount();
 }
