@@ -56,6 +56,14 @@ DatasetRows readRows(const TableObject* table, const QSet<QString>* only) {
     return out;
 }
 
+// The names a template's tags use, as written ("total.Rows.Value", "Status=Voided").
+QStringList tagNames(const QString& templateText) {
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*[#^/&]?\\s*([^}]*?)\\s*\\}?\\}\\}"));
+    QStringList names;
+    for (auto m = tag.globalMatch(templateText); m.hasNext();) names << m.next().captured(1);
+    return names;
+}
+
 }  // namespace
 
 DatasetRows readDataset(const TableObject* table) { return readRows(table, nullptr); }
@@ -63,11 +71,9 @@ DatasetRows readDataset(const TableObject* table) { return readRows(table, nullp
 DatasetRows readDataset(const TableObject* table, const QSet<QString>& columns) { return readRows(table, &columns); }
 
 QSet<QString> namesUsed(const QString& templateText) {
-    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*[#^/&]?\\s*([^}]*?)\\s*\\}?\\}\\}"));
     QSet<QString> names;
-    for (auto m = tag.globalMatch(templateText); m.hasNext();)
-        for (const QString& part : m.next().captured(1).split(u'.'))
-            names.insert(part.section(u'=', 0, 0).trimmed());
+    for (const QString& name : tagNames(templateText))
+        for (const QString& part : name.split(u'.')) names.insert(part.section(u'=', 0, 0).trimmed());
     return names;
 }
 
@@ -208,18 +214,33 @@ public:
     // values: then each row's cells can be read without its HTML (plainRow).
     bool plain() const { return !cells_.empty(); }
 
-    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), appended
-    // to texts, and in holes what its tags take from the row: rows with the same holes have the same tags.
-    // False when the row is better read from its HTML (a line break in a value): texts is then as it was.
-    bool plainRow(const DatasetRows& ds, int r, QString& holes, QStringList& texts) const {
-        QString text;
+    // A row's cells' texts: the dataset's own where a cell prints a value as it is, made otherwise.
+    struct CellTexts {
+        std::vector<const QString*> at;
+        std::vector<QString> made;  // keeps its room from row to row
+
+        size_t size() const { return at.size(); }
+        const QString& operator[](size_t c) const { return *at[c]; }
+        void assign(const QString* from, size_t n) {
+            made.assign(from, from + n);
+            at.resize(n);
+            for (size_t c = 0; c < n; ++c) at[c] = &made[c];
+        }
+    };
+
+    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), one
+    // for each cell (texts keep their room from row to row), and in holes what its tags take from the
+    // row: rows with the same holes have the same tags. False when the row is better read from its HTML
+    // (a line break in a value).
+    bool plainRow(const DatasetRows& ds, int r, QString& holes, CellTexts& texts) const {
         if (holes_.size() == 1 && nodes_[size_t(holes_[0])].op == Op::Value) {
             truth(nodes_[size_t(holes_[0])], ds, r, holes);
             if (hasLineBreak(holes)) return false;
         } else {
-            holes.clear();
+            holes.resize(0);
+            QString text;
             for (const int h : holes_) {
-                text.clear();
+                text.resize(0);
                 render(std::span(&nodes_[size_t(h)], 1), ds, r, text);
                 // A line break prints as "<br/>", which would end the tag.
                 if (text.contains(u'>')) return false;
@@ -228,22 +249,33 @@ public:
                 holes += text;
             }
         }
-        const qsizetype first = texts.size();
-        for (const std::vector<Piece>& cell : cells_) {
-            if (cell.size() == 1 && cell[0].node >= 0 && nodes_[size_t(cell[0].node)].op == Op::Value) {
-                truth(nodes_[size_t(cell[0].node)], ds, r, text);
+        texts.made.resize(cells_.size());
+        texts.at.resize(cells_.size());
+        const QStringList& row = ds.rows[r];
+        for (size_t c = 0; c < cells_.size(); ++c) {
+            const std::vector<Piece>& cell = cells_[c];
+            QString& made = texts.made[c];
+            const QString*& text = texts.at[c];
+            text = &made;
+            const Node* value = cell.size() == 1 && cell[0].node >= 0 && nodes_[size_t(cell[0].node)].op == Op::Value
+                                    ? &nodes_[size_t(cell[0].node)]
+                                    : nullptr;
+            if (value && (value->name == Name::Column || (value->name == Name::Money && printedAsMoney(row[value->column])))) {
+                text = &row[value->column];
+            } else if (value) {
+                truth(*value, ds, r, made);
             } else {
-                text.clear();
+                made.resize(0);
                 for (const Piece& piece : cell) {
-                    if (piece.node < 0) text += piece.text;
-                    else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, text);
+                    if (piece.node < 0) made += piece.text;
+                    else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, made);
                 }
             }
-            if (hasLineBreak(text)) {
-                texts.resize(first);
-                return false;
+            if (hasLineBreak(*text)) return false;
+            if (needsSimplifying(*text)) {
+                made = text->simplified();
+                text = &made;
             }
-            texts << (needsSimplifying(text) ? text.simplified() : text);
         }
         return true;
     }
@@ -552,26 +584,51 @@ QString columnTotal(const DatasetRows& ds, int c) {
     bool isExact = true;
     bool decimals = false;
     int numbers = 0;
-    for (const QStringList& row : ds.rows) {
-        const QString t = row[c].trimmed();
+    for (qsizetype r = 0; r < ds.rows.size(); ++r) {
+        const QString& value = ds.rows[r][c];
+        const QString t = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace()) ? value.trimmed() : value;
         if (t.isEmpty()) continue;
-        const std::optional<double> n = parseNumber(t);
-        if (!n) return {};
+        // An amount as printed is surely a number; while the sum is exact, no other reading of it is needed.
+        std::optional<double> n;
+        if (!isExact || !printedAsMoney(t)) {
+            n = parseNumber(t);
+            if (!n) return {};
+        }
         ++numbers;
         decimals = decimals || t.contains(u'.');
-        approximate += *n;
+        if (!isExact) {
+            approximate += *n;
+            continue;
+        }
         // A sum past the exact range (a column of long numbers, such as certificate numbers) is
-        // given approximately rather than stopping the report.
-        const std::optional<Money> m = isExact ? Money::parse(t) : std::nullopt;
+        // given approximately rather than stopping the report: the values so far are added again.
+        const std::optional<Money> m = Money::parse(t);
         const std::optional<Money> sum = m ? exact.plus(*m) : std::nullopt;
-        if (sum)
+        if (sum) {
             exact = *sum;
-        else
-            isExact = false;
+            continue;
+        }
+        isExact = false;
+        for (qsizetype k = 0; k <= r; ++k)
+            if (const std::optional<double> v = parseNumber(ds.rows[k][c])) approximate += *v;
     }
     if (numbers == 0) return {};
     if (!decimals) return isExact ? exact.shortest() : shortestForm(approximate);
     return isExact ? exact.twoDecimals() : twoDecimals(approximate);
+}
+
+// The "Dataset.Column" sums a template's tags name ({{total.Name.Column}}, {{moneyTotal.Name.Column}});
+// every sum when a tag opens the sums as a whole or a dataset's sums ({{#total}}, {{#total.Name}}).
+QSet<QString> sumsUsed(const QString& templateText, bool& every) {
+    QSet<QString> sums;
+    every = false;
+    for (const QString& name : tagNames(templateText)) {
+        const QStringList parts = name.split(u'.');
+        if (parts[0].trimmed() != QLatin1String("total") && parts[0].trimmed() != QLatin1String("moneyTotal")) continue;
+        if (parts.size() < 3) every = true;
+        else sums.insert(parts[1].trimmed() + u'.' + parts[2].trimmed());
+    }
+    return sums;
 }
 
 // The list printed a page at a time (see RowBand) is left out of the context: a section over it elsewhere
@@ -582,9 +639,9 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
     mustache::data count(mustache::data::type::object);
     mustache::data total(mustache::data::type::object);
     mustache::data moneyTotal(mustache::data::type::object);
-    // Sums only of the columns the template names: a long list's other columns need not be read through.
-    const QSet<QString> named = namesUsed(data.templateText);
-    const bool totalled = named.contains(QStringLiteral("total")) || named.contains(QStringLiteral("moneyTotal"));
+    // Only the sums the template prints: a long list's other columns need not be read through.
+    bool everySum = false;
+    const QSet<QString> summed = sumsUsed(data.templateText, everySum);
     for (auto it = data.datasets.cbegin(); it != data.datasets.cend(); ++it) {
         const DatasetRows& ds = it.value();
         const std::string name = utf8(it.key());
@@ -600,7 +657,7 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
         mustache::data sums(mustache::data::type::object);
         mustache::data moneySums(mustache::data::type::object);
         for (int c = 0; c < ds.columns.size(); ++c) {
-            if (!totalled || !named.contains(ds.columns[c])) continue;
+            if (!everySum && !summed.contains(it.key() + u'.' + ds.columns[c])) continue;
             const QString sum = columnTotal(ds, c);
             sums.set(utf8(ds.columns[c]), textData(sum));
             moneySums.set(utf8(ds.columns[c]), textData(moneyText(sum)));
@@ -1260,37 +1317,45 @@ private:
     // by their tags; a row of a plain template gives them and its texts straight from the dataset.
     bool planPlain() {
         const int n = band_.size();
-        const RowSource* source = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
-        QHash<QString, int> byTags;   // a row's tags: its kind
-        QHash<QString, int> byHoles;  // what a plain template's tags take from the row: its kind
+        source_ = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
+        QHash<QString, int> byTags;  // a row's tags: its kind
+        // What a plain template's tags take from the row: its kind. Few, and mostly the same texts (the
+        // stripe): looked through, the text's own data first.
+        std::vector<std::pair<QString, int>> byHoles;
         QString key;
+        RowTemplate::CellTexts cells;
         QStringList texts;
         kindOf_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
-        texts_.reserve(n * 8);
         for (int r = 0; r < n; ++r) {
-            const int first = int(texts_.size());
             int found = -1;
-            if (source && source->row.plainRow(source->rows, r, key, texts_)) {
-                if (const auto it = byHoles.constFind(key); it != byHoles.cend()) {
-                    found = *it;
-                } else {
-                    found = kindOf(source->row.tags(source->rows, r), r, byTags);
+            int first = -1;
+            if (source_ && source_->row.plainRow(source_->rows, r, key, cells)) {
+                for (const auto& [holes, kind] : byHoles)
+                    if ((holes.constData() == key.constData() && holes.size() == key.size()) || holes == key) {
+                        found = kind;
+                        break;
+                    }
+                if (found < 0) {
+                    found = kindOf(source_->row.tags(source_->rows, r), r, byTags);
                     if (found < 0) return false;
-                    byHoles.insert(key, found);
+                    // A hole that tells every row apart (its number) would make a kind of each row.
+                    if (byHoles.size() < 64) byHoles.emplace_back(key, found);
                 }
             } else {
                 if (!splitRow(rowAt(r), key, texts)) return false;
                 found = kindOf(key, r, byTags);
                 if (found < 0) return false;
+                first = int(texts_.size());
                 texts_ << texts;
+                cells.assign(texts.constData(), size_t(texts.size()));
             }
             PlainKind& kind = kinds_[size_t(found)];
-            if (texts_.size() - first != qsizetype(kind.cells.size())) return false;
+            if (cells.size() != kind.cells.size()) return false;
             // A text wider than its cell would wrap: the row is not one line.
             for (int c = 0; c < int(kind.cells.size()); ++c) {
                 const PlainCell& cell = kind.cells[size_t(c)];
-                const QString& text = texts_[first + c];
+                const QString& text = cells[size_t(c)];
                 if (!fitsSurely(kind.styles[size_t(cell.style)], text, cell.width) && widthOf(kind, c, text) > cell.width + 0.5)
                     return false;
             }
@@ -1334,10 +1399,11 @@ private:
         double y = top;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        RowTemplate::CellTexts texts;
         for (int r = p.from; r < p.to; ++r) {
             const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
             for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
-            const int first = firstText_[size_t(r)];
+            rowTexts(r, texts);
             // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
             // by the painter, which finds it another font.
             for (size_t st = 0; st < kind.styles.size(); ++st) {
@@ -1346,7 +1412,7 @@ private:
                 positions.clear();
                 for (size_t c = 0; c < kind.cells.size(); ++c) {
                     const PlainCell& cell = kind.cells[c];
-                    const QString& text = texts_[first + qsizetype(c)];
+                    const QString& text = texts[c];
                     if (cell.style != int(st) || text.isEmpty()) continue;
                     // Latin text needs no shaping: its glyphs are the font's for each letter.
                     const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
@@ -1387,8 +1453,21 @@ private:
     bool plain_ = false;
     std::vector<PlainKind> kinds_;
     std::vector<int> kindOf_;
-    QStringList texts_;                // every row's cells' texts, one after the other
-    std::vector<int> firstText_;       // where each row's texts begin
+    const RowSource* source_ = nullptr;  // the rows of a plain template
+    QStringList texts_;                  // the cells' texts of rows read from their HTML, one after the other
+    std::vector<int> firstText_;         // where each such row's texts begin; -1: read from source_
+
+    // A row's cells' texts, as they were when the row was planned.
+    void rowTexts(int r, RowTemplate::CellTexts& texts) const {
+        const int first = firstText_[size_t(r)];
+        const size_t cells = kinds_[size_t(kindOf_[size_t(r)])].cells.size();
+        if (first >= 0) {
+            texts.assign(texts_.constData() + first, cells);
+        } else {
+            QString holes;
+            source_->row.plainRow(source_->rows, r, holes, texts);
+        }
+    }
 
     // Whether a Latin text surely fits its cell without being measured: its letters' own advances
     // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
