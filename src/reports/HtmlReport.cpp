@@ -214,24 +214,36 @@ public:
     // values: then each row's cells can be read without its HTML (plainRow).
     bool plain() const { return !cells_.empty(); }
 
-    // A row's cells' texts: the dataset's own where a cell prints a value as it is, made otherwise.
+    // A row's cells' texts, each as the texts it is made of, in order: the dataset's own and the
+    // template's, or one made for it (an amount, a text simplified). The usual cell is not copied.
     struct CellTexts {
-        std::vector<const QString*> at;
-        std::vector<QString> made;  // keeps its room from row to row
+        std::vector<const QString*> pieces;
+        std::vector<int> first;     // each cell's first piece, and one more: the end of the last
+        std::vector<QString> made;  // one for each cell, keeping its room from row to row
 
-        size_t size() const { return at.size(); }
-        const QString& operator[](size_t c) const { return *at[c]; }
-        void assign(const QString* from, size_t n) {
-            made.assign(from, from + n);
-            at.resize(n);
-            for (size_t c = 0; c < n; ++c) at[c] = &made[c];
+        size_t size() const { return first.empty() ? 0 : first.size() - 1; }
+        // A cell's text as one.
+        QString text(size_t c) const {
+            const int from = first[c], to = first[c + 1];
+            if (to - from == 1) return *pieces[size_t(from)];
+            QString out;
+            for (int i = from; i < to; ++i) out += *pieces[size_t(i)];
+            return out;
+        }
+        void assign(const QString* texts, size_t n) {
+            made.assign(texts, texts + n);
+            pieces.resize(n);
+            first.resize(n + 1);
+            for (size_t c = 0; c <= n; ++c) {
+                if (c < n) pieces[c] = &made[c];
+                first[c] = int(c);
+            }
         }
     };
 
-    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), one
-    // for each cell (texts keep their room from row to row), and in holes what its tags take from the
-    // row: rows with the same holes have the same tags. False when the row is better read from its HTML
-    // (a line break in a value).
+    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), and
+    // in holes what its tags take from the row: rows with the same holes have the same tags. False when
+    // the row is better read from its HTML (a line break in a value).
     bool plainRow(const DatasetRows& ds, int r, QString& holes, CellTexts& texts) const {
         if (holes_.size() == 1 && nodes_[size_t(holes_[0])].op == Op::Value) {
             truth(nodes_[size_t(holes_[0])], ds, r, holes);
@@ -250,33 +262,49 @@ public:
             }
         }
         texts.made.resize(cells_.size());
-        texts.at.resize(cells_.size());
+        texts.pieces.clear();
+        texts.first.clear();
         const QStringList& row = ds.rows[r];
         for (size_t c = 0; c < cells_.size(); ++c) {
             const std::vector<Piece>& cell = cells_[c];
             QString& made = texts.made[c];
-            const QString*& text = texts.at[c];
-            text = &made;
+            const int first = int(texts.pieces.size());
+            texts.first.push_back(first);
             const Node* value = cell.size() == 1 && cell[0].node >= 0 && nodes_[size_t(cell[0].node)].op == Op::Value
                                     ? &nodes_[size_t(cell[0].node)]
                                     : nullptr;
             if (value && (value->name == Name::Column || (value->name == Name::Money && printedAsMoney(row[value->column])))) {
-                text = &row[value->column];
+                texts.pieces.push_back(&row[value->column]);
             } else if (value) {
                 truth(*value, ds, r, made);
+                texts.pieces.push_back(&made);
             } else {
-                made.resize(0);
+                bool taken = true;
                 for (const Piece& piece : cell) {
-                    if (piece.node < 0) made += piece.text;
-                    else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, made);
+                    if (piece.node < 0) texts.pieces.push_back(&piece.text);
+                    else taken = taken && columnPieces(std::span(&nodes_[size_t(piece.node)], 1), ds, r, texts.pieces);
+                }
+                if (!taken) {
+                    made.resize(0);
+                    for (const Piece& piece : cell) {
+                        if (piece.node < 0) made += piece.text;
+                        else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, made);
+                    }
+                    texts.pieces.resize(size_t(first));
+                    texts.pieces.push_back(&made);
                 }
             }
-            if (hasLineBreak(*text)) return false;
-            if (needsSimplifying(*text)) {
-                made = text->simplified();
-                text = &made;
+            // (A line break is white space to simplify too: the usual text is looked through once.)
+            if (needsSimplifying(texts.pieces.data() + first, texts.pieces.data() + texts.pieces.size())) {
+                QString whole;
+                for (size_t i = size_t(first); i < texts.pieces.size(); ++i) whole += *texts.pieces[i];
+                if (hasLineBreak(whole)) return false;
+                made = whole.simplified();
+                texts.pieces.resize(size_t(first));
+                texts.pieces.push_back(&made);
             }
         }
+        texts.first.push_back(int(texts.pieces.size()));
         return true;
     }
 
@@ -413,18 +441,23 @@ private:
     static void appendPlain(std::span<const Node> nodes, const DatasetRows& ds, int r, QString& out) {
         QString text;
         for (const Node& n : nodes) {
+            // A column's own text is taken as it is, not copied.
+            const QString* column = n.name == Name::Column ? &ds.rows[r][n.column] : nullptr;
             switch (n.op) {
                 case Op::Text: out += n.text; break;
                 case Op::Value:
-                    truth(n, ds, r, text);
-                    out += text;
+                    if (column) {
+                        out += *column;
+                    } else {
+                        truth(n, ds, r, text);
+                        out += text;
+                    }
                     break;
                 case Op::Raw: break;  // not in a plain row
                 case Op::Section:
-                    if (truth(n, ds, r, text)) appendPlain(n.children, ds, r, out);
-                    break;
                 case Op::Inverted:
-                    if (!truth(n, ds, r, text)) appendPlain(n.children, ds, r, out);
+                    if ((column ? !column->isEmpty() : truth(n, ds, r, text)) == (n.op == Op::Section))
+                        appendPlain(n.children, ds, r, out);
                     break;
             }
         }
@@ -436,15 +469,48 @@ private:
         return false;
     }
 
-    // Whether simplified() would change the text.
-    static bool needsSimplifying(const QString& s) {
-        const qsizetype n = s.size();
-        if (n == 0) return false;
-        const QChar* p = s.constData();
-        if (p[0].isSpace() || p[n - 1].isSpace()) return true;
-        for (qsizetype i = 1; i + 1 < n; ++i)
-            if (p[i].isSpace() && (p[i] != u' ' || p[i + 1].isSpace())) return true;
-        return false;
+    // Whether simplified() would change the texts taken together.
+    static bool needsSimplifying(const QString* const* from, const QString* const* to) {
+        bool any = false;
+        bool space = true;  // white space at the start is taken away
+        for (; from < to; ++from) {
+            for (const QChar ch : **from) {
+                if (ch.isSpace()) {
+                    if (space || ch != u' ') return true;
+                    space = true;
+                } else {
+                    space = false;
+                }
+                any = true;
+            }
+        }
+        return any && space;
+    }
+
+    // A cell's values when they are only columns' texts and the template's: the texts themselves, in
+    // order, the empty ones left out. False when a value must be made (an amount, a row number).
+    static bool columnPieces(std::span<const Node> nodes, const DatasetRows& ds, int r, std::vector<const QString*>& pieces) {
+        QString text;
+        for (const Node& n : nodes) {
+            const QString* column = n.name == Name::Column ? &ds.rows[r][n.column] : nullptr;
+            switch (n.op) {
+                case Op::Text:
+                    if (!n.text.isEmpty()) pieces.push_back(&n.text);
+                    break;
+                case Op::Value:
+                    if (!column) return false;
+                    if (!column->isEmpty()) pieces.push_back(column);
+                    break;
+                case Op::Raw: return false;
+                case Op::Section:
+                case Op::Inverted:
+                    if ((column ? !column->isEmpty() : truth(n, ds, r, text)) == (n.op == Op::Section) &&
+                        !columnPieces(n.children, ds, r, pieces))
+                        return false;
+                    break;
+            }
+        }
+        return true;
     }
 
     // What may stand in a tag, or in a cell, of a plain row: values, and sections of them with text
@@ -1355,8 +1421,8 @@ private:
             // A text wider than its cell would wrap: the row is not one line.
             for (int c = 0; c < int(kind.cells.size()); ++c) {
                 const PlainCell& cell = kind.cells[size_t(c)];
-                const QString& text = cells[size_t(c)];
-                if (!fitsSurely(kind.styles[size_t(cell.style)], text, cell.width) && widthOf(kind, c, text) > cell.width + 0.5)
+                if (!fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width) &&
+                    widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5)
                     return false;
             }
             kindOf_.push_back(found);
@@ -1412,7 +1478,7 @@ private:
                 positions.clear();
                 for (size_t c = 0; c < kind.cells.size(); ++c) {
                     const PlainCell& cell = kind.cells[c];
-                    const QString& text = texts[c];
+                    const QString text = texts.text(c);
                     if (cell.style != int(st) || text.isEmpty()) continue;
                     // Latin text needs no shaping: its glyphs are the font's for each letter.
                     const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
@@ -1471,13 +1537,15 @@ private:
 
     // Whether a Latin text surely fits its cell without being measured: its letters' own advances
     // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
-    static bool fitsSurely(const TextStyle& style, const QString& text, double width) {
+    static bool fitsSurely(const TextStyle& style, const RowTemplate::CellTexts& texts, size_t cell, double width) {
         if (style.latin.empty()) return false;
         double sum = 0;
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
-            sum += style.latin[u];
+        for (int i = texts.first[cell]; i < texts.first[cell + 1]; ++i) {
+            for (const QChar ch : *texts.pieces[size_t(i)]) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
+                sum += style.latin[u];
+            }
         }
         return sum * 1.02 + 1 <= width;
     }

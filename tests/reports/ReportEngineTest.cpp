@@ -316,7 +316,8 @@ TEST(ReportRows, PlainRowsPrintFromTheirTextsAsFromTheirHtml) {
     const QStringList notes = {QStringLiteral("Tom & Jerry's <b>\"best\"</b>"), QStringLiteral("  spaced   out\t"),
                                QStringLiteral("no\u00a0break"), QStringLiteral("plain")};
     for (int r = 0; r < 120; ++r)
-        ds.rows << QStringList{QStringLiteral("Guest%1").arg(r), r % 3 ? QStringLiteral("Ann") : QString(),
+        ds.rows << QStringList{QStringLiteral("Guest%1").arg(r),
+                               r % 3 == 0 ? QString() : r % 3 == 1 ? QStringLiteral("Ann") : QStringLiteral("  Bo"),
                                statuses[r % 3], values[r % 6], notes[r % 4], QStringLiteral("'")};
     const QString page = QStringLiteral(
         "<html><head><meta name=\"footer\" content=\"Rows\"></head><body><p>Every row</p><table width=\"100%\">"
@@ -362,7 +363,7 @@ TEST(ReportRows, PlainRowsPrintFromTheirTextsAsFromTheirHtml) {
         EXPECT_TRUE(all.contains(QStringLiteral("Guest1, Ann Voided")));
         EXPECT_TRUE(all.contains(QStringLiteral("Tom & Jerry's <b>\"best\"</b>")));
         EXPECT_TRUE(all.contains(QStringLiteral("spaced out")));
-        EXPECT_TRUE(all.contains(QStringLiteral("Guest119, Ann Redeemed")));
+        EXPECT_TRUE(all.contains(QStringLiteral("Guest119, Bo Redeemed")));
         EXPECT_TRUE(all.endsWith(QStringLiteral("End of the list Rows Page %1 of %1").arg(pages[0]))) << all.right(200).toStdString();
     }
 }
