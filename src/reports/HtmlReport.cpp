@@ -295,7 +295,7 @@ public:
                 }
             }
             // (A line break is white space to simplify too: the usual text is looked through once.)
-            if (needsSimplifying(texts.pieces.data() + first, texts.pieces.data() + texts.pieces.size())) {
+            if (needsSimplifying(texts.pieces, size_t(first))) {
                 QString whole;
                 for (size_t i = size_t(first); i < texts.pieces.size(); ++i) whole += *texts.pieces[i];
                 if (hasLineBreak(whole)) return false;
@@ -470,11 +470,11 @@ private:
     }
 
     // Whether simplified() would change the texts taken together.
-    static bool needsSimplifying(const QString* const* from, const QString* const* to) {
+    static bool needsSimplifying(const std::vector<const QString*>& pieces, size_t from) {
         bool any = false;
         bool space = true;  // white space at the start is taken away
-        for (; from < to; ++from) {
-            for (const QChar ch : **from) {
+        for (size_t i = from; i < pieces.size(); ++i) {
+            for (const QChar ch : *pieces[i]) {
                 if (ch.isSpace()) {
                     if (space || ch != u' ') return true;
                     space = true;
