@@ -19,6 +19,7 @@
 #include <QTextOption>
 #include <kainjow/mustache.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -186,6 +187,27 @@ void appendEscaped(QString& out, const QString& in) {
     }
 }
 
+// Texts of a dataset already looked at, found by where their characters are: a text a column repeats is
+// shared, so the same characters are the same text, and its row need not read them again. Only for texts
+// that stay as they are while they are looked up (a dataset's).
+class SeenTexts {
+public:
+    bool contains(const QString& text) const {
+        const size_t i = slot(text.constData());
+        return at_[i] == text.constData() && size_[i] == text.size();
+    }
+    void insert(const QString& text) {
+        const size_t i = slot(text.constData());
+        at_[i] = text.constData();
+        size_[i] = text.size();
+    }
+
+private:
+    static size_t slot(const QChar* at) { return (quintptr(at) >> 4) % 31; }
+    std::array<const QChar*, 31> at_{};
+    std::array<qsizetype, 31> size_{};
+};
+
 // The template of one row of a long list, compiled once and rendered for every row straight from the
 // dataset's texts: the HTML mustache would give with rowData, without building each row's data. Only
 // what a row of a list uses is taken (values, money, flags, _row, _stripe, _first, _last, sections over
@@ -220,6 +242,9 @@ public:
         std::vector<const QString*> pieces;
         std::vector<int> first;     // each cell's first piece, and one more: the end of the last
         std::vector<QString> made;  // one for each cell, keeping its room from row to row
+        // Each cell's text when it is a dataset's own, whole; null otherwise.
+        std::vector<const QString*> own;
+        std::vector<SeenTexts> clean;  // dataset texts of each cell that needed no simplifying
 
         size_t size() const { return first.empty() ? 0 : first.size() - 1; }
         // A cell's text as one.
@@ -233,6 +258,7 @@ public:
         void assign(const QString* texts, size_t n) {
             made.assign(texts, texts + n);
             pieces.resize(n);
+            own.assign(n, nullptr);
             first.resize(n + 1);
             for (size_t c = 0; c <= n; ++c) {
                 if (c < n) pieces[c] = &made[c];
@@ -262,6 +288,8 @@ public:
             }
         }
         texts.made.resize(cells_.size());
+        texts.own.assign(cells_.size(), nullptr);
+        texts.clean.resize(cells_.size());
         texts.pieces.clear();
         texts.first.clear();
         const QStringList& row = ds.rows[r];
@@ -274,7 +302,10 @@ public:
                                     ? &nodes_[size_t(cell[0].node)]
                                     : nullptr;
             if (value && (value->name == Name::Column || (value->name == Name::Money && printedAsMoney(row[value->column])))) {
-                texts.pieces.push_back(&row[value->column]);
+                const QString& own = row[value->column];
+                texts.pieces.push_back(&own);
+                texts.own[c] = &own;
+                if (texts.clean[c].contains(own)) continue;
             } else if (value) {
                 truth(*value, ds, r, made);
                 texts.pieces.push_back(&made);
@@ -302,6 +333,9 @@ public:
                 made = whole.simplified();
                 texts.pieces.resize(size_t(first));
                 texts.pieces.push_back(&made);
+                texts.own[c] = nullptr;
+            } else if (texts.own[c]) {
+                texts.clean[c].insert(*texts.own[c]);
             }
         }
         texts.first.push_back(int(texts.pieces.size()));
@@ -1225,6 +1259,7 @@ private:
         std::vector<QFontMetricsF> metrics;
         // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
         std::vector<QHash<QString, double>> widths;
+        std::vector<SeenTexts> fitting;  // dataset texts of each cell that surely fit it
     };
 
     // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
@@ -1318,6 +1353,7 @@ private:
             kind.cells.push_back(out);
             kind.metrics.push_back(metrics);
             kind.widths.emplace_back();
+            kind.fitting.emplace_back();
         }
         // Backgrounds first, then the rules under the cells.
         for (const bool rules : {false, true}) {
@@ -1421,9 +1457,13 @@ private:
             // A text wider than its cell would wrap: the row is not one line.
             for (int c = 0; c < int(kind.cells.size()); ++c) {
                 const PlainCell& cell = kind.cells[size_t(c)];
-                if (!fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width) &&
-                    widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5)
+                const QString* own = cells.own[size_t(c)];
+                if (own && kind.fitting[size_t(c)].contains(*own)) continue;
+                if (fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width)) {
+                    if (own) kind.fitting[size_t(c)].insert(*own);
+                } else if (widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5) {
                     return false;
+                }
             }
             kindOf_.push_back(found);
             firstText_.push_back(first);
