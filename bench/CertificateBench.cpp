@@ -88,14 +88,17 @@ private:
     QString file_;
 };
 
-// A report shown opens in the program's preview, which is painted and closed.
+// A report shown opens in the program's preview, which is painted and closed. The time from the click
+// to its first page painted is kept apart from what follows its closing.
 class PreviewReports final : public HtmlReportEngine {
 public:
-    explicit PreviewReports(int& pages) : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}), pages_(pages) {}
+    PreviewReports(int& pages, const QElapsedTimer& clicked, double& shownMs)
+        : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}), pages_(pages), clicked_(clicked), shownMs_(shownMs) {}
     void showPreview() override {
         ReportPreview preview(render());
         preview.show();
         paint(&preview);
+        shownMs_ = double(clicked_.nsecsElapsed()) / 1e6;
         pages_ = preview.pageCount();
         preview.close();
     }
@@ -103,6 +106,8 @@ public:
 
 private:
     int& pages_;
+    const QElapsedTimer& clicked_;
+    double& shownMs_;
 };
 
 // Fills the property's database once; later runs find it loaded.
@@ -215,8 +220,12 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
     Services& sv = services();
     auto keep = sv.reports;
     int pages = 0;
+    QElapsedTimer clicked;
+    double shownMs = 0;
     if (output == Output::Preview)
-        sv.reports = [&pages] { return std::unique_ptr<ReportEngine>(new PreviewReports(pages)); };
+        sv.reports = [&pages, &clicked, &shownMs] {
+            return std::unique_ptr<ReportEngine>(new PreviewReports(pages, clicked, shownMs));
+        };
     if (output == Output::Pdf)
         sv.reports = [&pages, pdfFile] {
             struct Counting final : public ReportEngine {
@@ -247,11 +256,15 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
     p->DTPTo->setDate(LastDay);
     p->ChoiceButtons.last()->setChecked(true);
     for (auto _ : state) {
+        clicked.start();
         p->BtnPrintClick();
         paint(w);
     }
     if (output != Output::Rows)
         state.counters["pages"] = pages;
+    // Wall time from the click to the preview's first page painted (the read included).
+    if (output == Output::Preview)
+        state.counters["first_page_ms"] = shownMs;
     w->close();
     dispose();
     sv.reports = keep;

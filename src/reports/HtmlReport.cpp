@@ -19,9 +19,11 @@
 #include <QTextOption>
 #include <kainjow/mustache.hpp>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "data/Money.h"
@@ -55,6 +57,14 @@ DatasetRows readRows(const TableObject* table, const QSet<QString>* only) {
     return out;
 }
 
+// The names a template's tags use, as written ("total.Rows.Value", "Status=Voided").
+QStringList tagNames(const QString& templateText) {
+    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*[#^/&]?\\s*([^}]*?)\\s*\\}?\\}\\}"));
+    QStringList names;
+    for (auto m = tag.globalMatch(templateText); m.hasNext();) names << m.next().captured(1);
+    return names;
+}
+
 }  // namespace
 
 DatasetRows readDataset(const TableObject* table) { return readRows(table, nullptr); }
@@ -62,11 +72,9 @@ DatasetRows readDataset(const TableObject* table) { return readRows(table, nullp
 DatasetRows readDataset(const TableObject* table, const QSet<QString>& columns) { return readRows(table, &columns); }
 
 QSet<QString> namesUsed(const QString& templateText) {
-    static const QRegularExpression tag(QStringLiteral("\\{\\{\\{?\\s*[#^/&]?\\s*([^}]*?)\\s*\\}?\\}\\}"));
     QSet<QString> names;
-    for (auto m = tag.globalMatch(templateText); m.hasNext();)
-        for (const QString& part : m.next().captured(1).split(u'.'))
-            names.insert(part.section(u'=', 0, 0).trimmed());
+    for (const QString& name : tagNames(templateText))
+        for (const QString& part : name.split(u'.')) names.insert(part.section(u'=', 0, 0).trimmed());
     return names;
 }
 
@@ -111,8 +119,27 @@ QString unescapeHtml(QString s) {
     return s;
 }
 
+// Whether a text is an amount already as moneyText prints it ("25.00", "-3.10"): most amounts of a list are.
+bool printedAsMoney(const QString& text) {
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    qsizetype i = n > 0 && p[0] == u'-' ? 1 : 0;
+    const qsizetype digits = n - 3 - i;
+    // Up to twelve whole digits, none leading but a lone zero, a point and two decimals.
+    if (digits < 1 || digits > 12 || p[n - 3] != u'.' || (digits > 1 && p[i] == u'0')) return false;
+    bool nonZero = false;
+    for (; i < n; ++i) {
+        if (i == n - 3) continue;
+        if (p[i] < u'0' || p[i] > u'9') return false;
+        nonZero = nonZero || p[i] != u'0';
+    }
+    // "-0.00" prints without its sign.
+    return nonZero || p[0] != u'-';
+}
+
 // An amount as the cashier prints it: two decimals when the text is a number, the text itself otherwise.
 QString moneyText(const QString& text) {
+    if (printedAsMoney(text)) return text;
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     if (const auto m = Money::parse(t)) return m->twoDecimals();
@@ -160,6 +187,27 @@ void appendEscaped(QString& out, const QString& in) {
     }
 }
 
+// Texts of a dataset already looked at, found by where their characters are: a text a column repeats is
+// shared, so the same characters are the same text, and its row need not read them again. Only for texts
+// that stay as they are while they are looked up (a dataset's).
+class SeenTexts {
+public:
+    bool contains(const QString& text) const {
+        const size_t i = slot(text.constData());
+        return at_[i] == text.constData() && size_[i] == text.size();
+    }
+    void insert(const QString& text) {
+        const size_t i = slot(text.constData());
+        at_[i] = text.constData();
+        size_[i] = text.size();
+    }
+
+private:
+    static size_t slot(const QChar* at) { return (quintptr(at) >> 4) % 31; }
+    std::array<const QChar*, 31> at_{};
+    std::array<qsizetype, 31> size_{};
+};
+
 // The template of one row of a long list, compiled once and rendered for every row straight from the
 // dataset's texts: the HTML mustache would give with rowData, without building each row's data. Only
 // what a row of a list uses is taken (values, money, flags, _row, _stripe, _first, _last, sections over
@@ -174,10 +222,135 @@ public:
         qsizetype at = 0;
         QString closing;
         if (!t.parse(text, at, ds, t.nodes_, closing) || !closing.isEmpty()) return std::nullopt;
+        if (!t.readPlain()) {
+            t.tags_.clear();
+            t.holes_.clear();
+            t.cells_.clear();
+        }
         return t;
     }
 
     void render(const DatasetRows& ds, int r, QString& out) const { render(nodes_, ds, r, out); }
+
+    // Whether the row is a "<tr ...>" of "<td ...>" cells holding only values and text, whatever its
+    // values: then each row's cells can be read without its HTML (plainRow).
+    bool plain() const { return !cells_.empty(); }
+
+    // A row's cells' texts, each as the texts it is made of, in order: the dataset's own and the
+    // template's, or one made for it (an amount, a text simplified). The usual cell is not copied.
+    struct CellTexts {
+        std::vector<const QString*> pieces;
+        std::vector<int> first;     // each cell's first piece, and one more: the end of the last
+        std::vector<QString> made;  // one for each cell, keeping its room from row to row
+        // Each cell's text when it is a dataset's own, whole; null otherwise.
+        std::vector<const QString*> own;
+        std::vector<SeenTexts> clean;  // dataset texts of each cell that needed no simplifying
+
+        size_t size() const { return first.empty() ? 0 : first.size() - 1; }
+        // A cell's text as one.
+        QString text(size_t c) const {
+            const int from = first[c], to = first[c + 1];
+            if (to - from == 1) return *pieces[size_t(from)];
+            QString out;
+            for (int i = from; i < to; ++i) out += *pieces[size_t(i)];
+            return out;
+        }
+        void assign(const QString* texts, size_t n) {
+            made.assign(texts, texts + n);
+            pieces.resize(n);
+            own.assign(n, nullptr);
+            first.resize(n + 1);
+            for (size_t c = 0; c <= n; ++c) {
+                if (c < n) pieces[c] = &made[c];
+                first[c] = int(c);
+            }
+        }
+    };
+
+    // A plain row's texts as a page prints them from its HTML (unescaped, white space simplified), and
+    // in holes what its tags take from the row: rows with the same holes have the same tags. False when
+    // the row is better read from its HTML (a line break in a value).
+    bool plainRow(const DatasetRows& ds, int r, QString& holes, CellTexts& texts) const {
+        if (holes_.size() == 1 && nodes_[size_t(holes_[0])].op == Op::Value) {
+            truth(nodes_[size_t(holes_[0])], ds, r, holes);
+            if (hasLineBreak(holes)) return false;
+        } else {
+            holes.resize(0);
+            QString text;
+            for (const int h : holes_) {
+                text.resize(0);
+                render(std::span(&nodes_[size_t(h)], 1), ds, r, text);
+                // A line break prints as "<br/>", which would end the tag.
+                if (text.contains(u'>')) return false;
+                holes += QChar(char16_t(text.size() & 0xffff));
+                holes += QChar(char16_t(text.size() >> 16));
+                holes += text;
+            }
+        }
+        texts.made.resize(cells_.size());
+        texts.own.assign(cells_.size(), nullptr);
+        texts.clean.resize(cells_.size());
+        texts.pieces.clear();
+        texts.first.clear();
+        const QStringList& row = ds.rows[r];
+        for (size_t c = 0; c < cells_.size(); ++c) {
+            const std::vector<Piece>& cell = cells_[c];
+            QString& made = texts.made[c];
+            const int first = int(texts.pieces.size());
+            texts.first.push_back(first);
+            const Node* value = cell.size() == 1 && cell[0].node >= 0 && nodes_[size_t(cell[0].node)].op == Op::Value
+                                    ? &nodes_[size_t(cell[0].node)]
+                                    : nullptr;
+            if (value && (value->name == Name::Column || (value->name == Name::Money && printedAsMoney(row[value->column])))) {
+                const QString& own = row[value->column];
+                texts.pieces.push_back(&own);
+                texts.own[c] = &own;
+                if (texts.clean[c].contains(own)) continue;
+            } else if (value) {
+                truth(*value, ds, r, made);
+                texts.pieces.push_back(&made);
+            } else {
+                bool taken = true;
+                for (const Piece& piece : cell) {
+                    if (piece.node < 0) texts.pieces.push_back(&piece.text);
+                    else taken = taken && columnPieces(std::span(&nodes_[size_t(piece.node)], 1), ds, r, texts.pieces);
+                }
+                if (!taken) {
+                    made.resize(0);
+                    for (const Piece& piece : cell) {
+                        if (piece.node < 0) made += piece.text;
+                        else appendPlain(std::span(&nodes_[size_t(piece.node)], 1), ds, r, made);
+                    }
+                    texts.pieces.resize(size_t(first));
+                    texts.pieces.push_back(&made);
+                }
+            }
+            // (A line break is white space to simplify too: the usual text is looked through once.)
+            if (needsSimplifying(texts.pieces, size_t(first))) {
+                QString whole;
+                for (size_t i = size_t(first); i < texts.pieces.size(); ++i) whole += *texts.pieces[i];
+                if (hasLineBreak(whole)) return false;
+                made = whole.simplified();
+                texts.pieces.resize(size_t(first));
+                texts.pieces.push_back(&made);
+                texts.own[c] = nullptr;
+            } else if (texts.own[c]) {
+                texts.clean[c].insert(*texts.own[c]);
+            }
+        }
+        texts.first.push_back(int(texts.pieces.size()));
+        return true;
+    }
+
+    // A row's tags as its HTML has them, one after the other ("<tr class="odd"><td><td>").
+    QString tags(const DatasetRows& ds, int r) const {
+        QString out;
+        for (const Piece& piece : tags_) {
+            if (piece.node < 0) out += piece.text;
+            else render(std::span(&nodes_[size_t(piece.node)], 1), ds, r, out);
+        }
+        return out;
+    }
 
 private:
     enum class Op { Text, Value, Raw, Section, Inverted };
@@ -275,7 +448,7 @@ private:
         return false;
     }
 
-    static void render(const std::vector<Node>& nodes, const DatasetRows& ds, int r, QString& out) {
+    static void render(std::span<const Node> nodes, const DatasetRows& ds, int r, QString& out) {
         QString text;
         for (const Node& n : nodes) {
             switch (n.op) {
@@ -298,8 +471,211 @@ private:
         }
     }
 
+    // Values as the page prints them: as render gives them, unescaped.
+    static void appendPlain(std::span<const Node> nodes, const DatasetRows& ds, int r, QString& out) {
+        QString text;
+        for (const Node& n : nodes) {
+            // A column's own text is taken as it is, not copied.
+            const QString* column = n.name == Name::Column ? &ds.rows[r][n.column] : nullptr;
+            switch (n.op) {
+                case Op::Text: out += n.text; break;
+                case Op::Value:
+                    if (column) {
+                        out += *column;
+                    } else {
+                        truth(n, ds, r, text);
+                        out += text;
+                    }
+                    break;
+                case Op::Raw: break;  // not in a plain row
+                case Op::Section:
+                case Op::Inverted:
+                    if ((column ? !column->isEmpty() : truth(n, ds, r, text)) == (n.op == Op::Section))
+                        appendPlain(n.children, ds, r, out);
+                    break;
+            }
+        }
+    }
+
+    static bool hasLineBreak(const QString& s) {
+        for (const QChar ch : s)
+            if (ch == u'\n' || ch == u'\r') return true;
+        return false;
+    }
+
+    // Whether simplified() would change the texts taken together.
+    static bool needsSimplifying(const std::vector<const QString*>& pieces, size_t from) {
+        bool any = false;
+        bool space = true;  // white space at the start is taken away
+        for (size_t i = from; i < pieces.size(); ++i) {
+            for (const QChar ch : *pieces[i]) {
+                if (ch.isSpace()) {
+                    if (space || ch != u' ') return true;
+                    space = true;
+                } else {
+                    space = false;
+                }
+                any = true;
+            }
+        }
+        return any && space;
+    }
+
+    // A cell's values when they are only columns' texts and the template's: the texts themselves, in
+    // order, the empty ones left out. False when a value must be made (an amount, a row number).
+    static bool columnPieces(std::span<const Node> nodes, const DatasetRows& ds, int r, std::vector<const QString*>& pieces) {
+        QString text;
+        for (const Node& n : nodes) {
+            const QString* column = n.name == Name::Column ? &ds.rows[r][n.column] : nullptr;
+            switch (n.op) {
+                case Op::Text:
+                    if (!n.text.isEmpty()) pieces.push_back(&n.text);
+                    break;
+                case Op::Value:
+                    if (!column) return false;
+                    if (!column->isEmpty()) pieces.push_back(column);
+                    break;
+                case Op::Raw: return false;
+                case Op::Section:
+                case Op::Inverted:
+                    if ((column ? !column->isEmpty() : truth(n, ds, r, text)) == (n.op == Op::Section) &&
+                        !columnPieces(n.children, ds, r, pieces))
+                        return false;
+                    break;
+            }
+        }
+        return true;
+    }
+
+    // What may stand in a tag, or in a cell, of a plain row: values, and sections of them with text
+    // that cannot end the tag or start markup in the cell.
+    static bool plainNode(const Node& n, bool inTag) {
+        switch (n.op) {
+            case Op::Text: return inTag ? !n.text.contains(u'>') : !n.text.contains(u'<') && !n.text.contains(u'&');
+            case Op::Value: return true;
+            case Op::Raw: return false;
+            case Op::Section:
+            case Op::Inverted:
+                return std::all_of(n.children.cbegin(), n.children.cend(), [inTag](const Node& c) { return plainNode(c, inTag); });
+        }
+        return false;
+    }
+
+    // Reads the row's markup as a page reads a row's HTML: "<tr" or "<td" (any case) followed by ">" or
+    // white space opens a tag up to its ">", "</td>" and "</tr>" close, white space between tags.
+    bool readPlain() {
+        enum class At { Start, Tr, Between, Td, Cell, End } at = At::Start;
+        QString literal;
+        auto flush = [&](std::vector<Piece>& into) {
+            if (!literal.isEmpty()) into.push_back({literal, -1});
+            literal.clear();
+        };
+        auto lower = [](QChar c) { return char16_t(c.unicode() | 0x20); };
+        auto opens = [&](const QString& t, qsizetype k, char16_t letter) {
+            return k + 3 < t.size() && t[k] == u'<' && lower(t[k + 1]) == u't' && lower(t[k + 2]) == letter &&
+                   (t[k + 3] == u'>' || t[k + 3].isSpace());
+        };
+        auto closes = [&](const QString& t, qsizetype k, char16_t letter) {
+            return k + 4 < t.size() && t[k] == u'<' && t[k + 1] == u'/' && lower(t[k + 2]) == u't' &&
+                   lower(t[k + 3]) == letter && t[k + 4] == u'>';
+        };
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const Node& n = nodes_[i];
+            if (n.op != Op::Text) {
+                if ((at == At::Tr || at == At::Td) && plainNode(n, true)) {
+                    flush(tags_);
+                    tags_.push_back({{}, int(i)});
+                    holes_.push_back(int(i));
+                } else if (at == At::Cell && plainNode(n, false)) {
+                    flush(cells_.back());
+                    cells_.back().push_back({{}, int(i)});
+                } else {
+                    return false;
+                }
+                continue;
+            }
+            const QString& t = n.text;
+            for (qsizetype k = 0; k < t.size();) {
+                const QChar ch = t[k];
+                switch (at) {
+                    case At::Start:
+                    case At::Between:
+                    case At::End:
+                        if (ch.isSpace()) {
+                            ++k;
+                        } else if (at == At::Start && opens(t, k, u'r')) {
+                            literal = t.mid(k, 3);
+                            k += 3;
+                            at = At::Tr;
+                        } else if (at == At::Between && closes(t, k, u'r')) {
+                            k += 5;
+                            at = At::End;
+                        } else if (at == At::Between && opens(t, k, u'd')) {
+                            cells_.emplace_back();
+                            literal = t.mid(k, 3);
+                            k += 3;
+                            at = At::Td;
+                        } else {
+                            return false;
+                        }
+                        break;
+                    case At::Tr:
+                    case At::Td:
+                        literal += ch;
+                        ++k;
+                        if (ch == u'>') {
+                            flush(tags_);
+                            at = at == At::Tr ? At::Between : At::Cell;
+                        }
+                        break;
+                    case At::Cell:
+                        if (ch == u'&') return false;
+                        if (ch == u'<') {
+                            if (!closes(t, k, u'd')) return false;
+                            flush(cells_.back());
+                            k += 5;
+                            at = At::Between;
+                        } else {
+                            literal += ch;
+                            ++k;
+                        }
+                        break;
+                }
+            }
+        }
+        return at == At::End && !cells_.empty();
+    }
+
+    // A literal text, or a node of the row's template.
+    struct Piece {
+        QString text;
+        int node = -1;
+    };
+
     std::vector<Node> nodes_;
+    std::vector<Piece> tags_;                // a plain row's tags
+    std::vector<int> holes_;                 // the nodes in its tags
+    std::vector<std::vector<Piece>> cells_;  // what each of its cells holds
 };
+
+}  // namespace
+
+// A long list's rows kept as the dataset's texts, with the row's template compiled.
+struct RowSource {
+    DatasetRows rows;
+    RowTemplate row;
+};
+
+int RowBand::size() const { return source ? int(source->rows.rows.size()) : int(rows.size()); }
+
+QString RowBand::row(int r) const {
+    if (!rows.isEmpty() || !source) return rows[r];
+    QString html;
+    source->row.render(source->rows, r, html);
+    return html;
+}
+
+namespace {
 
 // The sum of a column when every value in it is a number; empty otherwise.
 QString columnTotal(const DatasetRows& ds, int c) {
@@ -308,26 +684,51 @@ QString columnTotal(const DatasetRows& ds, int c) {
     bool isExact = true;
     bool decimals = false;
     int numbers = 0;
-    for (const QStringList& row : ds.rows) {
-        const QString t = row[c].trimmed();
+    for (qsizetype r = 0; r < ds.rows.size(); ++r) {
+        const QString& value = ds.rows[r][c];
+        const QString t = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace()) ? value.trimmed() : value;
         if (t.isEmpty()) continue;
-        const std::optional<double> n = parseNumber(t);
-        if (!n) return {};
+        // An amount as printed is surely a number; while the sum is exact, no other reading of it is needed.
+        std::optional<double> n;
+        if (!isExact || !printedAsMoney(t)) {
+            n = parseNumber(t);
+            if (!n) return {};
+        }
         ++numbers;
         decimals = decimals || t.contains(u'.');
-        approximate += *n;
+        if (!isExact) {
+            approximate += *n;
+            continue;
+        }
         // A sum past the exact range (a column of long numbers, such as certificate numbers) is
-        // given approximately rather than stopping the report.
-        const std::optional<Money> m = isExact ? Money::parse(t) : std::nullopt;
+        // given approximately rather than stopping the report: the values so far are added again.
+        const std::optional<Money> m = Money::parse(t);
         const std::optional<Money> sum = m ? exact.plus(*m) : std::nullopt;
-        if (sum)
+        if (sum) {
             exact = *sum;
-        else
-            isExact = false;
+            continue;
+        }
+        isExact = false;
+        for (qsizetype k = 0; k <= r; ++k)
+            if (const std::optional<double> v = parseNumber(ds.rows[k][c])) approximate += *v;
     }
     if (numbers == 0) return {};
     if (!decimals) return isExact ? exact.shortest() : shortestForm(approximate);
     return isExact ? exact.twoDecimals() : twoDecimals(approximate);
+}
+
+// The "Dataset.Column" sums a template's tags name ({{total.Name.Column}}, {{moneyTotal.Name.Column}});
+// every sum when a tag opens the sums as a whole or a dataset's sums ({{#total}}, {{#total.Name}}).
+QSet<QString> sumsUsed(const QString& templateText, bool& every) {
+    QSet<QString> sums;
+    every = false;
+    for (const QString& name : tagNames(templateText)) {
+        const QStringList parts = name.split(u'.');
+        if (parts[0].trimmed() != QLatin1String("total") && parts[0].trimmed() != QLatin1String("moneyTotal")) continue;
+        if (parts.size() < 3) every = true;
+        else sums.insert(parts[1].trimmed() + u'.' + parts[2].trimmed());
+    }
+    return sums;
 }
 
 // The list printed a page at a time (see RowBand) is left out of the context: a section over it elsewhere
@@ -338,6 +739,9 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
     mustache::data count(mustache::data::type::object);
     mustache::data total(mustache::data::type::object);
     mustache::data moneyTotal(mustache::data::type::object);
+    // Only the sums the template prints: a long list's other columns need not be read through.
+    bool everySum = false;
+    const QSet<QString> summed = sumsUsed(data.templateText, everySum);
     for (auto it = data.datasets.cbegin(); it != data.datasets.cend(); ++it) {
         const DatasetRows& ds = it.value();
         const std::string name = utf8(it.key());
@@ -353,6 +757,7 @@ mustache::data contextOf(const ReportData& data, const QString& setApart = {}) {
         mustache::data sums(mustache::data::type::object);
         mustache::data moneySums(mustache::data::type::object);
         for (int c = 0; c < ds.columns.size(); ++c) {
+            if (!everySum && !summed.contains(it.key() + u'.' + ds.columns[c])) continue;
             const QString sum = columnTotal(ds, c);
             sums.set(utf8(ds.columns[c]), textData(sum));
             moneySums.set(utf8(ds.columns[c]), textData(moneyText(sum)));
@@ -487,7 +892,7 @@ std::optional<BandSection> bandSection(const ReportData& data) {
 
 }  // namespace
 
-RenderedReport renderReport(const ReportData& data) {
+RenderedReport renderReport(const ReportData& data, ListHtml list) {
     RenderedReport out;
     out.title = QFileInfo(QString(data.templateName).replace(u'\\', u'/')).completeBaseName();
     out.layout = layoutOf({});
@@ -512,14 +917,24 @@ RenderedReport renderReport(const ReportData& data) {
         if (const qsizetype at = out.html.indexOf(BandMark); at >= 0) {
             const DatasetRows& ds = *data.datasets.constFind(section->name);
             auto band = std::make_shared<RowBand>();
-            band->rows.reserve(ds.rows.size());
-            if (const std::optional<RowTemplate> fast = RowTemplate::compile(section->row, ds)) {
-                QString row;
-                for (int r = 0; r < ds.rows.size(); ++r) {
-                    row.clear();
-                    fast->render(ds, r, row);
-                    band->rows << row;
+            const QString before = out.html.left(at);
+            band->rest = out.html.mid(at + BandMark.size());
+            const qsizetype table = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
+            const qsizetype body = before.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
+            const qsizetype bodyEnd = body < 0 ? -1 : before.indexOf(u'>', body);
+            const bool paged = bodyEnd >= 0 && bodyEnd < table && band->rest.contains(QStringLiteral("</table"), Qt::CaseInsensitive);
+            if (std::optional<RowTemplate> fast = RowTemplate::compile(section->row, ds)) {
+                auto source = std::make_shared<RowSource>(RowSource{ds, std::move(*fast)});
+                if (!paged || list == ListHtml::Whole) {
+                    band->rows.reserve(ds.rows.size());
+                    QString row;
+                    for (int r = 0; r < ds.rows.size(); ++r) {
+                        row.clear();
+                        source->row.render(ds, r, row);
+                        band->rows << row;
+                    }
                 }
+                band->source = std::move(source);
             } else {
                 mustache::mustache rowTmpl(utf8(section->row));
                 rowTmpl.set_custom_escape(escapeHtml);
@@ -529,14 +944,8 @@ RenderedReport renderReport(const ReportData& data) {
                     return out;
                 }
             }
-            const QString before = out.html.left(at);
-            band->rest = out.html.mid(at + BandMark.size());
             out.html = before + band->rows.join(QString()) + band->rest;
-            const qsizetype table = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
-            const qsizetype body = before.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
-            const qsizetype bodyEnd = body < 0 ? -1 : before.indexOf(u'>', body);
-            if (bodyEnd >= 0 && bodyEnd < table &&
-                band->rest.contains(QStringLiteral("</table"), Qt::CaseInsensitive)) {
+            if (paged) {
                 band->head = before.left(bodyEnd + 1);
                 band->first = before.mid(bodyEnd + 1, table - bodyEnd - 1);
                 band->tableOpen = before.mid(table);
@@ -549,6 +958,14 @@ RenderedReport renderReport(const ReportData& data) {
     out.footer = tags.value(QStringLiteral("footer"));
     out.pageNumbers = tags.value(QStringLiteral("page-numbers")).toLower() != QStringLiteral("off");
     return out;
+}
+
+QString wholeHtml(const RenderedReport& report) {
+    const RowBand* band = report.band.get();
+    if (!band || !band->rows.isEmpty() || !band->source) return report.html;
+    QString html = band->head + band->first + band->tableOpen;
+    for (int r = 0; r < band->size(); ++r) html += band->row(r);
+    return html + band->rest;
 }
 
 namespace {
@@ -690,11 +1107,11 @@ int tableRowsIn(const QString& html) {
 class BandPages {
 public:
     BandPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body)
-        : band_(band), set_(set), device_(device), body_(body) {}
+        : band_(band), set_(set), device_(device), body_(body), rows_(band.rows) {}
 
     // Shares the rows out; false when they cannot be set this way (the whole report is laid out at once).
     bool plan() {
-        const int n = int(band_.rows.size());
+        const int n = band_.size();
         auto empty = set_.column(band_.head + band_.tableOpen + TableEnd);
         // A table without heading rows and without rows may leave no table at all.
         const QTextTable* heading = listTable(*empty);
@@ -705,6 +1122,11 @@ public:
             return true;
         }
         plain_ = false;
+        // Rows that are not plain are laid out from their HTML, page after page: made once.
+        if (rows_.isEmpty()) {
+            rows_.reserve(n);
+            for (int r = 0; r < n; ++r) rows_ << band_.row(r);
+        }
         pages_.clear();
         kinds_.clear();
         kindOf_.clear();
@@ -727,7 +1149,7 @@ public:
             int line = headingRows_;
             for (int r = a; r < b; ++r) {
                 starts.push_back(line);
-                line += tableRowsIn(band_.rows[r]);
+                line += tableRowsIn(rowAt(r));
             }
             if (line != table->rows()) return false;
             const QAbstractTextDocumentLayout* layout = doc->documentLayout();
@@ -837,6 +1259,7 @@ private:
         std::vector<QFontMetricsF> metrics;
         // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
         std::vector<QHash<QString, double>> widths;
+        std::vector<SeenTexts> fitting;  // dataset texts of each cell that surely fit it
     };
 
     // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
@@ -930,6 +1353,7 @@ private:
             kind.cells.push_back(out);
             kind.metrics.push_back(metrics);
             kind.widths.emplace_back();
+            kind.fitting.emplace_back();
         }
         // Backgrounds first, then the rules under the cells.
         for (const bool rules : {false, true}) {
@@ -970,9 +1394,19 @@ private:
         return int(kind.styles.size()) - 1;
     }
 
+    // The kind of a row with these tags; a kind met first is laid out from the row. -1: not plain.
+    int kindOf(const QString& tags, int r, QHash<QString, int>& known) {
+        if (const auto it = known.constFind(tags); it != known.cend()) return *it;
+        PlainKind kind;
+        if (!sample(rowAt(r), kind)) return -1;
+        kinds_.push_back(std::move(kind));
+        known.insert(tags, int(kinds_.size()) - 1);
+        return int(kinds_.size()) - 1;
+    }
+
     // Where the list's rows start under the headings (and on the first page, what comes before).
     bool headingHeight(const QString& before, const PlainKind& kind, double& height) {
-        auto doc = set_.column(before + band_.tableOpen + band_.rows[0] + TableEnd);
+        auto doc = set_.column(before + band_.tableOpen + rowAt(0) + TableEnd);
         QTextTable* table = listTable(*doc);
         if (!table || table->rows() <= headingRows_) return false;
         height = doc->documentLayout()->blockBoundingRect(table->cellAt(headingRows_, 0).firstCursorPosition().block()).top() -
@@ -981,36 +1415,58 @@ private:
         return true;
     }
 
-    // Lists of plain rows: each kind of row laid out once, every row drawn from it.
+    // Lists of plain rows: each kind of row laid out once, every row drawn from it. Rows are told apart
+    // by their tags; a row of a plain template gives them and its texts straight from the dataset.
     bool planPlain() {
-        const int n = int(band_.rows.size());
-        QHash<QString, int> known;
+        const int n = band_.size();
+        source_ = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
+        QHash<QString, int> byTags;  // a row's tags: its kind
+        // What a plain template's tags take from the row: its kind. Few, and mostly the same texts (the
+        // stripe): looked through, the text's own data first.
+        std::vector<std::pair<QString, int>> byHoles;
         QString key;
+        RowTemplate::CellTexts cells;
         QStringList texts;
         kindOf_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
-        texts_.reserve(n * 8);
         for (int r = 0; r < n; ++r) {
-            if (!splitRow(band_.rows[r], key, texts)) return false;
-            auto it = known.constFind(key);
-            if (it == known.cend()) {
-                PlainKind kind;
-                if (!sample(band_.rows[r], kind)) return false;
-                it = known.insert(key, int(kinds_.size()));
-                kinds_.push_back(std::move(kind));
+            int found = -1;
+            int first = -1;
+            if (source_ && source_->row.plainRow(source_->rows, r, key, cells)) {
+                for (const auto& [holes, kind] : byHoles)
+                    if ((holes.constData() == key.constData() && holes.size() == key.size()) || holes == key) {
+                        found = kind;
+                        break;
+                    }
+                if (found < 0) {
+                    found = kindOf(source_->row.tags(source_->rows, r), r, byTags);
+                    if (found < 0) return false;
+                    // A hole that tells every row apart (its number) would make a kind of each row.
+                    if (byHoles.size() < 64) byHoles.emplace_back(key, found);
+                }
+            } else {
+                if (!splitRow(rowAt(r), key, texts)) return false;
+                found = kindOf(key, r, byTags);
+                if (found < 0) return false;
+                first = int(texts_.size());
+                texts_ << texts;
+                cells.assign(texts.constData(), size_t(texts.size()));
             }
-            PlainKind& kind = kinds_[size_t(*it)];
-            if (texts.size() != qsizetype(kind.cells.size())) return false;
+            PlainKind& kind = kinds_[size_t(found)];
+            if (cells.size() != kind.cells.size()) return false;
             // A text wider than its cell would wrap: the row is not one line.
-            for (int c = 0; c < texts.size(); ++c) {
+            for (int c = 0; c < int(kind.cells.size()); ++c) {
                 const PlainCell& cell = kind.cells[size_t(c)];
-                if (!fitsSurely(kind.styles[size_t(cell.style)], texts[c], cell.width) &&
-                    widthOf(kind, c, texts[c]) > cell.width + 0.5)
+                const QString* own = cells.own[size_t(c)];
+                if (own && kind.fitting[size_t(c)].contains(*own)) continue;
+                if (fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width)) {
+                    if (own) kind.fitting[size_t(c)].insert(*own);
+                } else if (widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5) {
                     return false;
+                }
             }
-            kindOf_.push_back(*it);
-            firstText_.push_back(int(texts_.size()));
-            texts_ << texts;
+            kindOf_.push_back(found);
+            firstText_.push_back(first);
         }
         const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
         if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) ||
@@ -1049,10 +1505,11 @@ private:
         double y = top;
         QList<quint32> glyphs;
         QList<QPointF> positions;
+        RowTemplate::CellTexts texts;
         for (int r = p.from; r < p.to; ++r) {
             const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
             for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
-            const int first = firstText_[size_t(r)];
+            rowTexts(r, texts);
             // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
             // by the painter, which finds it another font.
             for (size_t st = 0; st < kind.styles.size(); ++st) {
@@ -1061,7 +1518,7 @@ private:
                 positions.clear();
                 for (size_t c = 0; c < kind.cells.size(); ++c) {
                     const PlainCell& cell = kind.cells[c];
-                    const QString& text = texts_[first + qsizetype(c)];
+                    const QString text = texts.text(c);
                     if (cell.style != int(st) || text.isEmpty()) continue;
                     // Latin text needs no shaping: its glyphs are the font's for each letter.
                     const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
@@ -1102,18 +1559,33 @@ private:
     bool plain_ = false;
     std::vector<PlainKind> kinds_;
     std::vector<int> kindOf_;
-    QStringList texts_;                // every row's cells' texts, one after the other
-    std::vector<int> firstText_;       // where each row's texts begin
+    const RowSource* source_ = nullptr;  // the rows of a plain template
+    QStringList texts_;                  // the cells' texts of rows read from their HTML, one after the other
+    std::vector<int> firstText_;         // where each such row's texts begin; -1: read from source_
+
+    // A row's cells' texts, as they were when the row was planned.
+    void rowTexts(int r, RowTemplate::CellTexts& texts) const {
+        const int first = firstText_[size_t(r)];
+        const size_t cells = kinds_[size_t(kindOf_[size_t(r)])].cells.size();
+        if (first >= 0) {
+            texts.assign(texts_.constData() + first, cells);
+        } else {
+            QString holes;
+            source_->row.plainRow(source_->rows, r, holes, texts);
+        }
+    }
 
     // Whether a Latin text surely fits its cell without being measured: its letters' own advances
     // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
-    static bool fitsSurely(const TextStyle& style, const QString& text, double width) {
+    static bool fitsSurely(const TextStyle& style, const RowTemplate::CellTexts& texts, size_t cell, double width) {
         if (style.latin.empty()) return false;
         double sum = 0;
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
-            sum += style.latin[u];
+        for (int i = texts.first[cell]; i < texts.first[cell + 1]; ++i) {
+            for (const QChar ch : *texts.pieces[size_t(i)]) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
+                sum += style.latin[u];
+            }
         }
         return sum * 1.02 + 1 <= width;
     }
@@ -1136,15 +1608,17 @@ private:
         QString html = band_.head;
         if (first) html += band_.first;
         html += band_.tableOpen;
-        for (int r = from; r < to; ++r) html += band_.rows[r];
+        for (int r = from; r < to; ++r) html += rowAt(r);
         return html;
     }
 
     // The last page's rows and everything after them, broken into pages as they come.
     std::unique_ptr<QTextDocument> lastDocument() const {
         const Span& p = pages_.back();
-        return set_.paged(page(p.from, int(band_.rows.size()), pages_.size() == 1) + band_.rest, body_);
+        return set_.paged(page(p.from, band_.size(), pages_.size() == 1) + band_.rest, body_);
     }
+
+    QString rowAt(int r) const { return rows_.isEmpty() ? band_.row(r) : rows_[r]; }
 
     const RowBand& band_;
     const Typesetter& set_;
@@ -1155,6 +1629,7 @@ private:
     int settled_ = 0;  // the pages of rows laid out together so far (a list of rows that are not plain)
     int total_ = 0;
     std::unique_ptr<QTextDocument> last_;
+    QStringList rows_;  // the rows' HTML, when made
 };
 
 }  // namespace
@@ -1183,7 +1658,7 @@ ReportPages::ReportPages(const RenderedReport& report, QPaintDevice* device)
             return;
         }
     }
-    p.doc = p.set.paged(p.report.html, p.body);
+    p.doc = p.set.paged(wholeHtml(p.report), p.body);
     // Laid out now, not at the first page painted.
     p.doc->pageCount();
 }

@@ -39,19 +39,30 @@ struct ReportData {
     QDateTime printed;
 };
 
+struct RowSource;
+
 // A long list of a report, set a page at a time: the report's HTML cut where the list's rows go.
 struct RowBand {
     QString head;       // up to and including <body>: every page starts with it
     QString first;      // what the first page prints before the list's table
     QString tableOpen;  // the list's <table> and its heading rows, printed again on every page
-    QStringList rows;   // the rows, each as its table rows ("<tr>...</tr>")
+    QStringList rows;   // the rows, each as its table rows ("<tr>...</tr>"); empty when left to source
     QString rest;       // after the rows: the table's last rows, its end and the rest of the report
+    // The rows as the dataset's texts and the row's compiled template: a list of plain rows goes to the
+    // pages straight from the texts, and a row's HTML is made when it is asked for.
+    std::shared_ptr<const RowSource> source;
+
+    int size() const;
+    // A row's HTML.
+    QString row(int r) const;
 };
 
 // A report rendered to HTML, with the page it asks for.
 struct RenderedReport {
     QString title;
-    QString html;  // empty: the report is empty
+    // Empty: the report is empty. Rendered for pages (ListHtml::OnDemand), a long list's rows are left
+    // out of it (band->source holds them): wholeHtml gives the report with them.
+    QString html;
     QPageLayout layout;
     QString footer;  // printed on every page with the page number; empty: no footer
     bool pageNumbers = true;
@@ -77,7 +88,11 @@ struct RenderedReport {
 // printed centred, without the page number, as the foot of a letter).
 // A dataset of many rows printed by one section of table rows alone ({{#Name}}<tr>...</tr>{{/Name}} inside
 // a <table>, naming only the row's own columns) is set a page at a time, its table's headings repeated.
-RenderedReport renderReport(const ReportData& data);
+// Rendered for pages alone (preview, printing, export), a long list's rows need no HTML of their own.
+enum class ListHtml { Whole, OnDemand };
+RenderedReport renderReport(const ReportData& data, ListHtml list = ListHtml::Whole);
+// The report's whole HTML, the rows of its long list in it.
+QString wholeHtml(const RenderedReport& report);
 
 // Lays the report out on the device's pages (its page layout as set) and paints them; returns the number
 // of pages painted, 0 when the device cannot be painted on. An empty report is one blank page. Progress,
@@ -133,7 +148,7 @@ public:
     // The template and the datasets' rows as they are now: every column, or (printing) only the columns
     // the template names.
     ReportData snapshot(bool everyColumn = true) const;
-    RenderedReport render() const { return renderReport(snapshot(false)); }
+    RenderedReport render() const { return renderReport(snapshot(false), ListHtml::OnDemand); }
 
 private:
     QStringList folders_;

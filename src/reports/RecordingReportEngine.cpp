@@ -26,7 +26,7 @@ bool RecordingReportEngine::loadFromFile(const QString& name) {
 
 RecordingReportEngine::Output RecordingReportEngine::produce(Kind kind, const QString& file) {
     const ReportData data = snapshot();
-    const RenderedReport report = renderReport(data);
+    const RenderedReport report = renderReport(data, ListHtml::OnDemand);
     Output out;
     out.kind = kind;
     out.templateName = data.templateName;

@@ -1,5 +1,9 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,6 +23,28 @@ void writeFile(const QString& path, const QString& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
+}
+
+// A report's pages as pictures, set for a PDF at the screen's resolution.
+QList<QImage> pagePictures(const RenderedReport& report) {
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
+    QPdfWriter device(&nowhere);
+    device.setResolution(96);
+    device.setPageLayout(report.layout);
+    ReportPages pages(report, &device);
+    QList<QImage> pictures;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        QImage picture(pages.pageSize(), QImage::Format_RGB32);
+        picture.setDotsPerMeterX(3780);
+        picture.setDotsPerMeterY(3780);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        pages.paintPage(painter, i);
+        painter.end();
+        pictures << picture;
+    }
+    return pictures;
 }
 
 // The text of a PDF with every run of white space made one blank.
@@ -274,6 +300,72 @@ TEST(ReportRows, ALongListsRowsComeOutAsMustacheRendersThem) {
     EXPECT_EQ(fast.html, whole.html);
     EXPECT_TRUE(fast.html.contains(QStringLiteral("Tom &amp; Jerry&#39;s &lt;b&gt;")));
     EXPECT_TRUE(fast.html.contains(QStringLiteral("line one<br/>line two<br/>three")));
+}
+
+// A long list of plain rows goes to the pages straight from the dataset's texts; it must print exactly as
+// the rows' HTML does. An entity written in the template's cell sends the same rows through their HTML.
+TEST(ReportRows, PlainRowsPrintFromTheirTextsAsFromTheirHtml) {
+    TestServices services;
+    QTemporaryDir output;
+    DatasetRows ds;
+    ds.columns = {QStringLiteral("Name"), QStringLiteral("First"), QStringLiteral("Status"), QStringLiteral("Value"),
+                  QStringLiteral("Note"), QStringLiteral("Quote")};
+    const QStringList statuses = {QStringLiteral("Active"), QStringLiteral("Voided"), QStringLiteral("Redeemed")};
+    const QStringList values = {QStringLiteral("12.5"), QStringLiteral("-0.00"), QStringLiteral("abc"), QString(),
+                                QStringLiteral("007.00"), QStringLiteral("25.00")};
+    const QStringList notes = {QStringLiteral("Tom & Jerry's <b>\"best\"</b>"), QStringLiteral("  spaced   out\t"),
+                               QStringLiteral("no\u00a0break"), QStringLiteral("plain")};
+    for (int r = 0; r < 120; ++r)
+        ds.rows << QStringList{QStringLiteral("Guest%1").arg(r),
+                               r % 3 == 0 ? QString() : r % 3 == 1 ? QStringLiteral("Ann") : QStringLiteral("  Bo"),
+                               statuses[r % 3], values[r % 6], notes[r % 4], QStringLiteral("'")};
+    const QString page = QStringLiteral(
+        "<html><head><meta name=\"footer\" content=\"Rows\"></head><body><p>Every row</p><table width=\"100%\">"
+        "<tr><th width=\"25%\">Name</th><th width=\"15%\">Status</th><th width=\"15%\">Value</th><th width=\"40%\">Note</th>"
+        "<th width=\"5%\">Q</th></tr>{{#Rows}}"
+        "<tr class=\"{{_stripe}}\"><td class=\"{{#Status=Voided}}void{{/Status=Voided}}\">{{Name}}{{#First}}, "
+        "{{First}}{{/First}}</td><td>{{Status}}</td><td class=\"right\">{{money.Value}}</td><td>{{Note}}</td><td>%1</td></tr>"
+        "{{/Rows}}</table><p>End of the list</p></body></html>");
+    const struct {
+        const char* name;
+        QString note;  // the last row's note
+    } cases[] = {
+        {"plain rows", notes[0]},
+        {"a line break in a value", QStringLiteral("first line\nsecond line")},
+        {"a text too wide for its cell", QStringLiteral("overlong ").repeated(60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.rows.last()[4] = c.note;
+        QString texts[2];
+        int pages[2] = {0, 0};
+        QList<QImage> pictures[2];
+        for (const int fromHtml : {0, 1}) {
+            ReportData data;
+            data.templateName = QStringLiteral("Rows.fr3");
+            data.datasets.insert(QStringLiteral("Rows"), ds);
+            data.templateText = page.arg(fromHtml ? QStringLiteral("&#39;") : QStringLiteral("{{Quote}}"));
+            const RenderedReport report = renderReport(data, ListHtml::OnDemand);
+            ASSERT_TRUE(report.band);
+            const QString pdf = QDir(output.path()).filePath(QStringLiteral("rows%1.pdf").arg(fromHtml));
+            pages[fromHtml] = writePdf(report, pdf);
+            EXPECT_EQ(pdfPageCount(pdf), pages[fromHtml]);
+            texts[fromHtml] = pdfText(pdf, true);
+            pictures[fromHtml] = pagePictures(report);
+        }
+        EXPECT_GE(pages[0], 3);
+        EXPECT_EQ(pages[0], pages[1]);
+        EXPECT_EQ(texts[0], texts[1]);
+        ASSERT_EQ(pictures[0].size(), pages[0]);
+        ASSERT_EQ(pictures[1].size(), pages[0]);
+        for (int p = 0; p < pages[0]; ++p) EXPECT_TRUE(pictures[0][p] == pictures[1][p]) << "page " << p + 1;
+        const QString all = texts[0].simplified();
+        EXPECT_TRUE(all.contains(QStringLiteral("Guest1, Ann Voided")));
+        EXPECT_TRUE(all.contains(QStringLiteral("Tom & Jerry's <b>\"best\"</b>")));
+        EXPECT_TRUE(all.contains(QStringLiteral("spaced out")));
+        EXPECT_TRUE(all.contains(QStringLiteral("Guest119, Bo Redeemed")));
+        EXPECT_TRUE(all.endsWith(QStringLiteral("End of the list Rows Page %1 of %1").arg(pages[0]))) << all.right(200).toStdString();
+    }
 }
 
 TEST_P(Reports, TheTemplateChoosesItsPage) {
