@@ -494,21 +494,22 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
     const bool asText = settings_.engine == Engine::MariaDB;
     // A MariaDB server sorts a long selection by keys no index serves (dates read from their stored
     // text) before it sends the first row; the workstation sorts the same keys while they arrive.
-    Select unsorted = select;
+    Select sent = select;
     std::vector<native::KeyColumn> keys;
     if (asText && select.keysReadable(table)) {
-        unsorted.orderKeysRead = true;
+        sent.orderKeysRead = true;
         for (const Order& o : select.order)
             keys.push_back({o.as != Order::As::Date, o.descending});
     }
-    const SqlFragment statement = select.render(dialect(), table);
-    const QByteArray text = asText ? withLiterals(unsorted.render(dialect(), table)).toUtf8() : QByteArray();
+    const SqlFragment statement = sent.render(dialect(), table);
+    const QByteArray text = asText ? withLiterals(statement).toUtf8() : QByteArray();
     for (int attempt = 0;; ++attempt) {
         const bool mayRetry = startAttempt(attempt);
         connect();
         void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
         const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
-        if (!direct) return readTextsThroughDriver(statement, columns, std::move(out));
+        // Through the driver the server sorts: its rows come as they are read.
+        if (!direct) return readTextsThroughDriver(select.render(dialect(), table), columns, std::move(out));
         QElapsedTimer clock;
         clock.start();
         ++statements_;

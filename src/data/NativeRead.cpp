@@ -261,7 +261,8 @@ int compareKeys(const KeyValue& a, const KeyValue& b, const KeyColumn& key) {
     else if (key.number)
         c = a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
     else
-        c = a.bytes.compare(b.bytes) < 0 ? -1 : (b.bytes.compare(a.bytes) < 0 ? 1 : 0);
+        c = a.bytes.compare(b.bytes);
+    c = (c > 0) - (c < 0);
     return key.descending ? -c : c;
 }
 
