@@ -31,6 +31,7 @@
 #include <iostream>
 
 #include "BenchWindow.h"
+#include "PlainTwin.h"
 #include "LatencyProxy.h"
 #include "admin/DemoData.h"
 #include "app/fLogin.h"
@@ -53,6 +54,7 @@ using namespace tavolin;
 using bench::dispose;
 using bench::LatencyProxy;
 using bench::paint;
+using bench::PlainTwin;
 using bench::serverOf;
 
 namespace {
@@ -76,6 +78,13 @@ int properties() {
 }
 int days() {
     return envInt("TAVOLIN_BENCH_DAYS", 3650);
+}
+// Whether a reference shows its reads in the program's window written plainly (PlainTwin), where the
+// program's window shows more than its tables; TAVOLIN_BENCH_BARE_TABLES set: in plain tables alone, as the
+// figures taken before 13 December 2026 (night) did.
+bool plainTwins() {
+    static const bool tablesAlone = qEnvironmentVariableIsSet("TAVOLIN_BENCH_BARE_TABLES");
+    return !tablesAlone;
 }
 // Repetitions of each benchmark; each reports its own figures and ratio, then their median.
 int repetitions() {
@@ -651,18 +660,44 @@ struct Bare {
     }
 };
 
+// The reference's window: the program's window written plainly with the table named `grid` in it, or,
+// without a twin, a window of the table alone.
 struct TableWindow {
-    QWidget window;
-    QTableView* view = new QTableView(&window);
     RowsModel model;
-    TableWindow() {
-        window.resize(1400, 720);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(view);
+    std::unique_ptr<QWidget> window;
+    QTableView* view = nullptr;
+    explicit TableWindow(const PlainTwin* twin = nullptr, const QString& grid = {}) {
+        if (twin) {
+            QHash<QString, QTableView*> tables;
+            window = twin->build(&tables);
+            view = tables.value(grid);
+        }
+        if (!view) {
+            window = std::make_unique<QWidget>();
+            window->resize(1400, 720);
+            auto* layout = new QVBoxLayout(window.get());
+            view = new QTableView;
+            layout->addWidget(view);
+        }
         view->setModel(&model);
-        window.show();
+        window->show();
     }
 };
+
+// The shape of a program's window (see PlainTwin), taken from it opened once, when references use it.
+template <class Open>
+std::unique_ptr<PlainTwin> twinOf(Open open) {
+    if (!plainTwins())
+        return nullptr;
+    QWidget* w = open();
+    if (!w)
+        return nullptr;
+    paint(w);
+    auto twin = std::make_unique<PlainTwin>(w);
+    w->close();
+    dispose();
+    return twin;
+}
 
 QString gridOrder(Engine e) {
     return e == Engine::SQLite ? s(" ORDER BY CAST(TodayOcc AS REAL) DESC")
@@ -794,7 +829,7 @@ void bareGrid(Bare& bare, QSqlDatabase& db, Engine e, const QDate& day, TableWin
                                s(" FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(e),
                            {dateText(day)});
     w.model.fill(q);
-    paint(&w.window);
+    paint(w.window.get());
 }
 
 // A day nobody opened yet: the dashboard creates a row per property, counted on the progress bar.
@@ -804,6 +839,7 @@ void firstOpening(benchmark::State& state, Net* net) {
     QSqlDatabase central = bareConnection(*net, names().central);
     const TableDef& def = *Catalogue::instance().table(Database::Corporate, s("TRealRevenue"));
     const Dialect& dialect = Dialect::of(net->engine());
+    std::unique_ptr<PlainTwin> twin;
     {
         Pair pair(state, *net);
         for (auto _ : state) {
@@ -818,9 +854,14 @@ void firstOpening(benchmark::State& state, Net* net) {
             });
             net->laterDay = day;
             dispose();
+            // The dashboard's shape, from a later opening of the day just created.
+            if (!twin)
+                twin = twinOf([&] { return openRevenueDashboard(*host_); });
             const QDate refDay = LastDay.addDays(++*net->createdDays);
+            std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
-                TableWindow w;
+                shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
+                TableWindow& w = *shown;
                 QSqlQuery lic = bare.run(central,
                                          s("SELECT * FROM TLicenses WHERE ManagementCompanyID = ? AND "
                                            "HotelEntry = ? AND Status = ?"),
@@ -868,6 +909,7 @@ void firstOpening(benchmark::State& state, Net* net) {
                 }
                 bare.commit(corp);
                 bareGrid(bare, corp, net->engine(), refDay, w);
+                w.window->close();
             });
         }
     }
@@ -881,6 +923,7 @@ void laterOpening(benchmark::State& state, Net* net) {
     const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
     clock_->now_ = QDateTime(day, QTime(9, 0));
     QSqlDatabase corp = bareConnection(*net, names().corporate);
+    const std::unique_ptr<PlainTwin> twin = twinOf([&] { return openRevenueDashboard(*host_); });
     {
         Pair pair(state, *net);
         for (auto _ : state) {
@@ -892,9 +935,11 @@ void laterOpening(benchmark::State& state, Net* net) {
                 d->close();
             });
             dispose();
+            std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
-                TableWindow w;
-                bareGrid(bare, corp, net->engine(), day, w);
+                shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
+                bareGrid(bare, corp, net->engine(), day, *shown);
+                shown->window->close();
             });
         }
     }
@@ -966,7 +1011,7 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                       std::pair(s("TodaySold"), QVariant(QString::number(sold % 60))),
                       std::pair(s("TodayOcc"), QVariant(s("10.00"))), std::pair(s("PickUp"), QVariant(s("0")))})
                     w.model.setCell(id, column, value);
-                paint(&w.window);
+                paint(w.window.get());
             });
         }
     }
@@ -980,18 +1025,33 @@ struct Cashier {
 };
 
 // The bare cashier: a fresh connection (the register connects on opening), the banks, the first bank's
-// items and receipts, three grids painted.
-void bareCashier(Bare& bare, const Net& net, const QString& database) {
-    QWidget window;
-    window.resize(1200, 800);
-    auto* layout = new QVBoxLayout(&window);
+// items and receipts, shown in the register written plainly (`twin`) or, without one, in three tables.
+// The window is given back, to go after the clock stops as the register goes.
+struct BareRegister {
     RowsModel banks, misc, petty;
-    for (RowsModel* m : {&banks, &misc, &petty}) {
-        auto* v = new QTableView;
-        v->setModel(m);
-        layout->addWidget(v);
+    std::unique_ptr<QWidget> window;
+};
+std::unique_ptr<BareRegister> bareCashier(Bare& bare, const Net& net, const QString& database,
+                                          const PlainTwin* twin) {
+    auto shown = std::make_unique<BareRegister>();
+    auto& [banks, misc, petty, window] = *shown;
+    QHash<QString, QTableView*> tables;
+    if (twin) {
+        window = twin->build(&tables);
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(1200, 800);
+        auto* layout = new QVBoxLayout(window.get());
+        for (const char* name : {"DBGBanks", "DBGMisc", "DBGPetty"}) {
+            auto* v = new QTableView;
+            tables.insert(s(name), v);
+            layout->addWidget(v);
+        }
     }
-    window.show();
+    tables.value(s("DBGBanks"))->setModel(&banks);
+    tables.value(s("DBGMisc"))->setModel(&misc);
+    tables.value(s("DBGPetty"))->setModel(&petty);
+    window->show();
     QSqlDatabase db = bareConnection(net, database);
     ++bare.statements;  // the connection's own exchange
     {
@@ -1006,14 +1066,31 @@ void bareCashier(Bare& bare, const Net& net, const QString& database) {
         petty.fill(p, {s("AddDate"), s("AddTime"), s("AddUserID"), s("AddUserName"), s("ItemType"),
                        s("Department"), s("Employee"), s("Amount")});
     }
-    paint(&window);
+    paint(window.get());
+    window->close();
     dropConnection(db);
+    return shown;
 }
 
 void cashierOpening(benchmark::State& state, Net* net, bool busy) {
     prepare(*net);
     const QString database = busy ? names().busyHotel : names().hotel;
     net->pointHotel(*net->dm, database);
+    // The register's shape, taken from it once opened (see PlainTwin).
+    std::unique_ptr<PlainTwin> twin;
+    if (plainTwins()) {
+        Tf_Cashier* c = openCashier(*host_);
+        paint(c);
+        twin = std::make_unique<PlainTwin>(c);
+        if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_TWIN_DEBUG")) {
+            int visible = 0;
+            for (QWidget* w : c->findChildren<QWidget*>()) visible += w->isVisible();
+            std::cerr << "register widgets " << c->findChildren<QWidget*>().size() << " visible " << visible
+                      << " twin " << twin->widgets() << std::endl;
+        }
+        c->close();
+        dispose();
+    }
     {
         Pair pair(state, *net);
         for (auto _ : state) {
@@ -1025,7 +1102,8 @@ void cashierOpening(benchmark::State& state, Net* net, bool busy) {
                 c->close();
             });
             dispose();
-            pair.reference([&](Bare& bare) { bareCashier(bare, *net, database); });
+            std::unique_ptr<BareRegister> shown;
+            pair.reference([&](Bare& bare) { shown = bareCashier(bare, *net, database, twin.get()); });
         }
     }
 }
@@ -1120,6 +1198,7 @@ void bankHistory(benchmark::State& state, Net* net) {
     Tf_Cashier* c = openCashier(*host_);
     paint(c);
     QSqlDatabase db = bareConnection(*net, database);
+    std::unique_ptr<PlainTwin> twin;  // the history window's shape, from the first opening
     {
         Pair pair(state, *net);
         for (auto _ : state) {
@@ -1130,15 +1209,21 @@ void bankHistory(benchmark::State& state, Net* net) {
                 else
                     paint(c->historyWindow());
             });
-            if (c->historyWindow())
+            if (c->historyWindow()) {
+                if (!twin && plainTwins())
+                    twin = std::make_unique<PlainTwin>(c->historyWindow());
                 c->historyWindow()->close();
+            }
             dispose();
+            std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
-                TableWindow w;
+                shown = std::make_unique<TableWindow>(twin.get(), s("DBGHistory"));
+                TableWindow& w = *shown;
                 QSqlQuery q = bare.run(db, s("SELECT * FROM TCashier ORDER BY ID DESC"));
                 w.model.fill(q, {s("Date"), s("Time"), s("UserID"), s("UserName"), s("BankID"), s("BankName"),
                                  s("BankSetAmount"), s("TotalBank"), s("OverShort"), s("SystemDrop")});
-                paint(&w.window);
+                paint(w.window.get());
+                w.window->close();
             });
         }
     }
@@ -1160,6 +1245,7 @@ void loginToMain(benchmark::State& state, Net* net) {
     DeploymentSettings settings = net->settings;
     settings.centralDatabase = names().central;
     settings.corporateDatabase = names().corporate;
+    std::unique_ptr<PlainTwin> twin;
     {
         Pair pair(state, *net, true);
         for (auto _ : state) {
@@ -1185,18 +1271,18 @@ void loginToMain(benchmark::State& state, Net* net) {
                 paint(menu);
             });
             pair.takeStatements(net->statements());
+            // The main window's shape, from the first login.
+            if (!twin && plainTwins() && window->mainWindow())
+                twin = std::make_unique<PlainTwin>(window->mainWindow());
             window.reset();
             dispose();
+            std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
                 QSqlDatabase central = bareConnection(*net, names().central);
                 ++bare.statements;
-                QWidget main;
-                main.resize(1000, 700);
-                auto* layout = new QVBoxLayout(&main);
-                RowsModel tasks;
-                auto* v = new QTableView;
-                v->setModel(&tasks);
-                layout->addWidget(v);
+                shown = std::make_unique<TableWindow>(twin.get(), s("CRDBGTask"));
+                QWidget& main = *shown->window;
+                RowsModel& tasks = shown->model;
                 {
                     QSqlQuery l = bare.run(central, s("SELECT * FROM TLicenses WHERE HotelID = ?"), {Home});
                     while (l.next()) benchmark::DoNotOptimize(l.value(s("HotelPic")));
@@ -1230,8 +1316,8 @@ void loginToMain(benchmark::State& state, Net* net) {
                                  {s("Open"), s("1")});
                     tasks.fill(t);
                 }
-                main.show();
                 paint(&main);
+                main.close();
                 dropConnection(corp);
                 dropConnection(central);
             });

@@ -14,6 +14,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/ProgressSteps.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -214,7 +215,7 @@ TableObject* Tf_Login::openUserNamed(const QString& loginName) {
 
 void Tf_Login::addMessage(const QString& text) { MMessage->appendPlainText(text); }
 
-void Tf_Login::advance() { PB->setValue(PB->value() + 1); }
+void Tf_Login::advance() { showProgress(PB, PB->value() + 1); }
 
 void Tf_Login::clearUserAndPassword() {
     E2->clear();

@@ -25,6 +25,7 @@
 #include "data/Transaction.h"
 #include "forms/ButtonIcons.h"
 #include "forms/FormText.h"
+#include "forms/ProgressSteps.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
@@ -653,8 +654,7 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     // skipped by the database, so each exists once. The rows go all or none; a day that fits in one
     // statement needs no transaction around it (two round trips fewer).
     writeRows(*dm_.RealConnection, *t->table(), rows, OnConflict::Skip, [&](int done) {
-        if (progress)
-            progress->setValue(done);
+        showProgress(progress, done);
     });
     // What is there now, whoever wrote it: another workstation may have created the day first.
     t->refresh();

@@ -14,6 +14,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
+#include "forms/ProgressSteps.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
@@ -406,7 +407,7 @@ void Tf_Real_Revenue_Update::save() {
     const QString walk = EWalkRate->text();
     TableObject* t = dashboard_.dm().TRealRevenue;
     PB->setMaximum(4);
-    PB->setValue(1);
+    showProgress(PB, 1);
     Transaction writes(dashboard_.dm().RealConnection);
     t->edit();
     t->set(s("DateUpdate"), dateText(now.date()));
@@ -434,12 +435,12 @@ void Tf_Real_Revenue_Update::save() {
         t->set(s("PickUp"), QString::number(sold - revenue::countOf(TodayFirstSold).value_or(0)));
     }
     t->post();
-    PB->setValue(2);
+    showProgress(PB, 2);
     InsertNewData();
-    PB->setValue(3);
+    showProgress(PB, 3);
     logRateChange();
     writes.commit();
-    PB->setValue(4);
+    showProgress(PB, 4);
     keepSaved(t->text(s("TodayWalkRate")));
     if (CBEmail->isChecked()) {
         if (const auto failure = sendUpdateMail()) {

@@ -1,13 +1,16 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
+#include <QProgressBar>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "forms/DbGrid.h"
+#include "forms/ProgressSteps.h"
 
 using namespace tavolin;
 using namespace tavolin::test;
@@ -143,3 +146,39 @@ TEST_P(Grids, AnEditedRowPaintsItsRowAlone) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Grids);
+
+// A command's steps within a screen frame paint the bar once at the time and once more with the next
+// pass of events, ending on the last step; a step a frame later paints at once again.
+TEST(ProgressSteps, StepsWithinAFramePaintOnceAndTheLastIsShown) {
+    QWidget window;
+    auto* bar = new QProgressBar(&window);
+    bar->setRange(0, 5);
+    bar->setValue(0);
+    window.resize(300, 60);
+    bar->setGeometry(10, 10, 280, 20);
+    window.show();
+    QCoreApplication::processEvents();
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    bar->installEventFilter(&paints);
+
+    showProgress(bar, 1);
+    EXPECT_EQ(paints.count, 1);
+    showProgress(bar, 2);
+    showProgress(bar, 3);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_TRUE(bar->updatesEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.count, 2);
+
+    QThread::msleep(20);
+    showProgress(bar, 4);
+    EXPECT_EQ(paints.count, 3);
+    showProgress(nullptr, 1);  // a command without a bar
+}

@@ -1,0 +1,230 @@
+#pragma once
+// The same window written plainly: for each widget the program's window shows, a plain Qt widget of its
+// kind at its place, with its text. A reference builds it and fills its tables from bare reads, so that
+// it shows what the program's window shows and the ratio measures what the program adds to Qt and
+// QtSql, not the number of fields a window has.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <memory>
+
+namespace tavolin::bench {
+
+class PlainTwin {
+public:
+    // Takes the shape of a window that is shown and laid out.
+    explicit PlainTwin(QWidget* window) : size_(window->size()) { take(window, -1); }
+
+    // The plain window, not yet shown; `tables` gets its tables by the object names of the program's.
+    std::unique_ptr<QWidget> build(QHash<QString, QTableView*>* tables = nullptr) const {
+        auto top = std::make_unique<QWidget>();
+        top->resize(size_);
+        QList<QWidget*> made;
+        for (const Node& n : nodes_) {
+            QWidget* parent = n.parent < 0 ? top.get() : made[n.parent];
+            QWidget* w = nullptr;
+            switch (n.kind) {
+                case Kind::Table: {
+                    auto* t = new QTableView(parent);
+                    if (tables)
+                        tables->insert(n.name, t);
+                    w = t;
+                    break;
+                }
+                case Kind::Group:
+                    w = new QGroupBox(n.text, parent);
+                    break;
+                case Kind::Label:
+                    w = new QLabel(n.text, parent);
+                    break;
+                case Kind::Line:
+                    w = new QLineEdit(n.text, parent);
+                    break;
+                case Kind::Memo:
+                    w = new QPlainTextEdit(n.text, parent);
+                    break;
+                case Kind::Combo: {
+                    auto* c = new QComboBox(parent);
+                    c->addItem(n.text);
+                    w = c;
+                    break;
+                }
+                case Kind::Push:
+                    w = new QPushButton(n.text, parent);
+                    break;
+                case Kind::Tool: {
+                    auto* b = new QToolButton(parent);
+                    b->setText(n.text);
+                    b->setAutoRaise(true);
+                    w = b;
+                    break;
+                }
+                case Kind::Check: {
+                    auto* c = new QCheckBox(n.text, parent);
+                    c->setChecked(n.checked);
+                    w = c;
+                    break;
+                }
+                case Kind::Radio: {
+                    auto* r = new QRadioButton(n.text, parent);
+                    r->setChecked(n.checked);
+                    w = r;
+                    break;
+                }
+                case Kind::Progress:
+                    w = new QProgressBar(parent);
+                    break;
+                case Kind::Menu: {
+                    auto* m = new QMenuBar(parent);
+                    for (const QString& title : n.items) m->addMenu(title);
+                    w = m;
+                    break;
+                }
+                case Kind::Tabs: {
+                    auto* t = new QTabBar(parent);
+                    for (const QString& title : n.items) t->addTab(title);
+                    w = t;
+                    break;
+                }
+                case Kind::Status:
+                    w = new QStatusBar(parent);
+                    break;
+                case Kind::Frame: {
+                    auto* f = new QFrame(parent);
+                    f->setFrameStyle(n.frame);
+                    w = f;
+                    break;
+                }
+                case Kind::Plain:
+                    w = new QWidget(parent);
+                    break;
+            }
+            w->setGeometry(n.geometry);
+            made << w;
+        }
+        return top;
+    }
+
+    int widgets() const { return int(nodes_.size()); }
+
+private:
+    enum class Kind {
+        Table,
+        Group,
+        Label,
+        Line,
+        Memo,
+        Combo,
+        Push,
+        Tool,
+        Check,
+        Radio,
+        Progress,
+        Menu,
+        Tabs,
+        Status,
+        Frame,
+        Plain
+    };
+    struct Node {
+        Kind kind;
+        int parent;
+        QRect geometry;
+        QString text;
+        QString name;
+        QStringList items;
+        bool checked = false;
+        int frame = 0;
+    };
+
+    void take(QWidget* w, int parent) {
+        for (QObject* o : w->children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (!child || child->isWindow() || !child->isVisible())
+                continue;
+            Node n{Kind::Plain, parent, child->geometry(), {}, child->objectName(), {}, false, 0};
+            bool inside = true;  // whether its own children are taken as well
+            if (qobject_cast<QAbstractItemView*>(child)) {
+                n.kind = Kind::Table;
+                inside = false;
+            } else if (auto* g = qobject_cast<QGroupBox*>(child)) {
+                n.kind = Kind::Group;
+                n.text = g->title();
+            } else if (auto* l = qobject_cast<QLabel*>(child)) {
+                n.kind = Kind::Label;
+                n.text = l->text();
+            } else if (auto* e = qobject_cast<QLineEdit*>(child)) {
+                n.kind = Kind::Line;
+                n.text = e->text();
+                inside = false;
+            } else if (auto* m = qobject_cast<QPlainTextEdit*>(child)) {
+                n.kind = Kind::Memo;
+                n.text = m->toPlainText();
+                inside = false;
+            } else if (auto* t = qobject_cast<QTextEdit*>(child)) {
+                n.kind = Kind::Memo;
+                n.text = t->toPlainText();
+                inside = false;
+            } else if (auto* c = qobject_cast<QComboBox*>(child)) {
+                n.kind = Kind::Combo;
+                n.text = c->currentText();
+                inside = false;
+            } else if (auto* r = qobject_cast<QRadioButton*>(child)) {
+                n.kind = Kind::Radio;
+                n.text = r->text();
+                n.checked = r->isChecked();
+            } else if (auto* k = qobject_cast<QCheckBox*>(child)) {
+                n.kind = Kind::Check;
+                n.text = k->text();
+                n.checked = k->isChecked();
+            } else if (auto* b = qobject_cast<QToolButton*>(child)) {
+                n.kind = Kind::Tool;
+                n.text = b->text();
+                inside = false;
+            } else if (auto* p = qobject_cast<QAbstractButton*>(child)) {
+                n.kind = Kind::Push;
+                n.text = p->text();
+                inside = false;
+            } else if (qobject_cast<QProgressBar*>(child)) {
+                n.kind = Kind::Progress;
+            } else if (auto* menu = qobject_cast<QMenuBar*>(child)) {
+                n.kind = Kind::Menu;
+                for (QAction* a : menu->actions()) n.items << a->text();
+                inside = false;
+            } else if (auto* tabs = qobject_cast<QTabBar*>(child)) {
+                n.kind = Kind::Tabs;
+                for (int i = 0; i < tabs->count(); ++i) n.items << tabs->tabText(i);
+                inside = false;
+            } else if (qobject_cast<QStatusBar*>(child)) {
+                n.kind = Kind::Status;
+            } else if (auto* f = qobject_cast<QFrame*>(child)) {
+                n.kind = Kind::Frame;
+                n.frame = f->frameStyle();
+            }
+            nodes_ << n;
+            if (inside)
+                take(child, int(nodes_.size()) - 1);
+        }
+    }
+
+    QSize size_;
+    QList<Node> nodes_;
+};
+
+}  // namespace tavolin::bench
