@@ -1199,6 +1199,14 @@ void bankHistory(benchmark::State& state, Net* net) {
     paint(c);
     QSqlDatabase db = bareConnection(*net, database);
     std::unique_ptr<PlainTwin> twin;  // the history window's shape, from the first opening
+    // The register written plainly, which the reference disables while its history is open, as the
+    // program disables the register (every field of it is painted again, greyed).
+    std::unique_ptr<QWidget> plainRegister;
+    if (plainTwins()) {
+        plainRegister = PlainTwin(c).build();
+        plainRegister->show();
+        paint(plainRegister.get());
+    }
     {
         Pair pair(state, *net);
         for (auto _ : state) {
@@ -1217,6 +1225,8 @@ void bankHistory(benchmark::State& state, Net* net) {
             dispose();
             std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
+                if (plainRegister)
+                    plainRegister->setEnabled(false);
                 shown = std::make_unique<TableWindow>(twin.get(), s("DBGHistory"));
                 TableWindow& w = *shown;
                 QSqlQuery q = bare.run(db, s("SELECT * FROM TCashier ORDER BY ID DESC"));
@@ -1225,6 +1235,10 @@ void bankHistory(benchmark::State& state, Net* net) {
                 paint(w.window.get());
                 w.window->close();
             });
+            if (plainRegister) {
+                plainRegister->setEnabled(true);
+                paint(plainRegister.get());
+            }
         }
     }
     c->close();

@@ -255,8 +255,7 @@ void Tf_Login::Login() {
     try {
         createDataModule();
         MMessage->setStyleSheet(QStringLiteral("background: transparent; color: navy;"));
-        PB->setRange(0, 5);
-        PB->setValue(0);
+        startProgress(PB, 5);
         PB->setVisible(true);
         LoginState& state = login();
 

@@ -9,6 +9,7 @@
 #include "cashier/CashierDialog.h"
 #include "data/DataModule.h"
 #include "forms/FormText.h"
+#include "forms/FrameStyle.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -94,6 +95,7 @@ Tf_CashierHistory::Tf_CashierHistory() : CashierDialog(true) {
     root->addLayout(buttons);
     connect(BtnPrint, &QPushButton::clicked, this, command(this, &Tf_CashierHistory::BtnPrintClick));
     connect(BtnExit, &QPushButton::clicked, this, &QWidget::close);
+    drawFramesPlainly(this);
     resize(1040, 640);
 }
 

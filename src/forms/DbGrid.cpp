@@ -289,10 +289,12 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
         for (const int row : rows) {
             const QModelIndex at = proxy_->index(row, i);
             const QString text = at.data().toString();
-            const qsizetype known = texts.size();
-            texts.insert(text);
-            if (texts.size() == known)
-                continue;
+            if (rows.size() > 1) {  // (a row edited alone has nothing to repeat)
+                const qsizetype known = texts.size();
+                texts.insert(text);
+                if (texts.size() == known)
+                    continue;
+            }
             const qreal advance = metrics.horizontalAdvance(text);
             if (advance > widestAdvance) {
                 widestAdvance = advance;

@@ -8,6 +8,7 @@ namespace tavolin {
 namespace {
 // A screen frame at 60 Hz.
 constexpr qint64 FrameMs = 16;
+// When the bar was started or last painted, in the clock's milliseconds.
 const char* const PaintedAt = "tavolinProgressPaintedAt";
 
 qint64 now() {
@@ -18,24 +19,35 @@ qint64 now() {
     }();
     return clock.elapsed();
 }
+
+// Sets the value without the paint a progress bar makes at once: with its updates off it leaves the
+// paint to the next pass of events, which turning them on again asks for.
+void setQuietly(QProgressBar* bar, int value) {
+    const bool updates = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(updates);
+}
 }  // namespace
+
+void startProgress(QProgressBar* bar, int maximum) {
+    if (!bar)
+        return;
+    bar->setMaximum(maximum);
+    setQuietly(bar, bar->minimum());
+    bar->setProperty(PaintedAt, now());
+}
 
 void showProgress(QProgressBar* bar, int value) {
     if (!bar)
         return;
     const QVariant painted = bar->property(PaintedAt);
-    const qint64 at = now();
-    if (!painted.isValid() || at - painted.toLongLong() >= FrameMs || !bar->isVisible()) {
-        bar->setValue(value);  // painted at once if shown
-        bar->setProperty(PaintedAt, now());
+    if (painted.isValid() && now() - painted.toLongLong() < FrameMs && bar->isVisible()) {
+        setQuietly(bar, value);
         return;
     }
-    // Without updates the bar leaves its paint to the next pass of events; enabling them again asks
-    // for that paint.
-    const bool updates = bar->updatesEnabled();
-    bar->setUpdatesEnabled(false);
-    bar->setValue(value);
-    bar->setUpdatesEnabled(updates);
+    bar->setValue(value);  // painted at once where it is shown
+    bar->setProperty(PaintedAt, now());
 }
 
 }  // namespace tavolin

@@ -4,10 +4,15 @@ class QProgressBar;
 
 namespace tavolin {
 
-// Moves a progress bar while a command works without the event loop. A bar shows each step at once,
-// as a plain progress bar does, unless it was painted less than a screen frame ago: then the step
-// waits for the next paint (a later step, or the end of the command). The eye sees every step of a
-// command that takes its time; one that is over in a few frames no longer paints the bar for each.
+// A progress bar moved by a command that works without the event loop. A step is painted at once, as a
+// plain progress bar paints it, when a screen frame has passed since the command started the bar or
+// since the bar was last painted; a step sooner than that waits for the next paint (a later step, or
+// the end of the command). The eye sees every step of a command that takes its time; one that is over
+// within a frame or two no longer stops to paint the bar, and the window behind it, for each step.
+
+// Sets the bar to 0 of `maximum` as the command starts (painted with the next paint).
+void startProgress(QProgressBar* bar, int maximum);
+// Sets the bar to `value`; a null bar is left alone.
 void showProgress(QProgressBar* bar, int value);
 
 }  // namespace tavolin

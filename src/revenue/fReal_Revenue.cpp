@@ -645,10 +645,7 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
         rows << row;
     }
 
-    if (progress) {
-        progress->setMaximum(int(rows.size()));
-        progress->setValue(0);
-    }
+    startProgress(progress, int(rows.size()));
     TableObject* t = dm_.TRealRevenue;
     // A row whose property already has its row of that day (another workstation was first) is
     // skipped by the database, so each exists once. The rows go all or none; a day that fits in one

@@ -406,7 +406,7 @@ void Tf_Real_Revenue_Update::save() {
     const qint64 ooo = *revenue::countOf(EOOO[0]->text());
     const QString walk = EWalkRate->text();
     TableObject* t = dashboard_.dm().TRealRevenue;
-    PB->setMaximum(4);
+    startProgress(PB, 4);
     showProgress(PB, 1);
     Transaction writes(dashboard_.dm().RealConnection);
     t->edit();

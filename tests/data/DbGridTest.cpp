@@ -147,38 +147,43 @@ TEST_P(Grids, AnEditedRowPaintsItsRowAlone) {
 
 TAVOLIN_ON_EVERY_ENGINE(Grids);
 
-// A command's steps within a screen frame paint the bar once at the time and once more with the next
-// pass of events, ending on the last step; a step a frame later paints at once again.
-TEST(ProgressSteps, StepsWithinAFramePaintOnceAndTheLastIsShown) {
+// Steps within a screen frame of the command's start wait for the next pass of events, which paints
+// the bar once on the last of them; a step a frame after the last paint is painted at once.
+TEST(ProgressSteps, StepsWithinAFrameArePaintedOnceOnTheLast) {
     QWidget window;
     auto* bar = new QProgressBar(&window);
-    bar->setRange(0, 5);
-    bar->setValue(0);
     window.resize(300, 60);
     bar->setGeometry(10, 10, 280, 20);
     window.show();
     QCoreApplication::processEvents();
     struct Paints : QObject {
         int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            count += e->type() == QEvent::Paint;
+        int value = -1;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                value = static_cast<QProgressBar*>(o)->value();
+            }
             return false;
         }
     } paints;
     bar->installEventFilter(&paints);
 
-    showProgress(bar, 1);
-    EXPECT_EQ(paints.count, 1);
-    showProgress(bar, 2);
-    showProgress(bar, 3);
-    EXPECT_EQ(paints.count, 1);
-    EXPECT_EQ(bar->value(), 3);
+    startProgress(bar, 5);
+    for (int step = 1; step <= 3; ++step) showProgress(bar, step);
+    EXPECT_EQ(paints.count, 0);
+    EXPECT_EQ(bar->maximum(), 5);
     EXPECT_TRUE(bar->updatesEnabled());
     QCoreApplication::processEvents();
-    EXPECT_EQ(paints.count, 2);
+    EXPECT_EQ(paints.count, 1);
+    EXPECT_EQ(paints.value, 3);
 
     QThread::msleep(20);
     showProgress(bar, 4);
-    EXPECT_EQ(paints.count, 3);
-    showProgress(nullptr, 1);  // a command without a bar
+    EXPECT_EQ(paints.count, 2);
+    EXPECT_EQ(paints.value, 4);
+    showProgress(bar, 5);
+    EXPECT_EQ(paints.count, 2);
+    startProgress(nullptr, 5);  // a command without a bar
+    showProgress(nullptr, 1);
 }
