@@ -96,6 +96,10 @@ TEST_P(Screen, WindowsFitTheScreenAndDialogsBelongToTheRegister) {
     ASSERT_TRUE(cashier->historyWindow());
     fits(cashier->historyWindow());
     belongs(cashier->historyWindow());
+    if (const QString folder = qEnvironmentVariable("TAVOLIN_SCREENSHOTS"); !folder.isEmpty()) {
+        settle();
+        EXPECT_TRUE(cashier->historyWindow()->grab().save(QDir(folder).filePath(QStringLiteral("cashier-history.png"))));
+    }
     cashier->historyWindow()->close();
     settle();
 
