@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,9 +52,13 @@ public:
                 case Kind::Group:
                     w = new QGroupBox(n.text, parent);
                     break;
-                case Kind::Label:
-                    w = new QLabel(n.text, parent);
+                case Kind::Label: {
+                    auto* l = new QLabel(n.text, parent);
+                    if (!n.pixmap.isNull())
+                        l->setPixmap(n.pixmap);
+                    w = l;
                     break;
+                }
                 case Kind::Line:
                     w = new QLineEdit(n.text, parent);
                     break;
@@ -65,12 +71,18 @@ public:
                     w = c;
                     break;
                 }
-                case Kind::Push:
-                    w = new QPushButton(n.text, parent);
+                case Kind::Push: {
+                    auto* b = new QPushButton(n.icon, n.text, parent);
+                    b->setIconSize(n.iconSize);
+                    w = b;
                     break;
+                }
                 case Kind::Tool: {
                     auto* b = new QToolButton(parent);
                     b->setText(n.text);
+                    b->setIcon(n.icon);
+                    b->setIconSize(n.iconSize);
+                    b->setToolButtonStyle(n.style);
                     b->setAutoRaise(true);
                     w = b;
                     break;
@@ -151,6 +163,10 @@ private:
         QStringList items;
         bool checked = false;
         int frame = 0;
+        QIcon icon;  // a button's, with its size and style
+        QSize iconSize;
+        Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+        QPixmap pixmap;  // a label's
     };
 
     void take(QWidget* w, int parent) {
@@ -158,7 +174,8 @@ private:
             auto* child = qobject_cast<QWidget*>(o);
             if (!child || child->isWindow() || !child->isVisible())
                 continue;
-            Node n{Kind::Plain, parent, child->geometry(), {}, child->objectName(), {}, false, 0};
+            Node n{Kind::Plain, parent, child->geometry(), {}, child->objectName(), {}, false, 0, {}, {},
+                   {},          {}};
             bool inside = true;  // whether its own children are taken as well
             if (qobject_cast<QAbstractItemView*>(child)) {
                 n.kind = Kind::Table;
@@ -169,6 +186,7 @@ private:
             } else if (auto* l = qobject_cast<QLabel*>(child)) {
                 n.kind = Kind::Label;
                 n.text = l->text();
+                n.pixmap = l->pixmap();
             } else if (auto* e = qobject_cast<QLineEdit*>(child)) {
                 n.kind = Kind::Line;
                 n.text = e->text();
@@ -196,10 +214,15 @@ private:
             } else if (auto* b = qobject_cast<QToolButton*>(child)) {
                 n.kind = Kind::Tool;
                 n.text = b->text();
+                n.icon = b->icon();
+                n.iconSize = b->iconSize();
+                n.style = b->toolButtonStyle();
                 inside = false;
             } else if (auto* p = qobject_cast<QAbstractButton*>(child)) {
                 n.kind = Kind::Push;
                 n.text = p->text();
+                n.icon = p->icon();
+                n.iconSize = p->iconSize();
                 inside = false;
             } else if (qobject_cast<QProgressBar*>(child)) {
                 n.kind = Kind::Progress;

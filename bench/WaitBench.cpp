@@ -845,13 +845,16 @@ void firstOpening(benchmark::State& state, Net* net) {
         for (auto _ : state) {
             const QDate day = LastDay.addDays(++*net->createdDays);
             clock_->now_ = QDateTime(day, QTime(7, 0));
+            // Until the dashboard is painted; its closing is a command of its own.
+            Tf_Real_Revenue* d = nullptr;
             pair.program([&] {
-                Tf_Real_Revenue* d = openRevenueDashboard(*host_);
+                d = openRevenueDashboard(*host_);
                 if (!d || d->dm().TRealRevenue->recordCount() != properties())
                     state.SkipWithError("the dashboard did not open on the day's rows");
                 paint(d);
-                d->close();
             });
+            if (d)
+                d->close();
             net->laterDay = day;
             dispose();
             // The dashboard's shape, from a later opening of the day just created.
@@ -909,8 +912,8 @@ void firstOpening(benchmark::State& state, Net* net) {
                 }
                 bare.commit(corp);
                 bareGrid(bare, corp, net->engine(), refDay, w);
-                w.window->close();
             });
+            shown->window->close();
         }
     }
     dropConnection(corp);
@@ -927,20 +930,23 @@ void laterOpening(benchmark::State& state, Net* net) {
     {
         Pair pair(state, *net);
         for (auto _ : state) {
+            // Until the dashboard is painted; its closing is a command of its own.
+            Tf_Real_Revenue* d = nullptr;
             pair.program([&] {
-                Tf_Real_Revenue* d = openRevenueDashboard(*host_);
+                d = openRevenueDashboard(*host_);
                 if (!d || d->dm().TRealRevenue->recordCount() != properties())
                     state.SkipWithError("the dashboard did not open on the day's rows");
                 paint(d);
-                d->close();
             });
+            if (d)
+                d->close();
             dispose();
             std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
                 shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
                 bareGrid(bare, corp, net->engine(), day, *shown);
-                shown->window->close();
             });
+            shown->window->close();
         }
     }
     dropConnection(corp);
@@ -1026,15 +1032,22 @@ struct Cashier {
 
 // The bare cashier: a fresh connection (the register connects on opening), the banks, the first bank's
 // items and receipts, shown in the register written plainly (`twin`) or, without one, in three tables.
-// The window is given back, to go after the clock stops as the register goes.
+// The window and its connection are given back, to be closed after the clock stops, as the register is.
 struct BareRegister {
     RowsModel banks, misc, petty;
     std::unique_ptr<QWidget> window;
+    QSqlDatabase db;
+    ~BareRegister() {
+        if (window)
+            window->close();
+        if (db.isValid())
+            dropConnection(db);
+    }
 };
 std::unique_ptr<BareRegister> bareCashier(Bare& bare, const Net& net, const QString& database,
                                           const PlainTwin* twin) {
     auto shown = std::make_unique<BareRegister>();
-    auto& [banks, misc, petty, window] = *shown;
+    auto& [banks, misc, petty, window, db] = *shown;
     QHash<QString, QTableView*> tables;
     if (twin) {
         window = twin->build(&tables);
@@ -1052,7 +1065,7 @@ std::unique_ptr<BareRegister> bareCashier(Bare& bare, const Net& net, const QStr
     tables.value(s("DBGMisc"))->setModel(&misc);
     tables.value(s("DBGPetty"))->setModel(&petty);
     window->show();
-    QSqlDatabase db = bareConnection(net, database);
+    db = bareConnection(net, database);
     ++bare.statements;  // the connection's own exchange
     {
         QSqlQuery c = bare.run(db, s("SELECT * FROM TSysConfig"));
@@ -1067,8 +1080,6 @@ std::unique_ptr<BareRegister> bareCashier(Bare& bare, const Net& net, const QStr
                        s("Department"), s("Employee"), s("Amount")});
     }
     paint(window.get());
-    window->close();
-    dropConnection(db);
     return shown;
 }
 
@@ -1082,28 +1093,26 @@ void cashierOpening(benchmark::State& state, Net* net, bool busy) {
         Tf_Cashier* c = openCashier(*host_);
         paint(c);
         twin = std::make_unique<PlainTwin>(c);
-        if (qEnvironmentVariableIsSet("TAVOLIN_BENCH_TWIN_DEBUG")) {
-            int visible = 0;
-            for (QWidget* w : c->findChildren<QWidget*>()) visible += w->isVisible();
-            std::cerr << "register widgets " << c->findChildren<QWidget*>().size() << " visible " << visible
-                      << " twin " << twin->widgets() << std::endl;
-        }
         c->close();
         dispose();
     }
     {
         Pair pair(state, *net);
         for (auto _ : state) {
+            // Until the register is painted; its closing is a command of its own.
+            Tf_Cashier* c = nullptr;
             pair.program([&] {
-                Tf_Cashier* c = openCashier(*host_);
+                c = openCashier(*host_);
                 if (!c)
                     state.SkipWithError("the register did not open");
                 paint(c);
-                c->close();
             });
+            if (c)
+                c->close();
             dispose();
             std::unique_ptr<BareRegister> shown;
             pair.reference([&](Bare& bare) { shown = bareCashier(bare, *net, database, twin.get()); });
+            shown.reset();
         }
     }
 }
@@ -1233,8 +1242,8 @@ void bankHistory(benchmark::State& state, Net* net) {
                 w.model.fill(q, {s("Date"), s("Time"), s("UserID"), s("UserName"), s("BankID"), s("BankName"),
                                  s("BankSetAmount"), s("TotalBank"), s("OverShort"), s("SystemDrop")});
                 paint(w.window.get());
-                w.window->close();
             });
+            shown->window->close();
             if (plainRegister) {
                 plainRegister->setEnabled(true);
                 paint(plainRegister.get());
@@ -1291,8 +1300,9 @@ void loginToMain(benchmark::State& state, Net* net) {
             window.reset();
             dispose();
             std::unique_ptr<TableWindow> shown;
+            QSqlDatabase central, corp;
             pair.reference([&](Bare& bare) {
-                QSqlDatabase central = bareConnection(*net, names().central);
+                central = bareConnection(*net, names().central);
                 ++bare.statements;
                 shown = std::make_unique<TableWindow>(twin.get(), s("CRDBGTask"));
                 QWidget& main = *shown->window;
@@ -1322,7 +1332,7 @@ void loginToMain(benchmark::State& state, Net* net) {
                     QSqlQuery ver = bare.run(central, s("SELECT * FROM TVersion"));
                     while (ver.next()) benchmark::DoNotOptimize(ver.value(0));
                 }
-                QSqlDatabase corp = bareConnection(*net, names().corporate);
+                corp = bareConnection(*net, names().corporate);
                 ++bare.statements;
                 {
                     QSqlQuery t =
@@ -1331,10 +1341,11 @@ void loginToMain(benchmark::State& state, Net* net) {
                     tasks.fill(t);
                 }
                 paint(&main);
-                main.close();
-                dropConnection(corp);
-                dropConnection(central);
             });
+            // Logging off is a command of its own, for the program too.
+            shown->window->close();
+            dropConnection(corp);
+            dropConnection(central);
         }
     }
 }
