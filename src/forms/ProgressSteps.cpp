@@ -11,13 +11,22 @@ constexpr qint64 FrameMs = 16;
 // When the bar was started or last painted, in the clock's milliseconds.
 const char* const PaintedAt = "tavolinProgressPaintedAt";
 
-qint64 now() {
+qint64 steady() {
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
     return clock.elapsed();
+}
+
+std::function<qint64()>& clock() {
+    static std::function<qint64()> chosen;
+    return chosen;
+}
+
+qint64 now() {
+    return clock() ? clock()() : steady();
 }
 
 // Sets the value without the paint a progress bar makes at once: with its updates off it leaves the
@@ -29,6 +38,10 @@ void setQuietly(QProgressBar* bar, int value) {
     bar->setUpdatesEnabled(updates);
 }
 }  // namespace
+
+void setProgressClock(std::function<qint64()> chosen) {
+    clock() = std::move(chosen);
+}
 
 void startProgress(QProgressBar* bar, int maximum) {
     if (!bar)

@@ -3,7 +3,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QThread>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include "TestDatabases.h"
@@ -168,6 +168,9 @@ TEST(ProgressSteps, StepsWithinAFrameArePaintedOnceOnTheLast) {
         }
     } paints;
     bar->installEventFilter(&paints);
+    qint64 ms = 1000;
+    setProgressClock([&ms] { return ms; });
+    const auto steady = qScopeGuard([] { setProgressClock({}); });
 
     startProgress(bar, 5);
     for (int step = 1; step <= 3; ++step) showProgress(bar, step);
@@ -178,11 +181,14 @@ TEST(ProgressSteps, StepsWithinAFrameArePaintedOnceOnTheLast) {
     EXPECT_EQ(paints.count, 1);
     EXPECT_EQ(paints.value, 3);
 
-    QThread::msleep(20);
+    ms += 15;
     showProgress(bar, 4);
-    EXPECT_EQ(paints.count, 2);
-    EXPECT_EQ(paints.value, 4);
+    EXPECT_EQ(paints.count, 1);
+    ms += 1;  // a frame after the start
     showProgress(bar, 5);
+    EXPECT_EQ(paints.count, 2);
+    EXPECT_EQ(paints.value, 5);
+    showProgress(bar, 4);
     EXPECT_EQ(paints.count, 2);
     startProgress(nullptr, 5);  // a command without a bar
     showProgress(nullptr, 1);
