@@ -984,11 +984,25 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             window.reset();
             dispose();
             pair.reference([&](Bare& bare) {
+                // What the program writes: the dashboard row's figures, every figure of the seven days
+                // (each day looked up by its key, then updated or inserted), the rate change.
+                const QString soldText = QString::number(sold % 60);
                 bare.transaction(corp);
                 bare.run(corp,
-                         s("UPDATE TRealRevenue SET DateUpdate = ?, TimeUpdate = ?, TodaySold = ?, TodayOcc "
-                           "= ?, PickUp = ? WHERE ID = ?"),
-                         {dateText(day), s("10:00 AM"), QString::number(sold % 60), s("10.00"), s("0"), id});
+                         s("UPDATE TRealRevenue SET DateUpdate = ?, TimeUpdate = ?, BusinessDate = ?, UpdatedByID "
+                           "= ?, UpdatedByUserID = ?, TodayNGTD = ?, TodayArr = ?, TodayOOO = ?, TodayWalkRate = "
+                           "?, TodaySold = ?, TodayMLOS = ?, Overbook = ?, TodayAward = ?, TodayRate = ?, "
+                           "TodayOcc = ?, TodayAvailable = ?, PickUp = ? WHERE ID = ?"),
+                         {dateText(day), s("10:00 AM"), dateText(day), s("1"), Admin, s("0"), s("0"), s("0"),
+                          s("N/A"), soldText, s("1"), s("0"), s("0"), s("99.00"), s("10.00"), qlonglong(90),
+                          s("0"), id});
+                const QString figures =
+                    s("Sold = ?, Doubles = ?, Arrivals = ?, Comp = ?, OOO = ?, NGTD = ?, Awards = ?, Available = "
+                      "?, Occupancy = ?, Kings = ?, CTA = ?, MLOS = ?, HouseOverbook = ?, OTARate = ?, WalkRate "
+                      "= ?");
+                const QVariantList values{soldText, s("0"),  s("0"), s("0"),     s("0"), s("0"),
+                                          s("0"),   qlonglong(90), s("10.00"), s("90"), s("False"), s("1"),
+                                          s("0"),   s("99.00"), s("N/A")};
                 for (int d = 0; d < 7; ++d) {
                     const QVariantList key{dateText(day.addDays(d)), hotel};
                     QSqlQuery q = bare.run(
@@ -998,23 +1012,25 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                     const QVariant rowId = found ? q.value(0) : QVariant();
                     q.finish();
                     if (found)
-                        bare.run(corp, s("UPDATE TProperty_Revenue SET Sold = ? WHERE ID = ?"),
-                                 {QString::number(sold % 60), rowId});
+                        bare.run(corp, s("UPDATE TProperty_Revenue SET ") + figures + s(" WHERE ID = ?"),
+                                 values + QVariantList{rowId});
                     else
                         bare.run(corp,
-                                 s("INSERT INTO TProperty_Revenue (BusinessDate, PropertyID, Sold) VALUES "
-                                   "(?, ?, ?)"),
-                                 key + QVariantList{QString::number(sold % 60)});
+                                 s("INSERT INTO TProperty_Revenue (BusinessDate, PropertyID, Sold, Doubles, "
+                                   "Arrivals, Comp, OOO, NGTD, Awards, Available, Occupancy, Kings, CTA, MLOS, "
+                                   "HouseOverbook, OTARate, WalkRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?)"),
+                                 key + values);
                 }
                 bare.run(corp,
-                         s("INSERT INTO TRealRevenue_RateChange (BusinessDate, PropertyID, RoomsSold) VALUES "
-                           "(?, ?, ?)"),
-                         {dateText(day), hotel, QString::number(sold % 60)});
+                         s("INSERT INTO TRealRevenue_RateChange (Time, BusinessDate, UserID, UserIDName, ToRate, "
+                           "PropertyID, Occupancy, RoomsSold) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {s("10:00 AM"), dateText(day), s("1"), Admin, s("99.00"), hotel, s("10.00"), soldText});
                 bare.commit(corp);
                 // The row shows what was stored.
                 for (const auto& [column, value] :
                      {std::pair(s("DateUpdate"), QVariant(dateText(day))), std::pair(s("TimeUpdate"), QVariant(s("10:00 AM"))),
-                      std::pair(s("TodaySold"), QVariant(QString::number(sold % 60))),
+                      std::pair(s("TodaySold"), QVariant(soldText)),
                       std::pair(s("TodayOcc"), QVariant(s("10.00"))), std::pair(s("PickUp"), QVariant(s("0")))})
                     w.model.setCell(id, column, value);
                 paint(w.window.get());
