@@ -973,7 +973,10 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             auto window = std::make_unique<Tf_Real_Revenue_Update>(*dashboard, true);
             window->loadWeek();
             window->CBEmail->setChecked(false);
-            window->ESold[0]->setText(QString::number(++sold % 60));
+            // A save changes the rooms sold (so it logs a rate change, as a user's save of new figures does).
+            const QString soldText = QString::number((t->text(s("TodaySold")).toInt() + 1) % 60);
+            ++sold;
+            window->ESold[0]->setText(soldText);
             // What the user saw before the click is painted before the clock runs.
             paint(dashboard);
             state.ResumeTiming();
@@ -986,7 +989,6 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             pair.reference([&](Bare& bare) {
                 // What the program writes: the dashboard row's figures, every figure of the seven days
                 // (each day looked up by its key, then updated or inserted), the rate change.
-                const QString soldText = QString::number(sold % 60);
                 bare.transaction(corp);
                 bare.run(corp,
                          s("UPDATE TRealRevenue SET DateUpdate = ?, TimeUpdate = ?, BusinessDate = ?, UpdatedByID "
