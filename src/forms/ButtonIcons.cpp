@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace tavolin {
 
@@ -26,9 +27,7 @@ QPixmap tile(const QColor& colour) {
     return pixmap;
 }
 
-}  // namespace
-
-QIcon tileIcon(const QString& symbol, const QColor& colour) {
+QPixmap drawTileIcon(const QString& symbol, const QColor& colour) {
     QPixmap pixmap = tile(colour);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -39,10 +38,10 @@ QIcon tileIcon(const QString& symbol, const QColor& colour) {
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, Size, Size - 2), Qt::AlignCenter, symbol);
-    return QIcon(pixmap);
+    return pixmap;
 }
 
-QIcon peopleTileIcon(const QColor& colour) {
+QPixmap drawPeopleTileIcon(const QColor& colour) {
     QPixmap pixmap = tile(colour);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -59,7 +58,31 @@ QIcon peopleTileIcon(const QColor& colour) {
     };
     person(40, 20, 0.85, QColor(255, 255, 255, 170));
     person(27, 24, 1.0, Qt::white);
+    return pixmap;
+}
+
+// A picture drawn once and then taken from Qt's pixmap cache: the main window's tiles are drawn anew at
+// every login otherwise, which was near a tenth of a login's own work.
+template <class Draw>
+QIcon cached(const QString& key, Draw draw) {
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = draw();
+        QPixmapCache::insert(key, pixmap);
+    }
     return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon tileIcon(const QString& symbol, const QColor& colour) {
+    return cached(QStringLiteral("tavolin-tile:%1:%2").arg(colour.name(QColor::HexArgb), symbol),
+                  [&] { return drawTileIcon(symbol, colour); });
+}
+
+QIcon peopleTileIcon(const QColor& colour) {
+    return cached(QStringLiteral("tavolin-people:%1").arg(colour.name(QColor::HexArgb)),
+                  [&] { return drawPeopleTileIcon(colour); });
 }
 
 }  // namespace tavolin
