@@ -8,7 +8,7 @@ namespace tavolin {
 namespace {
 // A screen frame at 60 Hz.
 constexpr qint64 FrameMs = 16;
-// When the bar was started or last painted, in the clock's milliseconds.
+// When the bar was started or last painted a step at once, in the clock's milliseconds.
 const char* const PaintedAt = "tavolinProgressPaintedAt";
 
 qint64 steady() {

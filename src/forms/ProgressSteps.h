@@ -7,11 +7,12 @@ class QProgressBar;
 
 namespace tavolin {
 
-// A progress bar moved by a command that works without the event loop. A step is painted at once, as a
-// plain progress bar paints it, when a screen frame has passed since the command started the bar or
+// A progress bar moved by a command that works without the event loop. A step is painted at once, as
+// a plain progress bar paints it, when a screen frame has passed since the command started the bar or
 // since a step was last painted at once; a step sooner than that waits for the next paint (a later
-// step, or the end of the command). The eye sees every step of a command that takes its time; one that is over
-// within a frame or two no longer stops to paint the bar, and the window behind it, for each step.
+// step, or the end of the command). The eye sees every step of a command that takes its time; one
+// that is over within a frame or two no longer stops to paint the bar, and the window behind it, for
+// each step.
 
 // Sets the bar to 0 of `maximum` as the command starts (painted with the next paint).
 void startProgress(QProgressBar* bar, int maximum);
