@@ -133,8 +133,6 @@ public:
         return top;
     }
 
-    int widgets() const { return int(nodes_.size()); }
-
 private:
     enum class Kind {
         Table,

@@ -1105,15 +1105,7 @@ void cashierOpening(benchmark::State& state, Net* net, bool busy) {
     prepare(*net);
     const QString database = busy ? names().busyHotel : names().hotel;
     net->pointHotel(*net->dm, database);
-    // The register's shape, taken from it once opened (see PlainTwin).
-    std::unique_ptr<PlainTwin> twin;
-    if (plainTwins()) {
-        Tf_Cashier* c = openCashier(*host_);
-        paint(c);
-        twin = std::make_unique<PlainTwin>(c);
-        c->close();
-        dispose();
-    }
+    const std::unique_ptr<PlainTwin> twin = twinOf([&] { return openCashier(*host_); });
     {
         Pair pair(state, *net);
         for (auto _ : state) {

@@ -161,9 +161,6 @@ protected:
         return a < b;
     }
 };
-}  // namespace
-
-namespace {
 
 // The headings of a grid: they show the model's headings, so a change of the cells leaves them as they
 // are (an item view would paint every heading again for any cell that changed).
