@@ -40,6 +40,7 @@ TEST_P(CloseAcrossProcesses, TwoWorkstationsClosingOneBankTogetherStoreOneClose)
     constexpr int Trials = 20;
     int doubledTrials = 0;
     for (int trial = 0; trial < Trials; ++trial) {
+        const auto before = rows("TCashier", Filter::eq("BankID", "1")).size();
         // Both wait on their input: one line each releases them together.
         for (QProcess& w : workstations) w.write("close\n");
         for (QProcess& w : workstations) w.waitForBytesWritten(30000);
@@ -49,8 +50,11 @@ TEST_P(CloseAcrossProcesses, TwoWorkstationsClosingOneBankTogetherStoreOneClose)
         EXPECT_EQ(answers, (QStringList{"done Bank successfully updated!", "done " + Refused})) << "trial " << trial;
 
         const auto closes = rows("TCashier", Filter::eq("BankID", "1"));
-        doubledTrials += closes.size() > trial + 1 ? 1 : 0;
-        ASSERT_EQ(closes.size(), trial + 1) << "trial " << trial;
+        const auto stored = closes.size() - before;
+        EXPECT_EQ(stored, 1) << "trial " << trial;
+        doubledTrials += stored > 1 ? 1 : 0;
+        if (closes.isEmpty())
+            continue;
         // The stored close has its own copies, and nothing else holds them.
         const QString key = closes.last()["PettyCashClosedID"].toString();
         EXPECT_EQ(rows("TPaidPetty_ClosedReport", Filter::eq("PettyCashClosedID", key)).size(), 1) << "trial " << trial;
