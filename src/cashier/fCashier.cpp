@@ -17,6 +17,7 @@
 #include "cashier/fCashierHistory.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
+#include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "forms/FormText.h"
 #include "forms/FrameStyle.h"
@@ -441,6 +442,13 @@ void Tf_Cashier::SaveBank() {
 
     // The close, its due back and its copies are stored together or not at all.
     Transaction writes(DM->HotelConnection);
+    // The bank is claimed first, from the close its list showed: of workstations closing it together
+    // one stores the close, and the others' transactions write nothing.
+    RowClaim claim(*DM->HotelConnection, s("TBankID"), bank.toLongLong());
+    if (!claim.take(sv.workstation->computerName(), now, {}, DM->TBankIDView->text(s("ClaimedBy"))))
+        throw DbError(s("This bank was closed on another workstation while it was counted here. Nothing was "
+                        "stored: the bank and its items are shown again as they stand now. Close it again only "
+                        "if this count is a new one."));
     TableObject* c = DM->TCashier;
     c->open();
     c->insert();
@@ -530,7 +538,10 @@ void Tf_Cashier::SaveBank() {
                               {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"),
                                s("UserID"), s("UserName"), s("BankID")},
                               s("ReportNum"));
+    claim.finish();
     writes.commit();
+    // The bank's latest close is now this one: the list reads it before the next close.
+    DM->TBankIDView->markStale();
 
     // The close just written is the report's row as it stands, without reading it back.
     c->selectCurrentRow();

@@ -1,5 +1,6 @@
 #include "data/RowWriter.h"
 
+#include <QUuid>
 #include <algorithm>
 #include <optional>
 
@@ -191,6 +192,71 @@ int updateRows(Connection& connection, const QString& table, const Filter& where
     const int changed = q.numRowsAffected();
     q.finish();
     return changed;
+}
+
+}  // namespace tavolin
+
+namespace tavolin {
+
+namespace {
+const QString ClaimedBy = QStringLiteral("ClaimedBy");
+const QString ClaimedAt = QStringLiteral("ClaimedAt");
+
+QString claimMoment(const QDateTime& t) {
+    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+}
+}  // namespace
+
+RowClaim::RowClaim(Connection& connection, QString table, qint64 id)
+    : connection_(connection), table_(std::move(table)), id_(id) {}
+
+bool RowClaim::take(const QString& holder, const QDateTime& now, const Filter& condition,
+                    const std::optional<QString>& lastSeen) {
+    if (won_)
+        return true;
+    // The token tells this claim from every other, also two of one workstation in the same second.
+    token_ = holder + u' ' + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    before_ = lastSeen.value_or(QString());
+    // Texts of one fixed width in UTC compare as the moments they name.
+    Filter free = Filter::isEmpty(ClaimedAt) ||
+                  Filter::compare(ClaimedAt, Filter::Op::Le, claimMoment(now.addSecs(-TimeoutSeconds)));
+    Filter where = Filter::eq(QStringLiteral("ID"), id_) && free;
+    if (!condition.isAll())
+        where = where && condition;
+    if (lastSeen)
+        where = where && (lastSeen->isEmpty() ? Filter::isEmpty(ClaimedBy) : Filter::eq(ClaimedBy, *lastSeen));
+    won_ = updateRows(connection_, table_, where, {{ClaimedBy, token_}, {ClaimedAt, claimMoment(now)}}) == 1;
+    return won_;
+}
+
+bool RowClaim::finish(const QVariantMap& mark) {
+    if (!won_)
+        return false;
+    won_ = false;
+    QVariantMap values = mark;
+    // The token stays as the row's latest claim: a workstation that read an earlier one sees that
+    // the work was done since.
+    values.insert(ClaimedAt, QString());
+    return updateRows(connection_, table_, Filter::eq(QStringLiteral("ID"), id_) && Filter::eq(ClaimedBy, token_),
+                      values) == 1;
+}
+
+bool RowClaim::release() {
+    if (!won_)
+        return false;
+    won_ = false;
+    return updateRows(connection_, table_, Filter::eq(QStringLiteral("ID"), id_) && Filter::eq(ClaimedBy, token_),
+                      {{ClaimedBy, before_}, {ClaimedAt, QString()}}) == 1;
+}
+
+QDateTime RowClaim::lapses(const QString& claimedAt) {
+    QDateTime at = QDateTime::fromString(claimedAt, Qt::ISODate);
+    return at.isValid() ? at.addSecs(TimeoutSeconds) : QDateTime();
+}
+
+bool RowClaim::held(const QString& claimedAt, const QDateTime& now) {
+    const QDateTime end = lapses(claimedAt);
+    return end.isValid() && end > now;
 }
 
 }  // namespace tavolin

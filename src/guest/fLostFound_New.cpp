@@ -8,6 +8,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Money.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
@@ -305,6 +306,7 @@ void Tf_LostFound_New::BtnEditDateClick() {
 
 void Tf_LostFound_New::startNew(const StatusPanels& window, bool mayReveal) {
     mode_ = Mode::New;
+    claimSeen_.clear();
     SBStatus->copyFrom(window, 1, 2);
     clear();
     fillLookups();
@@ -337,6 +339,7 @@ void Tf_LostFound_New::startEdit(const StatusPanels& window, const TableObject& 
     const QDate today = services().clock->today();
     auto t = [&](const char* column) { return row.text(s(column)); };
     EItemNumber->setText(t("ID"));
+    claimSeen_ = t("ClaimedBy");
     DTPDateFound->setMaximumDate(today);
     const QDate found = parseDateText(t("DateFound"));
     DTPDateFound->setDate(found.isValid() ? found : today);
@@ -542,26 +545,36 @@ void Tf_LostFound_New::EmailGuest(qint64 id) {
                   .arg(id)
                   .arg(state.HotelPhone.isEmpty() ? QString() : s(" at ") + state.HotelPhone)
            << QString() << state.HotelIDLicensesName;
-    try {
-        services().mail->send(defaultSystemAccount(values, MailTls::Implicit), m);
-    } catch (const MailError& e) {
-        services().dialogs->message(
-            s("The item was saved, but the e-mail to the guest could not be sent: ") + e.text(),
-            Dialogs::Icon::Error);
+    // Claimed first: of workstations saving the item with its e-mail together, one sends it.
+    Services& sv = services();
+    std::optional<RowClaim> claim;
+    bool won = false;
+    if (!runCommand([&] {
+            claim.emplace(*DM->HotelConnection, s("TLostFound"), id);
+            won = claim->take(sv.workstation->computerName(), sv.clock->now(), {}, claimSeen_);
+        }))
+        return;
+    if (!won) {
+        sv.dialogs->message(s("The item was saved, but the e-mail to the guest was not sent: it was e-mailed from "
+                              "another workstation after this form was opened, or is being sent now. Open the item "
+                              "again to see when it was e-mailed."),
+                            Dialogs::Icon::Warning);
         return;
     }
-    // Recorded only once the server has taken the message.
+    try {
+        sv.mail->send(defaultSystemAccount(values, MailTls::Implicit), m);
+    } catch (const MailError& e) {
+        runCommand([&] { claim->release(); });
+        sv.dialogs->message(s("The item was saved, but the e-mail to the guest could not be sent: ") + e.text(),
+                            Dialogs::Icon::Error);
+        return;
+    }
+    // Recorded only once the server has taken the message, with the claim's end.
     runCommand([&] {
-        TableObject* t = DM->TLostFound;
-        t->open();
-        t->filterBy(Filter::eq(s("ID"), id));
-        if (t->isEmpty())
-            return;
-        const QDateTime now = services().clock->now();
-        t->edit();
-        t->set(s("EMailedGuest"), dateText(now.date()) + u' ' + timeText(now.time()));
-        t->post();
-        t->setFiltered(false);
+        const QDateTime now = sv.clock->now();
+        claim->finish({{s("EMailedGuest"), dateText(now.date()) + u' ' + timeText(now.time())}});
+        claimSeen_ = claim->token();
+        DM->TLostFound->markStale();
     });
 }
 

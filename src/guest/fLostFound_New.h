@@ -102,6 +102,8 @@ private:
     void EmailGuest(qint64 id);
 
     Mode mode_ = Mode::New;
+    // The item's latest claim when the form was filled: an e-mail sent since is not sent again.
+    QString claimSeen_;
     QString discard_;
     QString pickUp_;
 };

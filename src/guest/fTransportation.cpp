@@ -341,7 +341,7 @@ void Tf_Transportation::BtnPrintClick() {
         message("Please select an item from the list!");
         return;
     }
-    confirmation_->start(DM->TTransportation->integer(s("ID")));
+    confirmation_->start(DM->TTransportation->integer(s("ID")), DM->TTransportation->text(s("ClaimedBy")));
     confirmation_->showOver(this);
 }
 

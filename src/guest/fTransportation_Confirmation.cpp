@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
@@ -62,8 +63,9 @@ Tf_Transportation_Confirmation::Tf_Transportation_Confirmation() {
     resize(420, 260);
 }
 
-void Tf_Transportation_Confirmation::start(qint64 bookingId) {
+void Tf_Transportation_Confirmation::start(qint64 bookingId, const QString& latestClaim) {
     bookingId_ = bookingId;
+    claimSeen_ = latestClaim;
     LConfirmation->setText(QString::number(bookingId));
     for (QCheckBox* c : {CBEmailGuest, CBEmailCompany, CBTextCompany, CBPrintConfirmation, CBPrintCarSign})
         c->setChecked(false);
@@ -88,6 +90,19 @@ void Tf_Transportation_Confirmation::BtnSubmitClick() {
     hotelName_ = lookUp(DM->HotelConnection, "TSysConfig", Filter(), "HotelName");
     const QString subject = transport::confirmationSubject(*booking_, hotelName_);
     QStringList done, problems;
+    // Messages go out once: the booking is claimed first, from the claim it had when this dialog opened.
+    std::optional<RowClaim> claim;
+    if (CBEmailGuest->isChecked() || CBEmailCompany->isChecked() || CBTextCompany->isChecked()) {
+        claim.emplace(*DM->HotelConnection, s("TTransportation"), bookingId_);
+        if (!claim->take(services().workstation->computerName(), services().clock->now(), {}, claimSeen_)) {
+            services().dialogs->message(
+                s("Nothing was sent: a confirmation of this booking was sent from another workstation after this "
+                  "window opened, or is being sent now. Open Print / Email Confirmation again to send it once "
+                  "more."),
+                Dialogs::Icon::Warning);
+            return;
+        }
+    }
     if (CBEmailGuest->isChecked())
         send(s("The confirmation to the guest"), booking_->text(s("GuestEmail")), subject,
              transport::guestConfirmation(*booking_, hotelName_), done, problems);
@@ -99,6 +114,13 @@ void Tf_Transportation_Confirmation::BtnSubmitClick() {
         if (!address.isEmpty())
             send(s("The text message to the transportation company"), address, QString(),
                  {transport::textConfirmation(*booking_)}, done, problems);
+    }
+    if (claim) {
+        // Something went: this dialog may send again, other dialogs opened before may not.
+        if (done.isEmpty())
+            claim->release();
+        else if (claim->finish())
+            claimSeen_ = claim->token();
     }
     if (CBPrintConfirmation->isChecked())
         print(s("TransportationConfirmation.fr3"));

@@ -25,8 +25,9 @@ public:
     QPushButton* BtnSubmit;
     QPushButton* BtnExit;
 
-    // The booking with this number, whatever the list shows meanwhile.
-    void start(qint64 bookingId);
+    // The booking with this number, whatever the list shows meanwhile; `latestClaim` is the booking's
+    // `ClaimedBy` as the list read it, so a confirmation sent from elsewhere since is not sent again.
+    void start(qint64 bookingId, const QString& latestClaim);
     void BtnSubmitClick();
 
 private:
@@ -36,6 +37,7 @@ private:
     QString textAddress(QStringList& problems);
     void print(const QString& report);
     qint64 bookingId_ = 0;
+    QString claimSeen_;
     TableObject* booking_ = nullptr;  // while Submit runs
     QString hotelName_;
 };

@@ -37,6 +37,7 @@ void TApproveRequest::start() {
         return;
     running_ = true;
     submitted_ = 0;
+    held_ = 0;
     failure_.clear();
     const Connection& hotel = *DM->HotelConnection;
     const Target target{hotel.settings(), hotel.server(), hotel.userName(), setup_.hotelPassword,
@@ -90,38 +91,44 @@ void TApproveRequest::walk(const Target& target, MailSender* sender, const Clock
             MailMessage message = setup_.mail.message;
             message.subject = awards::requestSubject(r, setup_.sender.propertyId);
             message.body = awards::requestBody(r, setup_.sender);
+            // Claimed first: of workstations submitting the request together one sends it.
+            RowClaim claim(hotel, s("TAwards"), id);
+            if (!claim.take(setup_.holder, clock->now(), Filter::eq(s("SubmitEmail"), awards::NotSubmitted))) {
+                ++held_;
+                continue;
+            }
             if (message.hasRecipients()) {
+                QString error;
                 try {
                     sender->send(setup_.mail.account, message);
                 } catch (const MailError& e) {
-                    failure_ = s("The points request of ") + guest + s(" could not be e-mailed: ") + e.text();
-                    return;
+                    error = e.text();
                 } catch (const std::exception& e) {
-                    failure_ = s("The points request of ") + guest + s(" could not be e-mailed: ") +
-                               QString::fromUtf8(e.what());
+                    error = QString::fromUtf8(e.what());
+                }
+                if (!error.isEmpty()) {
+                    failure_ = s("The points request of ") + guest + s(" could not be e-mailed: ") + error;
+                    // Back to NOT SUBMITTED at once; should the server be gone too, the claim lapses.
+                    try {
+                        claim.release();
+                    } catch (const std::exception&) {
+                    }
                     return;
                 }
             }
-            mark(hotel, id, clock);
+            const QDateTime now = clock->now();
+            if (claim.finish({{s("SubmitEmail"), awards::Submitted},
+                              {s("SubmittedDate"), dateText(now.date())},
+                              {s("SubmittedTime"), timeText(now.time())},
+                              {s("SubmittedUserName"), setup_.loginName},
+                              {s("SubmittedUserID"), setup_.userId}}))
+                ++submitted_;
         }
     } catch (const DbError& e) {
         failure_ = e.text();
     } catch (const std::exception& e) {
         failure_ = QString::fromUtf8(e.what());
     }
-}
-
-void TApproveRequest::mark(Connection& hotel, qint64 id, const Clock* clock) {
-    const QDateTime now = clock->now();
-    // Only while it is still waiting, so a request another workstation marked meanwhile keeps its stamps.
-    const int n = updateRows(hotel, s("TAwards"),
-                             Filter::eq(s("ID"), id) && Filter::eq(s("SubmitEmail"), awards::NotSubmitted),
-                             {{s("SubmitEmail"), awards::Submitted},
-                              {s("SubmittedDate"), dateText(now.date())},
-                              {s("SubmittedTime"), timeText(now.time())},
-                              {s("SubmittedUserName"), setup_.loginName},
-                              {s("SubmittedUserID"), setup_.userId}});
-    submitted_ += n;
 }
 
 }  // namespace tavolin

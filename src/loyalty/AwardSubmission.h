@@ -17,7 +17,8 @@ class Connection;
 class MailSender;
 
 // The submission of points requests: e-mails each request of a list fixed at the start and marks it
-// SUBMITTED. The whole walk (reading each request, the e-mail, the mark) runs on one worker thread
+// SUBMITTED. Each request is claimed before its e-mail (RowClaim), so a request two workstations
+// submit together goes once, and a failed e-mail gives the request back NOT SUBMITTED. The whole walk (reading each request, the e-mail, the mark) runs on one worker thread
 // with a database connection of its own, opened and closed there, so no connection crosses threads
 // and the window keeps repainting; the progress and the end are handed to the user-interface thread.
 class TApproveRequest : public QObject {
@@ -32,6 +33,8 @@ public:
         // The password of the property database's account (the data module's property connection
         // gives its server, account and database).
         QString hotelPassword;
+        // The workstation, as its claims on the requests name it.
+        QString holder;
     };
     TApproveRequest(Setup setup, QObject* parent = nullptr);
     // A job still running ends after the request it is on.
@@ -42,6 +45,9 @@ public:
     void start();
     bool running() const { return running_; }
     int count() const { return int(setup_.ids.size()); }
+    // Requests left alone because another workstation held them (sending them, or its sending was
+    // cut off before the mark); read once the job has finished.
+    int held() const { return held_; }
 
 Q_SIGNALS:
     // Before each request: its position (1 = the first) of count.
@@ -61,7 +67,6 @@ private:
     };
     // The walk, on the worker thread.
     void walk(const Target& target, MailSender* sender, const Clock* clock);
-    void mark(Connection& hotel, qint64 id, const Clock* clock);
 
     Setup setup_;
     bool running_ = false;
@@ -69,6 +74,7 @@ private:
     std::atomic<bool> stopping_{false};
     // Written by the worker, read once it has ended.
     int submitted_ = 0;
+    int held_ = 0;
     QString failure_;
 };
 

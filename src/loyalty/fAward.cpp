@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
@@ -405,6 +406,7 @@ void Tf_Award::startJob(const QList<qint64>& ids) {
     setup.userId = SBStatus->panel(1);
     setup.ids = ids;
     setup.hotelPassword = st.ServerPassword;
+    setup.holder = services().workstation->computerName();
     if (job_)
         job_->deleteLater();
     job_ = new TApproveRequest(std::move(setup), this);
@@ -433,6 +435,7 @@ void Tf_Award::lockForJob(bool locked) {
 
 void Tf_Award::jobFinished(int submitted, const QString& failure) {
     const int count = job_ ? job_->count() : 0;
+    const int held = job_ ? job_->held() : 0;
     GBProgress->hide();
     lockForJob(false);
     runCommand([this] { updateView(); });
@@ -441,6 +444,22 @@ void Tf_Award::jobFinished(int submitted, const QString& failure) {
                                         QString::number(count) +
                                         s(" requests were submitted; the others stay NOT SUBMITTED."),
                                     Dialogs::Icon::Error);
+        return;
+    }
+    if (held > 0) {
+        const QString minutes = QString::number(RowClaim::TimeoutSeconds / 60);
+        services().dialogs->message(
+            count == 1 ? s("This request was not sent from here: another workstation is submitting it, or its "
+                           "submission was cut off before it was recorded. If it is still NOT SUBMITTED in %1 "
+                           "minutes, submit it again.")
+                             .arg(minutes)
+                       : s("%1 of %2 requests were not sent from here: another workstation is submitting them, or "
+                           "its submission was cut off before it was recorded. If they are still NOT SUBMITTED in "
+                           "%3 minutes, submit them again.")
+                             .arg(held)
+                             .arg(count)
+                             .arg(minutes),
+            Dialogs::Icon::Warning);
         return;
     }
     services().dialogs->message(count == 1 ? s("Request successfully Submitted!")

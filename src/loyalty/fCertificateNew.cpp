@@ -270,13 +270,16 @@ void CertificateNewPanel::BtnCreateClick() {
         row_->filterBy(Filter::eq(s("ID"), newId_));
     }
     row_->first();
+    // A certificate whose e-mail the server already took is not e-mailed again by a second Create.
+    const bool emailed = row_->text(s("Emailed")) == QLatin1String("Yes");
     row_->edit();
     row_->set(s("UserID"), window_.SBStatus->panel(1));
     row_->set(s("UserName"), window_.SBStatus->panel(2));
     row_->set(s("DateIssued"), dateText(now.date()));
     row_->set(s("TimeIssued"), timeText(now.time()));
     // "Yes" only once the server has taken the e-mail.
-    row_->set(s("Emailed"), s("No"));
+    if (!emailed)
+        row_->set(s("Emailed"), s("No"));
     row_->set(s("Status"), certificates::Active);
     row_->set(s("GuestName"), EFirstName->text().trimmed().toUpper());
     row_->set(s("GuestLastName"), ELastName->text().trimmed().toUpper());
@@ -292,16 +295,28 @@ void CertificateNewPanel::BtnCreateClick() {
     row_->set(s("ExpirationDate"), dateText(DTPExpiration->date()));
     row_->post();
 
-    if (email) {
+    if (email && !emailed) {
+        // Claimed first, so a Create pressed again after a send whose mark was lost does not send twice.
+        RowClaim claim(*DM->HotelConnection, s("TCertificate"), newId_);
+        if (!claim.take(sv.workstation->computerName(), now, Filter::eq(s("Emailed"), s("No")))) {
+            row_->refresh();
+            const QDateTime lapses = RowClaim::lapses(row_->text(s("ClaimedAt")));
+            sv.dialogs->message(
+                s("The certificate was not e-mailed again: its e-mail is being sent, or its last sending was cut "
+                  "off before it was recorded. If the guest has not received it, press Create again after %1.")
+                    .arg(timeText((lapses.isValid() ? lapses : now).toLocalTime().time())),
+                Dialogs::Icon::Warning);
+            return;
+        }
         const certificates::EmailOutcome sent =
             certificates::emailCertificate(*DM, *row_, window_.SBStatus->panel(1), address);
         if (!sent.sent) {
+            claim.release();
             // The certificate stays issued; the panel stays open so Create can try the e-mail again.
             sv.dialogs->message(sent.failure, Dialogs::Icon::Error);
             return;
         }
-        updateRows(*DM->HotelConnection, s("TCertificate"), Filter::eq(s("ID"), newId_),
-                   {{s("Emailed"), s("Yes")}});
+        claim.finish({{s("Emailed"), s("Yes")}});
         row_->refresh();
     }
     if (CBPrintCertificate->isChecked())

@@ -4,6 +4,7 @@
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 
 using namespace tavolin;
 using namespace tavolin::test;
@@ -314,4 +315,55 @@ TEST_P(TableObjects, AwkwardValuesAreStoredAndFoundExactlyAsTyped) {
     dm->TLicenses->open();
     ASSERT_EQ(dm->TLicenses->recordCount(), 1);
     EXPECT_EQ(dm->TLicenses->bytes(QStringLiteral("HotelPicSnapshot")), bytes);
+}
+
+// A claim on a row: one workstation holds it until it finishes or releases it, or until it lapses;
+// finishing writes the mark only while the claim is still its own; a caller that read an earlier
+// claim does not win the row once work was done with it since.
+TEST_P(TableObjects, ARowClaimIsWonOnceHeldUntilItLapsesAndEndsWithItsMark) {
+    auto dm = db().dataModule();
+    Connection& hotel = *dm->HotelConnection;
+    // Written before the claim columns were known: both are NULL.
+    const qint64 id =
+        db().insert(Database::Property, QStringLiteral("TAwards"), {{"SubmitEmail", "NOT SUBMITTED"}});
+    const auto at = [](int h, int m, int sec = 0) { return QDateTime(QDate(2015, 6, 30), QTime(h, m, sec)); };
+    const auto row = [&] { return db().rows(Database::Property, QStringLiteral("TAwards"), Filter::eq("ID", id)).value(0); };
+    const Filter waiting = Filter::eq(QStringLiteral("SubmitEmail"), QStringLiteral("NOT SUBMITTED"));
+
+    RowClaim a(hotel, QStringLiteral("TAwards"), id);
+    RowClaim b(hotel, QStringLiteral("TAwards"), id);
+    ASSERT_TRUE(a.take(QStringLiteral("FRONT1"), at(9, 0), waiting, QString()));
+    EXPECT_EQ(row()["ClaimedBy"].toString(), a.token());
+    EXPECT_TRUE(a.token().startsWith(u"FRONT1 "));
+    EXPECT_EQ(row()["ClaimedAt"].toString(), at(9, 0).toUTC().toString(Qt::ISODate));
+    EXPECT_TRUE(RowClaim::held(row()["ClaimedAt"].toString(), at(9, 14, 59)));
+    EXPECT_FALSE(RowClaim::held(row()["ClaimedAt"].toString(), at(9, 15)));
+    EXPECT_EQ(RowClaim::lapses(row()["ClaimedAt"].toString()), at(9, 15));
+
+    // Held: refused until it lapses, then taken over.
+    EXPECT_FALSE(b.take(QStringLiteral("FRONT2"), at(9, 14, 59), waiting));
+    ASSERT_TRUE(b.take(QStringLiteral("FRONT2"), at(9, 15), waiting));
+    EXPECT_NE(a.token(), b.token());
+    // The lapsed claim's late mark is not written; the live one's is, and ends the claim.
+    EXPECT_FALSE(a.finish({{"SubmitEmail", "SUBMITTED"}, {"SubmittedUserName", "LATE"}}));
+    EXPECT_EQ(row()["SubmitEmail"].toString(), "NOT SUBMITTED");
+    EXPECT_TRUE(b.finish({{"SubmitEmail", "SUBMITTED"}, {"SubmittedUserName", "FRONT2"}}));
+    QVariantMap r = row();
+    EXPECT_EQ(r["SubmitEmail"].toString(), "SUBMITTED");
+    EXPECT_EQ(r["SubmittedUserName"].toString(), "FRONT2");
+    EXPECT_EQ(r["ClaimedBy"].toString(), b.token());
+    EXPECT_EQ(r["ClaimedAt"].toString(), "");
+
+    // The condition decides too: the request is no longer waiting.
+    RowClaim c(hotel, QStringLiteral("TAwards"), id);
+    EXPECT_FALSE(c.take(QStringLiteral("FRONT3"), at(9, 16), waiting));
+    // A caller that read the row before b's work does not win it; one that read b's claim does, and
+    // its release gives the row back as it read it.
+    EXPECT_FALSE(c.take(QStringLiteral("FRONT3"), at(9, 16), {}, QString()));
+    ASSERT_TRUE(c.take(QStringLiteral("FRONT3"), at(9, 16), {}, b.token()));
+    EXPECT_TRUE(c.release());
+    r = row();
+    EXPECT_EQ(r["ClaimedBy"].toString(), b.token());
+    EXPECT_EQ(r["ClaimedAt"].toString(), "");
+    EXPECT_FALSE(c.release());
 }

@@ -5,6 +5,7 @@
 #include "guest/GuestLogs.h"
 #include "guest/fLostFound.h"
 #include "guest/fLostFound_New.h"
+#include "data/RowWriter.h"
 
 namespace tavolin::test {
 namespace {
@@ -385,6 +386,62 @@ TEST_P(LostFound, TheGuestEmailIsRecordedOnlyWhenItLeft) {
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1].value("EMailedGuest").toString(), "");
     EXPECT_EQ(server.messages().size(), 1);
+}
+
+// Two forms on the same item: the e-mail goes from the first to save it; the other, opened before that
+// e-mail, does not send it again; a form opened afterwards may.
+TEST_P(LostFound, AnItemEmailedFromElsewhereAfterTheFormOpenedIsNotEmailedAgain) {
+    SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {}});
+    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
+                {{"AccountDescription", "Harborview"},
+                 {"Host", "127.0.0.1"},
+                 {"Port", server.port()},
+                 {"UserName", "desk@harbor.test"},
+                 {"Password", "pw"},
+                 {"AuthType", "SSL"}});
+    ASSERT_TRUE(openAs("False"));
+    const qint64 id = db().insert(Database::Property, QStringLiteral("TLostFound"),
+                                  {{"Status", "STORED"},
+                                   {"ItemCategory", "Electronics"},
+                                   {"Item", "Phone Charger"},
+                                   {"ItemFoundLocation", "Lobby"},
+                                   {"ItemLocation", "Front Desk"},
+                                   {"UserNameFound", "Tom"},
+                                   {"DateFound", "06/30/2015"},
+                                   {"DateToDiscard", "07/30/2015"},
+                                   {"GuestName", "Ann Park"},
+                                   {"GuestEmail", "ann@guest.test"}});
+    window->setView(Tf_LostFound::Stored);
+    const struct {
+        bool elsewhere;  // another workstation e-mails the item while the form is open
+        int sent;
+        const char* message;
+        const char* emailed;
+    } saves[] = {
+        {true, 0,
+         "The item was saved, but the e-mail to the guest was not sent: it was e-mailed from another workstation "
+         "after this form was opened, or is being sent now. Open the item again to see when it was e-mailed.",
+         "06/30/2015 08:00 AM"},
+        {false, 1, "", "06/30/2015 09:05 AM"},
+    };
+    for (const auto& c : saves) {
+        click(window, QStringLiteral("BtnEdit"));
+        Tf_LostFound_New* dialog = window->itemDialog();
+        ASSERT_TRUE(dialog->isVisible()) << services.dialogs.last().toStdString();
+        ASSERT_EQ(dialog->EItemNumber->text(), QString::number(id));
+        if (c.elsewhere) {
+            RowClaim other(*DM->HotelConnection, QStringLiteral("TLostFound"), id);
+            ASSERT_TRUE(other.take(QStringLiteral("FRONT2"), services.clock.now()));
+            ASSERT_TRUE(other.finish({{"EMailedGuest", "06/30/2015 08:00 AM"}}));
+        }
+        click(dialog, QStringLiteral("CBSendEmail"));
+        services.dialogs.clear();
+        click(dialog, QStringLiteral("BtnSave"));
+        settle();
+        EXPECT_EQ(services.dialogs.last(), c.message) << c.elsewhere;
+        EXPECT_EQ(server.messages().size(), c.sent) << c.elsewhere;
+        EXPECT_EQ(rows("TLostFound")[0].value("EMailedGuest").toString(), c.emailed) << c.elsewhere;
+    }
 }
 
 TEST(DiscardDate, IsTodayPlusTheConfiguredDays) {

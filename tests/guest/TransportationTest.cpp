@@ -1,5 +1,6 @@
 #include "GuestFixture.h"
 #include "SmtpServer.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "guest/Transportation.h"
 #include "guest/fTransportation.h"
@@ -472,6 +473,43 @@ TEST_P(Transportation, ConfirmationsArriveAndPrintsCarryTheBooking) {
     const QString sign = pdfText(services.reports.outputs[1].pdfFile);
     EXPECT_TRUE(sign.contains("Robert Nguyen"));
     EXPECT_FALSE(sign.contains("Ana Lima"));
+}
+
+// A confirmation dialog opened before another workstation sent the booking's confirmation sends nothing;
+// one opened afterwards sends, and may send again itself.
+TEST_P(Transportation, AConfirmationSentFromElsewhereAfterTheDialogOpenedIsNotSentAgain) {
+    const struct {
+        bool elsewhere;  // another workstation sends a confirmation while the dialog is open
+        int sent;        // messages the server holds afterwards
+        const char* message;
+    } submits[] = {
+        {true, 0,
+         "Nothing was sent: a confirmation of this booking was sent from another workstation after this window "
+         "opened, or is being sent now. Open Print / Email Confirmation again to send it once more."},
+        {false, 1, "The confirmation to the guest was sent to robert@guest.test."},
+        {false, 2, "The confirmation to the guest was sent to robert@guest.test."},
+    };
+    Tf_Transportation_Confirmation* c = nullptr;
+    for (const auto& s : submits) {
+        if (!c || s.elsewhere || s.sent == 1) {
+            if (c)
+                click(c, "BtnExit");
+            window->ViewUpdate();
+            click(window, "BtnPrint");
+            c = window->confirmation();
+            ASSERT_TRUE(c->isVisible());
+        }
+        if (s.elsewhere) {
+            RowClaim other(*DM->HotelConnection, QStringLiteral("TTransportation"), today);
+            ASSERT_TRUE(other.take(QStringLiteral("FRONT2"), services.clock.now()));
+            ASSERT_TRUE(other.finish());
+        }
+        c->CBEmailGuest->setChecked(true);
+        services.dialogs.clear();
+        click(c, "BtnSubmit");
+        EXPECT_EQ(services.dialogs.last(), s.message) << s.sent;
+        EXPECT_EQ(smtp->messages().size(), s.sent);
+    }
 }
 
 TEST_P(Transportation, AFailedSendSaysWhatWasNotSentAndTheRestGoesOn) {

@@ -3,6 +3,7 @@
 
 #include "CertificateFixture.h"
 #include "loyalty/CertificateRules.h"
+#include "mail/MailSender.h"
 
 namespace tavolin::test {
 namespace {
@@ -238,6 +239,64 @@ TEST_P(Certificates, AFailedSendLeavesEmailedNoAndCreateTriesAgain) {
     EXPECT_EQ(rows[0]["GuestEmail"].toString(), "ana.lima@guest.test");
     ASSERT_EQ(smtp->messages().size(), 1);
     EXPECT_EQ(smtp->messages()[0].rcptTo, QStringList{"ana.lima@guest.test"});
+}
+
+// Sends through the real sender, then runs `after` once: a fault between the send and the mark.
+class SendThenFault final : public MailSender {
+public:
+    SendThenFault(std::unique_ptr<MailSender> real, std::function<void()> after)
+        : real_(std::move(real)), after_(std::move(after)) {}
+    void send(const MailAccount& account, const MailMessage& message) override {
+        real_->send(account, message);
+        if (after_)
+            std::exchange(after_, {})();
+    }
+
+private:
+    std::unique_ptr<MailSender> real_;
+    std::function<void()> after_;
+};
+
+// The server took the e-mail but the mark was lost: pressing Create again does not send it twice; once
+// the claim has lapsed (the workstation might have died before the send) it may go again.
+TEST_P(Certificates, ASendWhoseMarkWasLostIsNotSentAgainUntilItsClaimLapses) {
+    openWindow();
+    fillNewCertificate("ana", "lima", "ana.lima@guest.test");
+    Connection fault(QStringLiteral("fault"), Database::Property, db().settings());
+    fault.setDatabase(db().propertyDatabase());
+    Services& sv = services.services();
+    sv.mail = std::make_unique<SendThenFault>(std::move(sv.mail), [&] {
+        fault.execute(QStringLiteral("ALTER TABLE TCertificate RENAME TO TCertificateAway"));
+    });
+    services.dialogs.clear();
+    click(window->NewPanel, "BtnCreate");
+    ASSERT_EQ(smtp->messages().size(), 1);
+    ASSERT_EQ(services.dialogs.shown().size(), 1);
+    fault.execute(QStringLiteral("ALTER TABLE TCertificateAway RENAME TO TCertificate"));
+    EXPECT_EQ(certificates().value(0)["Emailed"].toString(), "No");
+    EXPECT_EQ(window->Pages->currentWidget(), window->NewPanel);
+
+    const struct {
+        int minutes;  // after the send
+        int sent;
+        const char* message;
+        const char* emailed;
+    } tries[] = {
+        {0, 1,
+         "The certificate was not e-mailed again: its e-mail is being sent, or its last sending was cut off "
+         "before it was recorded. If the guest has not received it, press Create again after 09:20 AM.",
+         "No"},
+        {15, 2, "", "Yes"},
+    };
+    for (const auto& c : tries) {
+        services.clock.set(QDateTime(QDate(2015, 6, 30), QTime(9, 5, 7)).addSecs(60 * c.minutes));
+        services.dialogs.clear();
+        click(window->NewPanel, "BtnCreate");
+        EXPECT_EQ(services.dialogs.last(), c.message) << c.minutes;
+        EXPECT_EQ(smtp->messages().size(), c.sent) << c.minutes;
+        EXPECT_EQ(certificates().value(0)["Emailed"].toString(), c.emailed) << c.minutes;
+    }
+    EXPECT_EQ(certificates().size(), 1);
 }
 
 TEST_P(Certificates, AStalePdfNeverReachesTheNextGuest) {
