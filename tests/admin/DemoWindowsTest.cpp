@@ -642,6 +642,9 @@ TEST(WindowPlaces, ARememberedPlaceIsKeptInsideTheScreen) {
 
     MemoryWindowPlaces places;
     keepWindowPlaces(&places);
+    struct Forget {
+        ~Forget() { keepWindowPlaces(nullptr); }
+    } forget;
     QWidget window;
     window.setObjectName(QStringLiteral("PlacedWindow"));
     window.resize(300, 200);
@@ -660,7 +663,6 @@ TEST(WindowPlaces, ARememberedPlaceIsKeptInsideTheScreen) {
     window.show();
     settle();
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.x() << "," << window.y();
-    keepWindowPlaces(nullptr);
 }
 
 TAVOLIN_ON_EVERY_ENGINE(DemoWindows);
