@@ -281,8 +281,8 @@ void Tf_Menu::SwitchProperty1Click() {
         switch_ = new Tf_SwitchProperty(DM->TLicenses);
         connect(switch_, &Tf_SwitchProperty::selected, this, [this] { runCommand([this] { switchToProperty(); }); });
         openOver(switch_, this);
-        switch_->show();
         standAside(switch_, Aside::Disabled);
+        switch_->show();
     });
 }
 
@@ -309,9 +309,9 @@ void Tf_Menu::Tavolin1Click() {
         Tf_About* about = login_->ensureAboutWindow();
         about->showProperty(*DM->TLicenses);
         openOver(about, this);
+        standAside(about, Aside::Disabled);
         about->show();
         DM->TLicenses->close();
-        standAside(about, Aside::Disabled);
     });
 }
 

@@ -7,8 +7,10 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "forms/WindowPlaces.h"
 #include "platform/MachineServices.h"
 #include "platform/WidgetDialogs.h"
+#include "platform/WindowPlaceStore.h"
 #include "reports/ReportPreview.h"
 
 namespace {
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     services.reports = [] { return std::make_unique<tavolin::PreviewReportEngine>(); };
     tavolin::Services::install(&services);
 
+    tavolin::SettingsWindowPlaces places;
+    tavolin::keepWindowPlaces(&places);
+
     int rc = 0;
     {
         tavolin::Tf_Login login(settings);
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
             });
         rc = app.exec();
     }
+    tavolin::keepWindowPlaces(nullptr);
     tavolin::Services::install(nullptr);
     return rc;
 }

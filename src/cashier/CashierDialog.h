@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QWidget>
-#include <QWindow>
 
+#include "forms/WindowPlaces.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -29,9 +29,7 @@ public:
     // is no parent: a parent would take the dialog down with it when the register is disabled.
     void showOver(QWidget* owner) {
         QWidget* top = owner->window();
-        winId();
-        top->winId();
-        windowHandle()->setTransientParent(top->windowHandle());
+        belongTo(this, top);
         // The size it will show at, so that it is centred as it appears.
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
@@ -55,7 +53,7 @@ protected:
 
 private:
     static Qt::WindowFlags flags(bool titleBarButtons) {
-        Qt::WindowFlags f = Qt::Window;
+        Qt::WindowFlags f = Qt::Dialog;
         if (!titleBarButtons)
             f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
         return f;

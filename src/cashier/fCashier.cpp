@@ -641,8 +641,8 @@ Tf_Cashier* openCashier(ModuleHost& host) {
         window->close();
         return nullptr;
     }
-    window->show();
     host.standAside(window, ModuleHost::Aside::Disabled);
+    window->show();
     return window;
 }
 

@@ -2,10 +2,11 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
+#include "forms/WindowPlaces.h"
+#include "host/ModuleHost.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -17,65 +18,47 @@ auto guestCommand(Window* window, void (Window::*handler)()) {
 }
 
 // A dialog of a guest-log window: created with the window and shown on demand, kept above it (not above
-// other programs), which is disabled while the dialog is shown and enabled again however it closes.
-// The window is no parent: a parent would take the dialog down with it when it is disabled.
+// other programs), which is disabled (or hidden) while the dialog is shown and given back however the
+// dialog goes away. The window is no parent: a parent would take the dialog down with it when it is
+// disabled.
 class GuestDialog : public QWidget {
     Q_OBJECT
 public:
     GuestDialog()
         : QWidget(nullptr,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
 
     // Shows the dialog centred over the window and disables that window until the dialog closes; with
     // `hideOwner` the window is hidden instead.
     void showOver(QWidget* owner, bool hideOwner = false) {
-        owner_ = owner->window();
-        hideOwner_ = hideOwner;
-        winId();
-        owner_->winId();
-        windowHandle()->setTransientParent(owner_->windowHandle());
+        QWidget* top = owner->window();
+        if (!hideOwner)
+            belongTo(this, top);
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
-        move(owner_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        move(top->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        shown_ = true;
         show();
         raise();
         activateWindow();
-        if (hideOwner_)
-            owner_->hide();
-        else
-            owner_->setEnabled(false);
+        restoreWhenGone(this, top, hideOwner ? ModuleHost::Aside::Hidden : ModuleHost::Aside::Disabled);
     }
 
 Q_SIGNALS:
-    // The dialog went away, by its own buttons or its title bar.
+    // The dialog went away, by its own buttons, Escape or its title bar.
     void closed();
 
 protected:
-    void closeEvent(QCloseEvent* event) override {
-        QWidget::closeEvent(event);
-        if (event->isAccepted())
-            giveBack();
-    }
     void hideEvent(QHideEvent* event) override {
         QWidget::hideEvent(event);
-        if (!event->spontaneous())
-            giveBack();
+        if (!event->spontaneous() && shown_) {
+            shown_ = false;
+            Q_EMIT closed();
+        }
     }
 
 private:
-    void giveBack() {
-        if (!owner_)
-            return;
-        QWidget* owner = owner_;
-        owner_ = nullptr;
-        owner->setEnabled(true);
-        if (hideOwner_)
-            owner->show();
-        owner->activateWindow();
-        Q_EMIT closed();
-    }
-    QPointer<QWidget> owner_;
-    bool hideOwner_ = false;
+    bool shown_ = false;
 };
 
 // Keeps an edit's text in upper case as it is typed or pasted.

@@ -196,11 +196,15 @@ Tf_Amenity_New::Tf_Amenity_New() {
         figures->addWidget(value, row++, 2);
     }
     details->addLayout(figures);
-    details->addWidget(LPettyCash);
+    // Beside the requestor, so that the dialog fits a small screen.
+    auto* processingBox = new QWidget;
+    auto* processing = new QVBoxLayout(processingBox);
+    processing->setContentsMargins(0, 0, 0, 0);
+    processing->addWidget(LPettyCash);
     // Petty cash, the e-mails and the printed forms are not produced from this dialog: shown, not offered.
     auto* pettyCash = new QPushButton(s("Process Petty Cash -"));
     pettyCash->setEnabled(false);
-    details->addWidget(pettyCash);
+    processing->addWidget(pettyCash);
     auto* choices = new QGridLayout;
     int at = 0;
     for (const char* choice : {"Email Confirmation to Requestor", "Email Request to F&&B Manager",
@@ -213,7 +217,7 @@ Tf_Amenity_New::Tf_Amenity_New() {
     auto* other = new QLineEdit;
     other->setEnabled(false);
     choices->addWidget(other, at / 2, at % 2);
-    details->addLayout(choices);
+    processing->addLayout(choices);
 
     SBConfirm = flat("SBConfirm", "Confirm");
     SBExit = flat("SBExit", "Exit");
@@ -225,11 +229,15 @@ Tf_Amenity_New::Tf_Amenity_New() {
     auto* form = new QWidget;
     auto* left = new QVBoxLayout;
     left->addWidget(requestorBox);
-    left->addWidget(guestBox);
+    left->addWidget(processingBox);
     left->addStretch();
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(guestBox);
+    middle->addStretch();
     auto* columns = new QHBoxLayout(form);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->addLayout(left, 1);
+    columns->addLayout(middle, 1);
     columns->addWidget(detailsBox, 1);
 
     PUsers = named(new QGroupBox(s("In-House Amenity Request - Select employee offering amenity from the list below: ")),
@@ -305,7 +313,7 @@ Tf_Amenity_New::Tf_Amenity_New() {
     connect(BtnManual, &QPushButton::clicked, this, &Tf_Amenity_New::BtnManualClick);
     connect(SBAddManual, &QToolButton::clicked, this, guestCommand(this, &Tf_Amenity_New::SBAddManualClick));
     connect(SBExitManual, &QToolButton::clicked, this, [this] { Pages->setCurrentIndex(0); });
-    resize(1180, 760);
+    resize(1180, 660);
 }
 
 Tf_Amenity_New::~Tf_Amenity_New() {

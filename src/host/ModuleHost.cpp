@@ -3,9 +3,14 @@
 #include <QEvent>
 #include <QProgressBar>
 
+#include "forms/WindowPlaces.h"
+
 namespace tavolin {
 
 namespace {
+
+// Set on a window while it is hidden for another window of its own: that hide is no way out of it.
+constexpr char StandingAside[] = "tavolinStandingAside";
 
 // Lives as a child of the window that was opened; gives the other window back as soon as the opened one
 // is hidden by a close (not by minimising) or destroyed, whichever comes first.
@@ -26,8 +31,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent())
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == parent() &&
+            !watched->property(StandingAside).toBool()) {
             restore();
+            deleteLater();  // spent; a dialog shown again gets a guard of its own
+        }
         return false;
     }
 
@@ -38,8 +46,10 @@ private:
         QWidget* host = host_;
         host_ = nullptr;
         host->setEnabled(true);
-        if (how_ == ModuleHost::Aside::Hidden)
+        if (how_ == ModuleHost::Aside::Hidden) {
+            host->setProperty(StandingAside, QVariant());
             host->show();
+        }
         host->activateWindow();
     }
 
@@ -52,11 +62,16 @@ private:
 void restoreWhenGone(QWidget* window, QWidget* standingFor, ModuleHost::Aside how) {
     if (!window || !standingFor)
         return;
+    // A window that locks another stays above it.
+    if (how == ModuleHost::Aside::Disabled)
+        belongTo(window, standingFor);
     new StandAsideGuard(window, standingFor, how);
-    if (how == ModuleHost::Aside::Hidden)
+    if (how == ModuleHost::Aside::Hidden) {
+        standingFor->setProperty(StandingAside, true);
         standingFor->hide();
-    else
+    } else {
         standingFor->setEnabled(false);
+    }
 }
 
 void passAside(QWidget* from, QWidget* to) {

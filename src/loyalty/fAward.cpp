@@ -295,8 +295,8 @@ void Tf_Award::SBAddNewClick() {
     Tf_Award_NewEdit* dialog = openDialog();
     dialog->startAdd();
     openOver(dialog, this);
-    dialog->show();
     restoreWhenGone(dialog, this, ModuleHost::Aside::Disabled);
+    dialog->show();
     dialog->EName->setFocus();
 }
 
@@ -314,8 +314,8 @@ void Tf_Award::SBEditSelectedClick() {
         return;
     }
     openOver(dialog, this);
-    dialog->show();
     restoreWhenGone(dialog, this, ModuleHost::Aside::Disabled);
+    dialog->show();
     dialog->MDetails->setFocus();
 }
 
@@ -341,8 +341,8 @@ void Tf_Award::SBViewDetailsClick() {
     details->showRequest(*DM->TAwards);
     connect(details, &Tf_Award_Details::printed, this, [this] { runCommand([this] { updateView(); }); });
     openOver(details, this);
-    details->show();
     restoreWhenGone(details, this, ModuleHost::Aside::Disabled);
+    details->show();
 }
 
 void Tf_Award::SBReportsClick() {
@@ -350,8 +350,8 @@ void Tf_Award::SBReportsClick() {
     reports->FormShow();
     connect(reports, &QObject::destroyed, this, [this] { runCommand([this] { updateView(); }); });
     openOver(reports, this);
-    reports->show();
     restoreWhenGone(reports, this, ModuleHost::Aside::Disabled);
+    reports->show();
 }
 
 qint64 Tf_Award::submittable(const QString& processed, const QString& submitted, const QString& confirmation) {

@@ -665,8 +665,8 @@ Tf_Certificate* openCertificates(ModuleHost& host) {
     window->NewPanel->DTPExpiration->setDate(services().clock->today());
     window->selectView(certificates::Active);
     openOver(window, host.hostWindow());
-    window->show();
     host.standAside(window, ModuleHost::Aside::Disabled);
+    window->show();
     if (!runCommand([window] {
             DM->TCertificate->open();
             window->FormShow();

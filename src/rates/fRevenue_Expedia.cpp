@@ -211,12 +211,14 @@ void Tf_Revenue_Expedia::showEvent(QShowEvent* event) {
     CBHotelName->setFocus();
 }
 
-void Tf_Revenue_Expedia::closeEvent(QCloseEvent* event) {
+void Tf_Revenue_Expedia::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
     PResult->hide();
     resize(width(), CompactHeight);
     BtnSelect->hide();
     Q_EMIT closed();
-    QDialog::closeEvent(event);
 }
 
 bool Tf_Revenue_Expedia::eventFilter(QObject* watched, QEvent* event) {

@@ -14,6 +14,7 @@
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
+#include "host/ModuleHost.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 #include "rates/Workbook.h"
@@ -277,6 +278,7 @@ Tf_Revenue_Load_Rates* openRateToolManager(Tf_Real_Revenue& dashboard) {
         return nullptr;
     }
     openOver(window, &dashboard);
+    restoreWhenGone(window, &dashboard, ModuleHost::Aside::Disabled);
     window->show();
     return window;
 }

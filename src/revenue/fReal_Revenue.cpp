@@ -466,16 +466,15 @@ Tf_Real_Revenue::~Tf_Real_Revenue() {
 }
 
 void Tf_Real_Revenue::SBExpediaShopClick() {
-    if (!prepareToOpen(true))
+    if (!prepareToOpen(false))
         return;
     const QString code = rowSelected() ? dm_.TRealRevenue->text(s("HotelCode")) : QString();
     shop = new Tf_Revenue_Expedia(dm_, code);
     connect(shop, &Tf_Revenue_Expedia::closed, this, [this] {
-        if (!isVisible())
-            return;
-        Timer->start();
-        setEnabled(true);
+        if (isVisible())
+            Timer->start();
     });
+    restoreWhenGone(shop, this, ModuleHost::Aside::Disabled);
     shop->show();
 }
 
@@ -793,6 +792,7 @@ void Tf_Real_Revenue::SBDetailsClick() {
     if (!prepareForRow())
         return;
     auto* w = new Tf_Real_Revenue_PropDetail(dm_, dm_.TRealRevenue->integer(s("ID")), date());
+    restoreWhenGone(w, this, ModuleHost::Aside::Disabled);
     // The timer stays stopped; the rows are read again, as the week may have changed meanwhile.
     connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
     connect(w, &Tf_Real_Revenue_PropDetail::closed, this, [this] {
@@ -810,6 +810,7 @@ void Tf_Real_Revenue::SBGraphClick() {
         return;
     auto* w = new Tf_Revenue_RateGraph(dm_, dm_.TRealRevenue->text(s("HotelCode")),
                                        dm_.TRealRevenue->text(s("BusinessDate")));
+    restoreWhenGone(w, this, ModuleHost::Aside::Disabled);
     connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
     connect(w, &Tf_Revenue_RateGraph::closed, this, [this] { setEnabled(true); });
     if (!runCommand([w] { w->FormShow(); }))
@@ -820,6 +821,7 @@ void Tf_Real_Revenue::SBContactsClick() {
     if (!prepareForRow())
         return;
     auto* w = new Tf_Property_Contact_List(dm_, dm_.TRealRevenue->text(s("HotelCode")));
+    restoreWhenGone(w, this, ModuleHost::Aside::Disabled);
     connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
     connect(w, &Tf_Property_Contact_List::closed, this, [this] { setEnabled(true); });
     if (runCommand([w] { w->FormShow(); }))
@@ -832,6 +834,7 @@ void Tf_Real_Revenue::SBNotificationsClick() {
     if (!prepareToOpen(true))
         return;
     auto* w = new Tf_Real_Revenue_Notifications(dm_);
+    restoreWhenGone(w, this, ModuleHost::Aside::Disabled);
     connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
     connect(w, &Tf_Real_Revenue_Notifications::closed, this, [this] {
         setEnabled(true);
@@ -1012,18 +1015,17 @@ bool Tf_Real_Revenue::prepareToOpen(bool disableDashboard) {
 
 void Tf_Real_Revenue::openChooser(const QString& caption, const QStringList& lines, const QString& first,
                                   const QString& second) {
-    if (!prepareToOpen(true))
+    if (!prepareToOpen(false))
         return;
     if (chooser)
         chooser->close();
     chooser = new Tf_MessageBox;
     chooser->setOptions(caption, lines, first, second);
     connect(chooser, &Tf_MessageBox::closed, this, [this] {
-        if (!isVisible())
-            return;
-        Timer->start();
-        setEnabled(true);
+        if (isVisible())
+            Timer->start();
     });
+    restoreWhenGone(chooser, this, ModuleHost::Aside::Disabled);
     chooser->show();
 }
 

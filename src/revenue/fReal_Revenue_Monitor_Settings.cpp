@@ -11,6 +11,7 @@
 #include "data/Texts.h"
 #include "forms/FormText.h"
 #include "forms/WindowHabits.h"
+#include "forms/WindowPlaces.h"
 #include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Monitor.h"
@@ -242,9 +243,7 @@ void Tf_Real_Revenue_Monitor_Settings::chooseColour(MonitorProfile::Colour colou
 
 void Tf_Real_Revenue_Monitor_Settings::showOver(QWidget* owner) {
     QWidget* top = owner->window();
-    winId();
-    top->winId();
-    windowHandle()->setTransientParent(top->windowHandle());
+    belongTo(this, top);
     adjustSize();
     openOver(this, top);
     show();

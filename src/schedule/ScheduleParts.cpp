@@ -13,6 +13,7 @@
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
+#include "forms/WindowPlaces.h"
 #include "host/ModuleHost.h"
 #include "platform/Services.h"
 
@@ -321,9 +322,7 @@ QStringList departmentNames() {
 
 void showOverDisabled(QWidget* window, QWidget* over) {
     QWidget* top = over->window();
-    window->winId();
-    top->winId();
-    window->windowHandle()->setTransientParent(top->windowHandle());
+    belongTo(window, top);
     openOver(window, top);
     window->show();
     restoreWhenGone(window, top, ModuleHost::Aside::Disabled);

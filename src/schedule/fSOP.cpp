@@ -149,7 +149,7 @@ Tf_SOP::Tf_SOP() : QWidget(nullptr, Qt::Window) {
     connect(BtnExit, &QPushButton::clicked, this, &Tf_SOP::BtnExitClick);
     setEditMode(false);
     // Fits a laptop's screen; the memos take what more there is.
-    resize(1270, 720);
+    resize(1270, 700);
 }
 
 Tf_SOP::~Tf_SOP() {

@@ -8,6 +8,7 @@
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
+#include "forms/WindowPlaces.h"
 #include "platform/Services.h"
 #include "tasks/TaskRecords.h"
 #include "tasks/fMain_New_Task.h"
@@ -290,6 +291,7 @@ void TaskBoard::openNewTask(const TaskRecord* from) {
     dialog->startInsert(sv.clock->now());
     if (from)
         dialog->takeFromList(*from);
+    belongTo(dialog, window());
     openOver(dialog, window());
     dialog->show();
     disableWindow();
@@ -313,6 +315,7 @@ void TaskBoard::SBAddFromListClick() {
     });
     connect(list_, &Tf_Main_Task_List::chosen, this,
             [this](const TaskRecord& from) { runCommand([this, from] { openNewTask(&from); }); });
+    belongTo(list_, window());
     openOver(list_, window());
     list_->show();
     disableWindow();
@@ -338,6 +341,7 @@ void TaskBoard::ModifyItem() {
     m->close();
     Tf_Main_New_Task* dialog = newTaskDialog();
     dialog->showTask(task, created, services().clock->now());
+    belongTo(dialog, window());
     openOver(dialog, window());
     dialog->show();
     disableWindow();
@@ -408,6 +412,7 @@ void TaskBoard::showPrintEmail(const QString& code) {
             window_->setEnabled(true);
     });
     printEmail_->showTask(code, email);
+    belongTo(printEmail_, window());
     openOver(printEmail_, window());
     printEmail_->show();
     disableWindow();

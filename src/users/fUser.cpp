@@ -118,7 +118,7 @@ Tf_User::Tf_User(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(info->CBDepartment, &QComboBox::activated, this, &Tf_User::CBDepartmentChange);
     info->EUserID->installEventFilter(this);
     setMode(Mode::Browse);
-    resize(1340, 720);
+    resize(1340, 700);
 }
 
 Tf_User::~Tf_User() {
@@ -533,8 +533,8 @@ Tf_User* openUserConfiguration(ModuleHost& host) {
         return nullptr;
     auto* window = new Tf_User();
     openOver(window, host.hostWindow());
-    window->show();
     host.standAside(window, ModuleHost::Aside::Disabled);
+    window->show();
     if (!runCommand([window] { window->FormShow(); })) {
         window->close();
         return nullptr;

@@ -10,6 +10,7 @@
 #include "data/Transaction.h"
 #include "forms/FormText.h"
 #include "forms/WindowHabits.h"
+#include "forms/WindowPlaces.h"
 #include "platform/Services.h"
 
 namespace tavolin {
@@ -68,9 +69,7 @@ Tf_User_Properties::Tf_User_Properties(QWidget* parent) : QWidget(parent, Qt::Wi
 
 void Tf_User_Properties::showOver(QWidget* opener) {
     QWidget* top = opener->window();
-    winId();
-    top->winId();
-    windowHandle()->setTransientParent(top->windowHandle());
+    belongTo(this, top);
     openOver(this, top);
     show();
 }

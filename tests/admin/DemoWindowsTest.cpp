@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTime>
 #include <algorithm>
@@ -16,11 +20,14 @@
 #include "Windows.h"
 #include "admin/Admin.h"
 #include "app/fLogin.h"
+#include "app/fMain.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/TableObject.h"
 #include "data/Texts.h"
+#include "forms/WindowPlaces.h"
 #include "mail/MailAccounts.h"
+#include "platform/WindowPlaceStore.h"
 #include "revenue/RevenueFigures.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"
@@ -343,6 +350,319 @@ TEST_P(DemoWindows, EveryMailAccountNamesTheMailCatcherWhereAForgottenPasswordLa
     EXPECT_TRUE(head.contains(QStringLiteral("To: alice.morgan@quenby.example"))) << eml.toStdString();
     EXPECT_TRUE(head.contains(QStringLiteral("Subject: Your Password Information"))) << eml.toStdString();
     EXPECT_TRUE(eml.contains(QStringLiteral("User ID : ADMIN\r\nPassword: ADMIN\r\n"))) << eml.toStdString();
+}
+
+namespace {
+
+// What a 1366 x 768 screen leaves a window below a title bar and above a panel.
+constexpr int SmallScreenWidth = 1366;
+constexpr int SmallScreenHeight = 768 - 64;
+
+enum class WayOut { Escape, Exit, TitleBar };
+const char* wayName(WayOut way) {
+    switch (way) {
+        case WayOut::Escape: return "Escape";
+        case WayOut::Exit: return "Exit";
+        case WayOut::TitleBar: return "title bar";
+    }
+    return "";
+}
+
+QSet<QWidget*> windowsInSight() {
+    QSet<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            shown.insert(w);
+    return shown;
+}
+
+// The window that came into sight since `before`, the last one when several did.
+QWidget* openedSince(const QSet<QWidget*>& before) {
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            opened = w;
+    return opened;
+}
+
+// The button a user takes to leave a window: its Exit, else its Close, Cancel or Ok.
+QAbstractButton* exitButton(QWidget* window) {
+    const auto buttons = window->findChildren<QAbstractButton*>();
+    for (const char* caption : {"exit", "close", "cancel", "ok"})
+        for (QAbstractButton* b : buttons)
+            if (b->isVisible() && b->isEnabled() && b->window() == window &&
+                b->text().remove(u'&').trimmed().compare(QLatin1String(caption), Qt::CaseInsensitive) == 0)
+                return b;
+    return nullptr;
+}
+
+// Leaves `window` the given way; false when that way does not close it (it is then closed by its title
+// bar, so the walk goes on).
+bool leave(QWidget* window, WayOut way) {
+    QPointer<QWidget> w = window;
+    switch (way) {
+        case WayOut::Escape: {
+            QWidget* target = w->focusWidget() ? w->focusWidget() : w.data();
+            QTest::keyClick(target, Qt::Key_Escape);
+            break;
+        }
+        case WayOut::Exit:
+            if (QAbstractButton* b = exitButton(w))
+                b->click();
+            else
+                w->close();
+            break;
+        case WayOut::TitleBar: w->close(); break;
+    }
+    settle();
+    if (!w || !w->isVisible())
+        return true;
+    w->close();
+    settle();
+    return false;
+}
+
+void expectFitsSmallScreen(const QWidget* w) {
+    const QString name = w->objectName() + u' ' + w->windowTitle();
+    EXPECT_LE(w->frameGeometry().width(), SmallScreenWidth) << name.toStdString();
+    EXPECT_LE(w->height(), SmallScreenHeight) << name.toStdString();
+    // Smaller than the test's screen, a window may have been shrunk to it: what it needs must fit too.
+    EXPECT_LE(w->minimumSizeHint().width(), SmallScreenWidth) << name.toStdString();
+    EXPECT_LE(w->minimumSizeHint().height(), SmallScreenHeight) << name.toStdString();
+}
+
+// Kept above `owner` by the window manager: a dialog whose transient parent is the owner's window.
+void expectBelongs(const QWidget* w, QWidget* owner) {
+    EXPECT_EQ(w->windowType(), Qt::Dialog) << w->objectName().toStdString() << " is no dialog";
+    EXPECT_EQ(ownerOf(w), owner) << w->objectName().toStdString() << " does not belong to "
+                                 << owner->objectName().toStdString();
+}
+
+// Saves a picture of the window once per run when TAVOLIN_SCREENSHOTS names a folder.
+void keepPicture(QWidget* w) {
+    const QString folder = qEnvironmentVariable("TAVOLIN_SCREENSHOTS");
+    if (folder.isEmpty() || w->objectName().isEmpty())
+        return;
+    const QString file = QDir(folder).filePath(w->objectName() + QStringLiteral(".png"));
+    if (!QFileInfo::exists(file)) {
+        EXPECT_TRUE(w->grab().save(file));
+    }
+}
+
+// A command of the main window: a tool button or a menu item.
+void run(Tf_Menu* menu, const char* command) {
+    if (auto* action = menu->findChild<QAction*>(QLatin1String(command))) {
+        if (action->isVisible() && action->isEnabled())
+            action->trigger();
+        return;
+    }
+    if (auto* b = menu->findChild<QAbstractButton*>(QLatin1String(command)); b && b->isVisibleTo(menu))
+        b->click();
+}
+
+bool commandOffered(Tf_Menu* menu, const char* command) {
+    if (auto* action = menu->findChild<QAction*>(QLatin1String(command)))
+        return action->isVisible() && action->isEnabled();
+    auto* b = menu->findChild<QAbstractButton*>(QLatin1String(command));
+    return b && b->isVisibleTo(menu);
+}
+
+const char* const MainCommands[] = {
+    "SBSystemUtils", "SBUserConfiguration", "SBRevenue", "SBCashier", "SBTransportation", "SBMail",
+    "SBSchedule", "SBPhone", "SwitchProperty1", "MyProfile1", "Statistics1", "ApproveUsers1", "SOPs1",
+    "PointsRequest1", "MiscellaneousItems1", "VIPLetters1", "Certificates1", "IncidentReports1",
+    "LostFound1", "Amenities1", "Tavolin1",
+};
+
+// A window opened from a module window: the main window's command that opens the module (none: the
+// main window's own), and the button of the module's window that opens it.
+struct Inner {
+    const char* module;
+    const char* button;
+};
+const Inner InnerWindows[] = {
+    {"SBRevenue", "SBExpediaShop"},      {"SBRevenue", "SBDownloadRatesExpedia"},
+    {"SBRevenue", "SBLoadRatesExcel"},   {"SBRevenue", "SBManualUpdate"},
+    {"SBRevenue", "SBDetails"},          {"SBRevenue", "SBContacts"},
+    {"SBRevenue", "SBNotifications"},    {"SBRevenue", "SBSettingsExcel"},
+    {"SBCashier", "BtnPettyViewDeleted"}, {"SBCashier", "BtnBankHistory"},
+    {"SBTransportation", "BtnPrint"},    {"SBTransportation", "BtnBookNew"},
+    {"SBTransportation", "BtnReport"},   {"SBMail", "BtnAdd"},
+    {"LostFound1", "BtnAddNew"},         {"Amenities1", "BtnAddNew"},
+    {"", "SBNewItem"},                   {"", "SBAddFromList"},
+};
+
+}  // namespace
+
+// Every window of the program, opened by each demo user and left by Escape, by its Exit and by its title
+// bar: whatever way it goes, the window it locked or hid is usable again, a window that locks its opener
+// belongs to it (kept above it), and every window fits a small screen. The main window comes back where
+// it was.
+TEST_P(DemoWindows, EveryWayOutOfEveryWindowGivesBackItsOpener) {
+    MemoryWindowPlaces places;
+    keepWindowPlaces(&places);
+    struct Forget {
+        ~Forget() { keepWindowPlaces(nullptr); }
+    } forget;
+    const struct {
+        const char* user;
+        const char* password;
+    } users[] = {{"ADMIN", "ADMIN"}, {"FRONTDESK", "FRONT"}, {"REVENUE", "REVENUE"}};
+    const WayOut ways[] = {WayOut::Escape, WayOut::Exit, WayOut::TitleBar};
+    QSet<QString> seen;
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.user);
+        Tf_Login login(db().settings());
+        login.show();
+        logIn(&login, QStringLiteral("BOSHX"), QLatin1String(u.user), QLatin1String(u.password));
+        settle();
+        Tf_Menu* menu = login.mainWindow();
+        ASSERT_NE(menu, nullptr) << services.dialogs.last().toStdString();
+        const QSet<QWidget*> base = windowsInSight();
+        expectFitsSmallScreen(menu);
+        const QPoint menuAt = menu->pos();
+        int opened = 0;
+
+        // Opens a window by `open`; null (and nothing left open) when the command refused with a message.
+        auto openWindow = [&](const std::function<void()>& open, const char* what) -> QWidget* {
+            const QSet<QWidget*> before = windowsInSight();
+            const int messages = services.dialogs.shown().size();
+            open();
+            settle();
+            QWidget* w = openedSince(before);
+            if (!w && services.dialogs.shown().size() == messages)
+                ADD_FAILURE() << what << " opened nothing and said nothing";
+            return w;
+        };
+        auto expectUsable = [&](QWidget* opener, const char* what, WayOut way) {
+            EXPECT_TRUE(opener->isVisible() && opener->isEnabled())
+                << what << ", left by " << wayName(way) << ": " << opener->objectName().toStdString()
+                << (opener->isVisible() ? " disabled" : " hidden");
+        };
+
+        for (const char* command : MainCommands) {
+            if (!commandOffered(menu, command))
+                continue;
+            for (WayOut way : ways) {
+                SCOPED_TRACE(std::string(command) + " left by " + wayName(way));
+                QWidget* w = openWindow([&] { run(menu, command); }, command);
+                if (!w)
+                    break;
+                ++opened;
+                expectFitsSmallScreen(w);
+                keepPicture(w);
+                seen.insert(w->objectName());
+                // A window that locks the main window belongs to it.
+                if (menu->isVisible() && !menu->isEnabled())
+                    expectBelongs(w, menu);
+                leave(w, way);
+                expectUsable(menu, command, way);
+                EXPECT_EQ(menu->pos(), menuAt);
+                EXPECT_EQ(windowsInSight(), base) << command << " left a window behind";
+                for (QWidget* left : windowsInSight())
+                    if (!base.contains(left))
+                        left->close();
+                settle();
+            }
+        }
+
+        for (const Inner& inner : InnerWindows) {
+            const bool own = *inner.module == 0;
+            if (!own && !commandOffered(menu, inner.module))
+                continue;
+            for (WayOut way : ways) {
+                SCOPED_TRACE(std::string(inner.module) + " > " + inner.button + " left by " + wayName(way));
+                QWidget* module = own ? menu : openWindow([&] { run(menu, inner.module); }, inner.module);
+                if (!module)
+                    break;
+                auto* button = module->findChild<QAbstractButton*>(QLatin1String(inner.button));
+                if (!button || !button->isVisible() || !button->isEnabled()) {
+                    if (!own)
+                        leave(module, WayOut::TitleBar);
+                    break;
+                }
+                const bool menuShown = menu->isVisible();
+                QWidget* w = openWindow([&] { button->click(); }, inner.button);
+                if (w) {
+                    ++opened;
+                    expectFitsSmallScreen(w);
+                    keepPicture(w);
+                    // Nothing the module hid comes back while the window is open.
+                    EXPECT_EQ(menu->isVisible(), menuShown);
+                    seen.insert(w->objectName());
+                    if (module->isVisible()) {
+                        EXPECT_FALSE(module->isEnabled()) << inner.button;
+                        expectBelongs(w, module);
+                    }
+                    leave(w, way);
+                    expectUsable(module, inner.button, way);
+                    EXPECT_EQ(menu->isVisible(), menuShown) << "the main window after " << inner.button;
+                }
+                if (!own)
+                    leave(module, WayOut::TitleBar);
+                expectUsable(menu, inner.module, way);
+                EXPECT_EQ(windowsInSight(), base) << inner.button << " left a window behind";
+                for (QWidget* left : windowsInSight())
+                    if (!base.contains(left))
+                        left->close();
+                settle();
+            }
+        }
+        EXPECT_GT(opened, 20);
+
+        // Log-off brings the login window back where it was left.
+        const QPoint loginAt = login.pos();
+        click(menu, QStringLiteral("SBLogoff"));
+        settle();
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(login.pos(), loginAt);
+    }
+    // Among them the ones staff found buried or locked for good.
+    for (const char* name : {"f_Revenue_Expedia", "f_MessageBox", "f_CashierPaidPettyHistory",
+                             "f_Transportation_Confirmation", "f_LostFound_New", "f_Amenity_New", "f_About",
+                             "f_Cashier", "f_User", "f_SwitchProperty", "f_Main_New_Task"})
+        EXPECT_TRUE(seen.contains(QLatin1String(name))) << name << " was never opened";
+}
+
+// A remembered place is taken back inside the screen, a window never left anywhere opens centred.
+TEST(WindowPlaces, ARememberedPlaceIsKeptInsideTheScreen) {
+    const QRect free(0, 0, 1366, 728);
+    const struct {
+        QRect frame;
+        QRect fitted;
+    } cases[] = {
+        {{100, 100, 800, 600}, {100, 100, 800, 600}},     // inside: as left
+        {{900, 100, 800, 600}, {566, 100, 800, 600}},     // half off the right edge
+        {{-300, -50, 800, 600}, {0, 0, 800, 600}},        // off the top left
+        {{200, 500, 800, 600}, {200, 128, 800, 600}},     // off the bottom
+        {{50, 50, 1500, 900}, {0, 0, 1366, 728}},         // larger than the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fitInto(c.frame, free), c.fitted) << c.frame.x() << "," << c.frame.y();
+
+    MemoryWindowPlaces places;
+    keepWindowPlaces(&places);
+    struct Forget {
+        ~Forget() { keepWindowPlaces(nullptr); }
+    } forget;
+    QWidget window;
+    window.setObjectName(QStringLiteral("PlacedWindow"));
+    window.resize(300, 200);
+    window.show();
+    settle();
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(window.frameGeometry().center(), screen.center());
+    window.move(screen.topLeft() + QPoint(20, 30));
+    window.hide();
+    window.move(screen.bottomRight());  // somewhere else meanwhile
+    window.show();
+    settle();
+    EXPECT_EQ(window.pos(), screen.topLeft() + QPoint(20, 30));
+    window.hide();
+    places.remember(QStringLiteral("PlacedWindow"), QRect(screen.right() - 50, screen.top() + 10, 300, 200));
+    window.show();
+    settle();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.x() << "," << window.y();
 }
 
 TAVOLIN_ON_EVERY_ENGINE(DemoWindows);
