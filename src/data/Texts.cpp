@@ -33,6 +33,21 @@ QString sortableDateText(const QString& text) {
 
 QString twoDecimals(double value) { return QString::asprintf("%.2f", value); }
 
+QString percentText(qint64 part, qint64 total) {
+    if (total <= 0)
+        return QStringLiteral("0.00");
+    // Hundredths of a percent, rounded half away from zero, so 1 of 800 is 0.13 on every machine.
+    const qint64 scaled = part * 10000;
+    qint64 hundredths = scaled / total;
+    const qint64 rest = scaled % total;
+    if (2 * (rest < 0 ? -rest : rest) >= total)
+        hundredths += scaled < 0 ? -1 : 1;
+    const qint64 whole = hundredths / 100;
+    const qint64 cents = (hundredths < 0 ? -hundredths : hundredths) % 100;
+    const QString sign = hundredths < 0 && whole == 0 ? QStringLiteral("-") : QString();
+    return sign + QString::number(whole) + u'.' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+}
+
 QString shortestForm(double value) {
     if (value == 0) return QStringLiteral("0");
     // Fifteen significant digits, as the figures were always shown; no exponent for ordinary amounts.

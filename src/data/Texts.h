@@ -19,6 +19,9 @@ QString sortableDateText(const QString& text);
 
 // Figures with exactly two decimals, as "%.2f" writes them.
 QString twoDecimals(double value);
+// Part ÷ total × 100 with two decimals, rounded half away from zero ("78.89"); "0.00" when the total is
+// not above zero.
+QString percentText(qint64 part, qint64 total);
 // The shortest decimal form of a number: 12.5, 100, 0.
 QString shortestForm(double value);
 // Reads a number typed or stored as text ("12", "-3", "95.24"); nullopt when the text is no number.

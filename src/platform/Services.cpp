@@ -31,7 +31,14 @@ Services& Services::current() {
     return *installed;
 }
 
-void Services::install(Services* services) { installed = services; }
+void Services::install(Services* services) {
+    installed = services;
+    // Reports print the time of the services' clock (a test's fixed one), the machine's without one.
+    if (services)
+        setReportClock([services] { return services->clock ? services->clock->now() : QDateTime::currentDateTime(); });
+    else
+        setReportClock({});
+}
 
 bool runCommand(const std::function<void()>& command) {
     try {

@@ -1,13 +1,14 @@
 #include "rates/RateCommands.h"
 
+#include <QProgressBar>
+
 #include "data/DataModule.h"
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
+#include "host/RateDashboard.h"
 #include "platform/Services.h"
 #include "rates/RateTools.h"
-#include "revenue/fMessageBox.h"
-#include "revenue/fReal_Revenue.h"
 
 namespace tavolin {
 
@@ -20,7 +21,7 @@ rates::RateUser currentUser() {
 }
 
 // The selected row's ID, or 0 (with the message shown) when no property is selected.
-qint64 selectedRow(Tf_Real_Revenue& dashboard) {
+qint64 selectedRow(RateDashboard& dashboard) {
     TableObject* t = dashboard.dm().TRealRevenue;
     if (!t->active() || t->isEmpty() || t->recNo() < 0 || t->text(s("ID")).isEmpty()) {
         services().dialogs->message(s("Please select a property to modify!"));
@@ -30,7 +31,7 @@ qint64 selectedRow(Tf_Real_Revenue& dashboard) {
 }
 
 // The IDs of the dashboard's rows in the order shown, as the command starts.
-QList<qint64> shownRows(Tf_Real_Revenue& dashboard) {
+QList<qint64> shownRows(RateDashboard& dashboard) {
     TableObject* t = dashboard.dm().TRealRevenue;
     QList<qint64> ids;
     if (!t->active())
@@ -49,6 +50,18 @@ QString onProperty(const rates::DashboardRow& row, int at, int of) {
     return s("[%1] %2 (%3 of %4)").arg(row.hotelCode, row.hotelName).arg(at).arg(of);
 }
 
+// Holds the chooser's choices while a command works.
+class HeldChoices {
+public:
+    explicit HeldChoices(RateDashboard& dashboard) : dashboard_(dashboard) { dashboard_.holdChoices(true); }
+    ~HeldChoices() { dashboard_.holdChoices(false); }
+    HeldChoices(const HeldChoices&) = delete;
+    HeldChoices& operator=(const HeldChoices&) = delete;
+
+private:
+    RateDashboard& dashboard_;
+};
+
 bool online() {
     if (services().network->isConnected())
         return true;
@@ -58,58 +71,57 @@ bool online() {
 
 }  // namespace
 
-void downloadSelectedRates(Tf_Real_Revenue& dashboard) {
+void downloadSelectedRates(RateDashboard& dashboard) {
     if (!online())
         return;
-    const Tf_MessageBox::Running running(dashboard.chooser);
+    const HeldChoices held(dashboard);
     runCommand([&] {
-        dashboard.Timer->stop();
+        dashboard.stopRefresh();
         const qint64 id = selectedRow(dashboard);
         if (id == 0)
             return;
         rates::RateDownload download(dashboard.dm(), currentUser());
         for (const rates::DashboardRow& row : rates::readDashboardRows(dashboard.dm(), {id})) download.download(row);
         services().dialogs->message(rates::downloadMessage(download.failures(), false));
-        dashboard.Timer->start();
+        dashboard.startRefresh();
     });
 }
 
-void downloadAllRates(Tf_Real_Revenue& dashboard) {
+void downloadAllRates(RateDashboard& dashboard) {
     if (!online())
         return;
-    const Tf_MessageBox::Running running(dashboard.chooser);
+    const HeldChoices held(dashboard);
     runCommand([&] {
-        dashboard.Timer->stop();
+        dashboard.stopRefresh();
         const QList<rates::DashboardRow> rows = rates::readDashboardRows(dashboard.dm(), shownRows(dashboard));
         QStringList failures;
         if (!rows.isEmpty()) {
             rates::RateDownload download(dashboard.dm(), currentUser());
             download.throughGrid = false;
-            dashboard.PB->setMaximum(int(rows.size()));
+            dashboard.progressBar()->setMaximum(int(rows.size()));
             for (int i = 0; i < rows.size(); ++i) {
-                if (dashboard.chooser)
-                    dashboard.chooser->showProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
+                dashboard.showChoiceProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
                 download.download(rows[i]);
-                dashboard.PB->setValue(i + 1);
+                dashboard.progressBar()->setValue(i + 1);
             }
             failures = download.failures();
             // The rows were written in the database alone: the grid reads them again once.
             if (dashboard.dm().TRealRevenue->active())
                 dashboard.dm().TRealRevenue->refresh();
         }
-        dashboard.PB->setValue(0);
+        dashboard.progressBar()->setValue(0);
         services().dialogs->message(rates::downloadMessage(failures, true));
-        dashboard.Timer->start();
+        dashboard.startRefresh();
     });
-    dashboard.PB->setValue(0);
+    dashboard.progressBar()->setValue(0);
 }
 
-void loadSelectedRates(Tf_Real_Revenue& dashboard) {
+void loadSelectedRates(RateDashboard& dashboard) {
     if (login().flag(s("UserAccessLoadRateTools")) != u"True") {
         services().dialogs->message(s("You DO NOT have access to load rates from the RATE TOOLS!"));
         return;
     }
-    const Tf_MessageBox::Running running(dashboard.chooser);
+    const HeldChoices held(dashboard);
     runCommand([&] {
         const qint64 id = selectedRow(dashboard);
         if (id == 0)
@@ -121,39 +133,38 @@ void loadSelectedRates(Tf_Real_Revenue& dashboard) {
                              rates::readLoadSettings(dashboard.dm(), statusPanel(1),
                                                      services().workstation->workstationId(), rows.first().hotelCode),
                              [] { return std::make_unique<WorkbookReader>(); });
-        dashboard.PB->setMaximum(8);
-        dashboard.PB->setValue(0);
-        load.posted = [&] { dashboard.PB->setValue(dashboard.PB->value() + 1); };
+        dashboard.progressBar()->setMaximum(8);
+        dashboard.progressBar()->setValue(0);
+        load.posted = [&] { dashboard.progressBar()->setValue(dashboard.progressBar()->value() + 1); };
         load.load(rows.first());
     });
-    dashboard.PB->setValue(0);
+    dashboard.progressBar()->setValue(0);
 }
 
-void loadAllRates(Tf_Real_Revenue& dashboard) {
-    const Tf_MessageBox::Running running(dashboard.chooser);
+void loadAllRates(RateDashboard& dashboard) {
+    const HeldChoices held(dashboard);
     runCommand([&] {
-        dashboard.Timer->stop();
+        dashboard.stopRefresh();
         const QList<rates::DashboardRow> rows = rates::readDashboardRows(dashboard.dm(), shownRows(dashboard));
         rates::RateLoad load(dashboard.dm(), currentUser(), dashboard.date(),
                              rates::readLoadSettings(dashboard.dm(), statusPanel(1),
                                                      services().workstation->workstationId()),
                              [] { return std::make_unique<WorkbookReader>(); });
         load.throughGrid = false;
-        dashboard.PB->setMaximum(int(rows.size()) * 8);
-        dashboard.PB->setValue(0);
-        load.posted = [&] { dashboard.PB->setValue(dashboard.PB->value() + 1); };
+        dashboard.progressBar()->setMaximum(int(rows.size()) * 8);
+        dashboard.progressBar()->setValue(0);
+        load.posted = [&] { dashboard.progressBar()->setValue(dashboard.progressBar()->value() + 1); };
         for (int i = 0; i < rows.size(); ++i) {
-            if (dashboard.chooser)
-                dashboard.chooser->showProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
+            dashboard.showChoiceProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
             load.load(rows[i]);
         }
         // The rows were written in the database alone: the grid reads them again once.
         if (dashboard.dm().TRealRevenue->active())
             dashboard.dm().TRealRevenue->refresh();
-        dashboard.PB->setValue(0);
+        dashboard.progressBar()->setValue(0);
         for (const QString& text : rates::loadSummary(load.notLoaded())) services().dialogs->message(text);
     });
-    dashboard.PB->setValue(0);
+    dashboard.progressBar()->setValue(0);
 }
 
 }  // namespace tavolin

@@ -8,7 +8,6 @@
 #include "platform/Services.h"
 #include "rates/HotelService.h"
 #include "rates/RateShop.h"
-#include "revenue/RevenueFigures.h"
 
 namespace tavolin::rates {
 
@@ -83,7 +82,7 @@ QString changeOccupancy(const QString& sold, const QString& rooms) {
     const auto roomCount = parseInteger(rooms);
     if (!soldCount || !roomCount || *roomCount == 0)
         return s("0.00");
-    return revenue::occupancyText(*soldCount, *roomCount);
+    return percentText(*soldCount, *roomCount);
 }
 
 namespace {

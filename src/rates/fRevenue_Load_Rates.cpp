@@ -16,9 +16,9 @@
 #include "forms/WindowHabits.h"
 #include "host/ModuleHost.h"
 #include "host/LoginState.h"
+#include "host/RateDashboard.h"
 #include "platform/Services.h"
 #include "rates/Workbook.h"
-#include "revenue/fReal_Revenue.h"
 
 namespace tavolin {
 
@@ -256,29 +256,29 @@ void Tf_Revenue_Load_Rates::closeEvent(QCloseEvent* event) {
     Q_EMIT closed();
 }
 
-Tf_Revenue_Load_Rates* openRateToolManager(Tf_Real_Revenue& dashboard) {
+Tf_Revenue_Load_Rates* openRateToolManager(RateDashboard& dashboard) {
     if (!services().network->isConnected()) {
         services().dialogs->message(NoInternet);
         return nullptr;
     }
-    dashboard.Timer->stop();
-    dashboard.setEnabled(false);
-    QPointer<Tf_Real_Revenue> opener = &dashboard;
+    dashboard.stopRefresh();
+    QWidget* host = dashboard.hostWindow();
+    host->setEnabled(false);
+    QPointer<QWidget> opener = host;
     auto* window = new Tf_Revenue_Load_Rates(dashboard.dm());
-    QObject::connect(window, &Tf_Revenue_Load_Rates::closed, &dashboard, [opener] {
+    // The dashboard is the host window: alive while opener is.
+    QObject::connect(window, &Tf_Revenue_Load_Rates::closed, host, [opener, &dashboard] {
         if (!opener || !opener->isVisible())
             return;
-        opener->Timer->start();
+        dashboard.startRefresh();
         opener->setEnabled(true);
     });
-    // The window goes with the dashboard.
-    QObject::connect(&dashboard, &Tf_Real_Revenue::closed, window, &QWidget::close);
     if (!runCommand([&] { window->FormShow(); })) {
         window->close();
         return nullptr;
     }
-    openOver(window, &dashboard);
-    restoreWhenGone(window, &dashboard, ModuleHost::Aside::Disabled);
+    openOver(window, host);
+    restoreWhenGone(window, host, ModuleHost::Aside::Disabled);
     window->show();
     return window;
 }

@@ -14,7 +14,7 @@ namespace tavolin {
 class TDM;
 class TableObject;
 class Filter;
-class Tf_Real_Revenue;
+class RateDashboard;
 
 // "Rate Tool Manager": where the user keeps each property's rate workbook on this workstation, and
 // which rows and columns of it hold the rates.
@@ -68,7 +68,8 @@ private:
 };
 
 // The dashboard's spreadsheet-settings command: the internet check, then the window opens over the
-// disabled dashboard with its refresh stopped; both come back when the window closes.
-Tf_Revenue_Load_Rates* openRateToolManager(Tf_Real_Revenue& dashboard);
+// disabled dashboard with its refresh stopped; both come back when the window closes. The dashboard
+// closes the window when it closes itself.
+Tf_Revenue_Load_Rates* openRateToolManager(RateDashboard& dashboard);
 
 }  // namespace tavolin

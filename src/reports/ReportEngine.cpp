@@ -12,6 +12,17 @@ void ReportEngine::addRows(const QString& name, DatasetRows) {
     throw std::logic_error("This report engine takes no ready rows: " + name.toStdString());
 }
 
+namespace {
+std::function<QDateTime()>& reportClock() {
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+}  // namespace
+
+QDateTime reportTime() { return reportClock() ? reportClock()() : QDateTime::currentDateTime(); }
+
+void setReportClock(std::function<QDateTime()> clock) { reportClock() = std::move(clock); }
+
 QStringList defaultTemplateFolders() {
     QStringList folders;
     if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();

@@ -2,9 +2,22 @@
 find_path(TAVOLIN_MUSTACHE_INCLUDE kainjow/mustache.hpp REQUIRED)
 
 target_sources(tavolin_core PRIVATE
+    reports/ReportEngine.cpp reports/ReportEngine.h
     reports/HtmlReport.cpp reports/HtmlReport.h
     reports/RecordingReportEngine.cpp reports/RecordingReportEngine.h
-    reports/ReportEngine.cpp reports/ReportEngine.h
+    # The template filled with the datasets.
+    reports/ReportTemplate.cpp reports/ReportTemplate.h
+    reports/TemplateValues.cpp reports/TemplateValues.h
+    reports/RowTemplate.cpp reports/RowTemplate.h
+    reports/HtmlText.cpp reports/HtmlText.h
+    # Pages: laid out, painted, printed and written to PDF.
+    reports/ReportPages.cpp reports/ReportPages.h
+    reports/BandPages.cpp reports/BandPages.h
+    reports/PlainRows.cpp
+    reports/MeasuredRows.cpp
+    reports/Typesetter.cpp reports/Typesetter.h
+    reports/PagePainting.cpp reports/PagePainting.h
+    reports/ReportOutput.cpp reports/ReportOutput.h
 )
 target_include_directories(tavolin_core SYSTEM PRIVATE ${TAVOLIN_MUSTACHE_INCLUDE})
 qt_add_resources(tavolin_core "report_layouts"

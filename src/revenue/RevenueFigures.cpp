@@ -7,20 +7,7 @@
 
 namespace tavolin::revenue {
 
-QString occupancyText(qint64 sold, qint64 rooms) {
-    if (rooms <= 0)
-        return QStringLiteral("0.00");
-    // Hundredths of a percent, rounded half away from zero, so 1 of 800 rooms is 0.13 on every machine.
-    const qint64 scaled = sold * 10000;
-    qint64 hundredths = scaled / rooms;
-    const qint64 rest = scaled % rooms;
-    if (2 * (rest < 0 ? -rest : rest) >= rooms)
-        hundredths += scaled < 0 ? -1 : 1;
-    const qint64 whole = hundredths / 100;
-    const qint64 cents = (hundredths < 0 ? -hundredths : hundredths) % 100;
-    const QString sign = hundredths < 0 && whole == 0 ? QStringLiteral("-") : QString();
-    return sign + QString::number(whole) + u'.' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-}
+QString occupancyText(qint64 sold, qint64 rooms) { return percentText(sold, rooms); }
 
 QString countRangeText() {
     return QStringLiteral("from 0 to ") + QString::number(MaxCount);

@@ -445,7 +445,11 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     connect(SBMonitor, &QToolButton::clicked, this, &Tf_Real_Revenue::SBMonitorClick);
     // At log-off the data module goes: the dashboard (and its monitor) close before anything reads it.
     connect(&dm_, &QObject::destroyed, this, &QWidget::close);
-    connect(SBSettingsExcel, &QToolButton::clicked, this, [this] { openRateToolManager(*this); });
+    connect(SBSettingsExcel, &QToolButton::clicked, this, [this] {
+        // The window goes with the dashboard.
+        if (QWidget* window = openRateToolManager(*this))
+            connect(this, &Tf_Real_Revenue::closed, window, &QWidget::close);
+    });
     connect(SBDetails, &QToolButton::clicked, this, &Tf_Real_Revenue::SBDetailsClick);
     connect(SBGraph, &QToolButton::clicked, this, &Tf_Real_Revenue::SBGraphClick);
     connect(SBContacts, &QToolButton::clicked, this, &Tf_Real_Revenue::SBContactsClick);
@@ -749,6 +753,18 @@ void Tf_Real_Revenue::showDay(const QDate& day) {
     t->setQuery(dayQuery(day));
     t->first();
     DBGInventory->followCursor();
+}
+
+void Tf_Real_Revenue::holdChoices(bool hold) {
+    if (hold)
+        held_.push_back(std::make_unique<Tf_MessageBox::Running>(chooser));
+    else if (!held_.empty())
+        held_.pop_back();
+}
+
+void Tf_Real_Revenue::showChoiceProgress(const QString& text, int done, int total) {
+    if (chooser)
+        chooser->showProgress(text, done, total);
 }
 
 bool Tf_Real_Revenue::rowInUse() const {

@@ -10,31 +10,42 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "forms/DbGrid.h"
+#include "host/RateDashboard.h"
+#include "revenue/fMessageBox.h"
 
 namespace tavolin {
 
 class TDM;
 class ModuleHost;
-class Tf_MessageBox;
 class Tf_Revenue_Expedia;
 class Tf_CompSet;
 class Tf_Real_Revenue_Monitor;
 
 // The revenue dashboard: the daily statistics rows of one business date, side by side, and the hub
 // that opens the update windows and every other revenue and rate window.
-class Tf_Real_Revenue : public QWidget {
+class Tf_Real_Revenue : public QWidget, public RateDashboard {
     Q_OBJECT
 public:
     // The dashboard works on the data module it was opened with.
     explicit Tf_Real_Revenue(TDM& dm, QWidget* parent = nullptr);
     ~Tf_Real_Revenue() override;
 
-    TDM& dm() const { return dm_; }
+    TDM& dm() const override { return dm_; }
     // The business date shown.
-    QDate date() const { return DTPDate->date(); }
+    QDate date() const override { return DTPDate->date(); }
+
+    // What the rate commands ask of the dashboard.
+    QWidget* hostWindow() override { return this; }
+    void stopRefresh() override { Timer->stop(); }
+    void startRefresh() override { Timer->start(); }
+    QProgressBar* progressBar() override { return PB; }
+    void holdChoices(bool hold) override;
+    void showChoiceProgress(const QString& text, int done, int total) override;
 
     // Opening steps, as the main window's revenue button runs them: the grid of today, the day's rows
     // when there are none yet (the progress bar counts the properties), the commands by permission.
@@ -163,6 +174,8 @@ private:
     int blinks_ = 0;
     // Commands at work on the current row.
     int rowUsers_ = 0;
+    // The chooser's choices held for the rate commands at work.
+    std::vector<std::unique_ptr<Tf_MessageBox::Running>> held_;
     bool paintOnline_ = true;
 };
 

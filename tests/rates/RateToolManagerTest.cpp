@@ -48,6 +48,15 @@ protected:
     }
 };
 
+// Opened over the dashboard, the manager closes with it.
+TEST_P(RateToolManager, GoesWithTheDashboard) {
+    QPointer<Tf_Revenue_Load_Rates> manager = openManager();
+    ASSERT_TRUE(manager);
+    dashboard->close();
+    settle();
+    EXPECT_TRUE(!manager || !manager->isVisible());
+}
+
 TEST_P(RateToolManager, ShowsAndSavesEachPropertysWorkbookForThisWorkstation) {
     const QString here = "FRONT11A2B-3C4D";
     // Boston's settings as a Windows workstation stored them, and New York's on another workstation.

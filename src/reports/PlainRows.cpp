@@ -1,0 +1,422 @@
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+
+#include "reports/BandPages.h"
+#include "reports/HtmlText.h"
+#include "reports/RowTemplate.h"
+#include "reports/Typesetter.h"
+
+namespace tavolin::htmlreport {
+
+namespace {
+
+// A long list of plain rows: each kind of row laid out once, every row drawn from it onto the page.
+class PlainRowPages final : public BandPages {
+public:
+    using BandPages::BandPages;
+
+    // Shares the rows out; false when they are not plain. The headings laid out alone are kept when
+    // the pages after the first can print them.
+    bool plan(std::unique_ptr<QTextDocument>& empty) {
+        if (!planPlain()) return false;
+        // Pages after the first print the headings alone: less to walk through than with a sample row.
+        if (headingRows_ > 0 && empty->size().height() <= otherTop_ + 0.5) headingsAlone_ = std::move(empty);
+        return true;
+    }
+
+private:
+    void paintRows(QPainter& painter, int index) override { drawPlain(painter, pages_[size_t(index)], index == 0); }
+
+    // How one cell of a kind of row prints, as a laid-out sample of the row shows it.
+    struct PlainCell {
+        QRectF area;  // the cell's box in the row, for its background
+        double left = 0, width = 0, baseline = 0;
+        Qt::Alignment align;
+        QFont font;
+        QColor color;
+        QBrush background;
+        double bottomBorder = 0;
+        QBrush borderBrush;
+        int style = 0;  // which of the kind's text styles it prints in
+    };
+    // Cells printed in one font and colour: a row's texts in them go to the page as one run of glyphs.
+    struct TextStyle {
+        QFont font;
+        QColor color;
+        QRawFont raw;  // the font as the page's device sets it
+        // Each Latin letter's own advance in it (below U+0300); negative: the font has no glyph for it.
+        std::vector<double> latin;
+    };
+    // A kind of row: the same markup, other texts.
+    struct PlainKind {
+        double pitch = 0;
+        double offset = 0;  // from the row's top to its first cell's text
+        std::vector<PlainCell> cells;
+        std::vector<TextStyle> styles;
+        // The row's backgrounds and rules, neighbouring cells of one brush taken together.
+        std::vector<std::pair<QRectF, QBrush>> fills;
+        std::vector<QFontMetricsF> metrics;
+        // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
+        std::vector<QHash<QString, double>> widths;
+        std::vector<SeenTexts> fitting;  // dataset texts of each cell that surely fit it
+    };
+
+    // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
+    // "<td ...>text</td>" with no markup inside, white space between them.
+    static bool splitRow(const QString& row, QString& kind, QStringList& texts) {
+        const QChar* p = row.constData();
+        const QChar* const end = p + row.size();
+        auto skipSpace = [&] {
+            while (p < end && p->isSpace()) ++p;
+        };
+        // "<tr" or "<td" (any case) followed by ">" or white space; past its ">".
+        auto openTag = [&](char16_t letter) -> bool {
+            if (end - p < 4 || p[0] != u'<' || (p[1].unicode() | 0x20) != u't' || (p[2].unicode() | 0x20) != letter ||
+                !(p[3] == u'>' || p[3].isSpace()))
+                return false;
+            const QChar* close = p + 3;
+            while (close < end && *close != u'>') ++close;
+            if (close == end) return false;
+            kind.append(p, close - p + 1);
+            p = close + 1;
+            return true;
+        };
+        auto closeTag = [&](char16_t letter) -> bool {
+            if (end - p < 5 || p[0] != u'<' || p[1] != u'/' || (p[2].unicode() | 0x20) != u't' ||
+                (p[3].unicode() | 0x20) != letter || p[4] != u'>')
+                return false;
+            p += 5;
+            return true;
+        };
+        kind.clear();
+        texts.clear();
+        skipSpace();
+        if (!openTag(u'r')) return false;
+        for (;;) {
+            skipSpace();
+            if (closeTag(u'r')) break;
+            if (!openTag(u'd')) return false;
+            const QChar* text = p;
+            while (p < end && *p != u'<') ++p;
+            const QString cell(text, p - text);
+            if (!closeTag(u'd')) return false;
+            texts << (cell.contains(u'&') ? unescapeHtml(cell) : cell).simplified();
+        }
+        skipSpace();
+        return p == end && !texts.isEmpty();
+    }
+
+    // Lays out a sample of a kind of row (the row twice under the table's headings) and reads where
+    // and how each cell prints. False when the row does not come out as plain cells.
+    bool sample(const QString& row, PlainKind& kind) const {
+        auto doc = set_.column(band_.head + band_.tableOpen + row + row + TableEnd);
+        QTextTable* table = listTable(*doc);
+        if (!table || table->rows() != headingRows_ + 2) return false;
+        const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        const QRectF frame = layout->frameBoundingRect(table);
+        const int columns = table->columns();
+        std::vector<QRectF> boxes;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(headingRows_, c);
+            if (cell.columnSpan() != 1 || cell.rowSpan() != 1) return false;
+            boxes.push_back(layout->blockBoundingRect(cell.firstCursorPosition().block()));
+        }
+        const double top = boxes[0].top();
+        kind.pitch = layout->blockBoundingRect(table->cellAt(headingRows_ + 1, 0).firstCursorPosition().block()).top() - top;
+        if (kind.pitch <= 0) return false;
+        // Padding above and below the text is alike: the row starts half the spare height above it.
+        kind.offset = (kind.pitch - boxes[0].height()) / 2;
+        const double rowTop = top - kind.offset;
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(headingRows_, c);
+            const QTextBlock block = cell.firstCursorPosition().block();
+            PlainCell out;
+            const double left = c == 0 ? frame.left() : (boxes[size_t(c - 1)].right() + boxes[size_t(c)].left()) / 2;
+            // The last cell ends as far past its text as the first begins before it.
+            const double right = c + 1 == columns ? boxes[size_t(c)].right() + (boxes[0].left() - frame.left())
+                                                  : (boxes[size_t(c)].right() + boxes[size_t(c + 1)].left()) / 2;
+            out.area = QRectF(left, 0, right - left, kind.pitch);
+            out.left = boxes[size_t(c)].left();
+            out.width = boxes[size_t(c)].width();
+            const QTextCharFormat format = block.begin() != block.end() ? block.begin().fragment().charFormat() : block.charFormat();
+            out.font = format.font().resolve(doc->defaultFont());
+            out.color = format.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : format.foreground().color();
+            out.align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+            const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            out.background = cf.background();
+            out.bottomBorder = cf.bottomBorder() * device_->logicalDpiY() / 96.0;
+            out.borderBrush = cf.bottomBorderBrush();
+            const QFontMetricsF metrics(out.font, device_);
+            out.baseline = boxes[size_t(c)].top() - rowTop + (boxes[size_t(c)].height() - metrics.height()) / 2 + metrics.ascent();
+            out.style = styleOf(kind, out.font, out.color);
+            kind.cells.push_back(out);
+            kind.metrics.push_back(metrics);
+            kind.widths.emplace_back();
+            kind.fitting.emplace_back();
+        }
+        // Backgrounds first, then the rules under the cells.
+        for (const bool rules : {false, true}) {
+            for (const PlainCell& cell : kind.cells) {
+                const QBrush brush = rules ? (cell.borderBrush.style() == Qt::NoBrush ? QBrush(Qt::black) : cell.borderBrush)
+                                           : cell.background;
+                if (rules ? cell.bottomBorder <= 0 : brush.style() == Qt::NoBrush) continue;
+                const QRectF area = rules ? QRectF(cell.area.left(), cell.area.bottom() - cell.bottomBorder, cell.area.width(),
+                                                   cell.bottomBorder)
+                                          : cell.area;
+                auto& last = kind.fills;
+                if (!last.empty() && last.back().second == brush && qFuzzyCompare(last.back().first.top(), area.top()) &&
+                    qFuzzyCompare(last.back().first.height(), area.height()) && std::abs(last.back().first.right() - area.left()) < 0.01)
+                    last.back().first.setRight(area.right());
+                else
+                    last.emplace_back(area, brush);
+            }
+        }
+        return true;
+    }
+
+    int styleOf(PlainKind& kind, const QFont& font, const QColor& color) const {
+        for (size_t i = 0; i < kind.styles.size(); ++i)
+            if (kind.styles[i].font == font && kind.styles[i].color == color) return int(i);
+        TextStyle style{font, color, QRawFont::fromFont(QFont(font, device_)), {}};
+        if (style.raw.isValid()) {
+            QString letters;
+            for (char16_t u = 0x20; u < 0x300; ++u) letters += QChar(u);
+            const QList<quint32> ids = style.raw.glyphIndexesForString(letters);
+            if (ids.size() == letters.size()) {
+                const QList<QPointF> advances = style.raw.advancesForGlyphIndexes(ids);
+                style.latin.assign(0x300, -1);
+                for (qsizetype i = 0; i < ids.size(); ++i)
+                    if (ids[i] != 0) style.latin[size_t(0x20 + i)] = advances[i].x();
+            }
+        }
+        kind.styles.push_back(std::move(style));
+        return int(kind.styles.size()) - 1;
+    }
+
+    // The kind of a row with these tags; a kind met first is laid out from the row. -1: not plain.
+    int kindOf(const QString& tags, int r, QHash<QString, int>& known) {
+        if (const auto it = known.constFind(tags); it != known.cend()) return *it;
+        PlainKind kind;
+        if (!sample(rowAt(r), kind)) return -1;
+        kinds_.push_back(std::move(kind));
+        known.insert(tags, int(kinds_.size()) - 1);
+        return int(kinds_.size()) - 1;
+    }
+
+    // Where the list's rows start under the headings (and on the first page, what comes before).
+    bool headingHeight(const QString& before, const PlainKind& kind, double& height) {
+        auto doc = set_.column(before + band_.tableOpen + rowAt(0) + TableEnd);
+        QTextTable* table = listTable(*doc);
+        if (!table || table->rows() <= headingRows_) return false;
+        height = doc->documentLayout()->blockBoundingRect(table->cellAt(headingRows_, 0).firstCursorPosition().block()).top() -
+                 kind.offset;
+        headings_.push_back(std::move(doc));
+        return true;
+    }
+
+    // Lists of plain rows: each kind of row laid out once, every row drawn from it. Rows are told apart
+    // by their tags; a row of a plain template gives them and its texts straight from the dataset.
+    bool planPlain() {
+        const int n = band_.size();
+        source_ = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
+        QHash<QString, int> byTags;  // a row's tags: its kind
+        // What a plain template's tags take from the row: its kind. Few, and mostly the same texts (the
+        // stripe): looked through, the text's own data first.
+        std::vector<std::pair<QString, int>> byHoles;
+        QString key;
+        RowTemplate::CellTexts cells;
+        QStringList texts;
+        kindOf_.reserve(size_t(n));
+        firstText_.reserve(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            int found = -1;
+            int first = -1;
+            if (source_ && source_->row.plainRow(source_->rows, r, key, cells)) {
+                for (const auto& [holes, kind] : byHoles)
+                    if ((holes.constData() == key.constData() && holes.size() == key.size()) || holes == key) {
+                        found = kind;
+                        break;
+                    }
+                if (found < 0) {
+                    found = kindOf(source_->row.tags(source_->rows, r), r, byTags);
+                    if (found < 0) return false;
+                    // A hole that tells every row apart (its number) would make a kind of each row.
+                    if (byHoles.size() < 64) byHoles.emplace_back(key, found);
+                }
+            } else {
+                if (!splitRow(rowAt(r), key, texts)) return false;
+                found = kindOf(key, r, byTags);
+                if (found < 0) return false;
+                first = int(texts_.size());
+                texts_ << texts;
+                cells.assign(texts.constData(), size_t(texts.size()));
+            }
+            PlainKind& kind = kinds_[size_t(found)];
+            if (cells.size() != kind.cells.size()) return false;
+            // A text wider than its cell would wrap: the row is not one line.
+            for (int c = 0; c < int(kind.cells.size()); ++c) {
+                const PlainCell& cell = kind.cells[size_t(c)];
+                const QString* own = cells.own[size_t(c)];
+                if (own && kind.fitting[size_t(c)].contains(*own)) continue;
+                if (fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width)) {
+                    if (own) kind.fitting[size_t(c)].insert(*own);
+                } else if (widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5) {
+                    return false;
+                }
+            }
+            kindOf_.push_back(found);
+            firstText_.push_back(first);
+        }
+        const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
+        if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) ||
+            !headingHeight(band_.head, firstKind, otherTop_))
+            return false;
+        int r = 0;
+        while (r < n) {
+            const int from = r;
+            double used = pages_.empty() ? firstTop_ : otherTop_;
+            while (r < n && used + kinds_[size_t(kindOf_[size_t(r)])].pitch <= body_.height())
+                used += kinds_[size_t(kindOf_[size_t(r++)])].pitch;
+            if (r == from) return false;
+            pages_.push_back({from, r});
+        }
+        last_ = lastDocument();
+        total_ = pageCount();
+        return true;
+    }
+
+    void drawPlain(QPainter& painter, const Span& p, bool first) const {
+        const double top = first ? firstTop_ : otherTop_;
+        painter.save();
+        const QRectF heading(0, 0, body_.width(), top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = heading;
+        if (!first && headingsAlone_) {
+            headingsAlone_->documentLayout()->draw(&painter, context);
+        } else {
+            painter.setClipRect(heading);
+            // The sample row under the headings is left out: its text must not reach the page.
+            context.clip = heading.adjusted(0, 0, 0, -kinds_[size_t(kindOf_[size_t(p.from)])].offset);
+            headings_[first ? 0 : 1]->documentLayout()->draw(&painter, context);
+        }
+        painter.restore();
+        double y = top;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        RowTemplate::CellTexts texts;
+        for (int r = p.from; r < p.to; ++r) {
+            const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
+            for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
+            rowTexts(r, texts);
+            // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
+            // by the painter, which finds it another font.
+            for (size_t st = 0; st < kind.styles.size(); ++st) {
+                const TextStyle& style = kind.styles[st];
+                glyphs.clear();
+                positions.clear();
+                for (size_t c = 0; c < kind.cells.size(); ++c) {
+                    const PlainCell& cell = kind.cells[c];
+                    const QString text = texts.text(c);
+                    if (cell.style != int(st) || text.isEmpty()) continue;
+                    // Latin text needs no shaping: its glyphs are the font's for each letter.
+                    const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
+                    const QList<quint32> ids = latin && style.raw.isValid() ? style.raw.glyphIndexesForString(text) : QList<quint32>();
+                    const bool whole = !ids.isEmpty() && !ids.contains(0u);
+                    const QList<QPointF> advances = whole ? style.raw.advancesForGlyphIndexes(ids, QRawFont::KernedAdvances)
+                                                          : QList<QPointF>();
+                    double advance = 0;
+                    for (const QPointF& a : advances) advance += a.x();
+                    if (!whole) advance = kind.metrics[c].horizontalAdvance(text);
+                    double x = cell.left;
+                    if (cell.align & Qt::AlignRight) x += cell.width - advance;
+                    else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
+                    if (!whole) {
+                        painter.setFont(style.font);
+                        painter.setPen(style.color);
+                        painter.drawText(QPointF(x, y + cell.baseline), text);
+                        continue;
+                    }
+                    for (qsizetype g = 0; g < ids.size(); ++g) {
+                        glyphs << ids[g];
+                        positions << QPointF(x, cell.baseline);
+                        x += advances[g].x();
+                    }
+                }
+                if (glyphs.isEmpty()) continue;
+                QGlyphRun run;
+                run.setRawFont(style.raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.setPen(style.color);
+                painter.drawGlyphRun(QPointF(0, y), run);
+            }
+            y += kind.pitch;
+        }
+    }
+
+    std::vector<PlainKind> kinds_;
+    std::vector<int> kindOf_;
+    const RowSource* source_ = nullptr;  // the rows of a plain template
+    QStringList texts_;                  // the cells' texts of rows read from their HTML, one after the other
+    std::vector<int> firstText_;         // where each such row's texts begin; -1: read from source_
+
+    // A row's cells' texts, as they were when the row was planned.
+    void rowTexts(int r, RowTemplate::CellTexts& texts) const {
+        const int first = firstText_[size_t(r)];
+        const size_t cells = kinds_[size_t(kindOf_[size_t(r)])].cells.size();
+        if (first >= 0) {
+            texts.assign(texts_.constData() + first, cells);
+        } else {
+            QString holes;
+            source_->row.plainRow(source_->rows, r, holes, texts);
+        }
+    }
+
+    // Whether a Latin text surely fits its cell without being measured: its letters' own advances
+    // (kerning only draws letters together), with room for rounding, add up to no more than the cell.
+    static bool fitsSurely(const TextStyle& style, const RowTemplate::CellTexts& texts, size_t cell, double width) {
+        if (style.latin.empty()) return false;
+        double sum = 0;
+        for (int i = texts.first[cell]; i < texts.first[cell + 1]; ++i) {
+            for (const QChar ch : *texts.pieces[size_t(i)]) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u >= 0x300 || style.latin[u] < 0) return false;
+                sum += style.latin[u];
+            }
+        }
+        return sum * 1.02 + 1 <= width;
+    }
+
+    static double widthOf(PlainKind& kind, int cell, const QString& text) {
+        QHash<QString, double>& known = kind.widths[size_t(cell)];
+        if (const auto it = known.constFind(text); it != known.cend()) return *it;
+        const double width = kind.metrics[size_t(cell)].horizontalAdvance(text);
+        // Texts met once (numbers) would only fill the table.
+        if (known.size() < 4096) known.insert(text, width);
+        return width;
+    }
+    double firstTop_ = 0, otherTop_ = 0;
+    std::vector<std::unique_ptr<QTextDocument>> headings_;
+    std::unique_ptr<QTextDocument> headingsAlone_;
+};
+
+}  // namespace
+
+std::unique_ptr<BandPages> planPlainRows(const RowBand& band, const Typesetter& set, QPaintDevice* device,
+                                         const QSizeF& body, int headingRows, std::unique_ptr<QTextDocument>& empty) {
+    auto pages = std::make_unique<PlainRowPages>(band, set, device, body, headingRows);
+    if (!pages->plan(empty)) return nullptr;
+    return pages;
+}
+
+}  // namespace tavolin::htmlreport
