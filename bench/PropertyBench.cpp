@@ -17,7 +17,7 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "platform/MachineServices.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "revenue/fReal_Revenue_PropDetail.h"
 #include "revenue/fRevenue_RateGraph.h"
 

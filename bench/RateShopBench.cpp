@@ -19,7 +19,7 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "platform/MachineServices.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "rates/fCompSet.h"
 
 using namespace tavolin;

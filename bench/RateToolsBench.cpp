@@ -25,7 +25,7 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "platform/MachineServices.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "rates/RateCommands.h"
 #include "rates/RateTools.h"
 #include "rates/Workbook.h"

@@ -1,7 +1,7 @@
 #include "platform/MachineServices.h"
 
 #include "mail/MailSender.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 
 #include <curl/curl.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "mail/MailSender.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "reports/ReportEngine.h"
 
 namespace tavolin {
