@@ -18,7 +18,7 @@
 #include "data/RowWriter.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "net/HotelService.h"
 #include "rates/fCompSet.h"
 

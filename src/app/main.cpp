@@ -7,7 +7,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "platform/WidgetDialogs.h"
 #include "reports/ReportPreview.h"
 
