@@ -15,16 +15,19 @@ SOUND = {
     "data/Money.h": "",
     "mail/MailSender.cpp": '#include "data/Texts.h"\n',
     "net/HotelService.cpp": '#include "data/Texts.h"\n',
-    "platform/Services.cpp": '#include "data/Texts.h"\n#include "mail/MailSender.h"\n#include "net/HotelService.h"\n',
+    "platform/Services.cpp":
+        '#include "data/Texts.h"\n#include "mail/MailSender.h"\n#include "net/HotelService.h"\n',
     "reports/Report.cpp": '#include "platform/Services.h"\n',
     "forms/Grid.cpp": '#include "data/Texts.h"\n',
     "host/Login.cpp": '#include "forms/Grid.h"\n',
-    "cashier/fCashier.cpp": '#include "tasks/Board.h"\n#include "reports/Report.h"\n#include "host/Login.h"\n',
+    "cashier/fCashier.cpp":
+        '#include "tasks/Board.h"\n#include "reports/Report.h"\n#include "host/Login.h"\n',
     "tasks/Board.cpp": '#include "Board.h"\n#include "forms/Grid.h"\n',
     "users/fUser.cpp": '#include "schedule/Parts.h"\n',
     "rates/RateTools.cpp": '#include "net/HotelService.h"\n#include "platform/Services.h"\n',
     "schedule/Parts.cpp": '#include "tasks/Board.h"\n',
-    "app/fMain.cpp": '#include "cashier/fCashier.h"\n#include "users/fUser.h"\n#include "platform/Services.h"\n',
+    "app/fMain.cpp":
+        '#include "cashier/fCashier.h"\n#include "users/fUser.h"\n#include "platform/Services.h"\n',
 }
 
 
