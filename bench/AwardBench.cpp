@@ -29,7 +29,7 @@
 #include "loyalty/AwardRules.h"
 #include "loyalty/fAward.h"
 #include "mail/MailSender.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 
 using namespace tavolin;
 using bench::BenchHost;

@@ -26,7 +26,7 @@
 #include "loyalty/CertificateRules.h"
 #include "loyalty/fCertificate.h"
 #include "loyalty/fCertificateReports.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "reports/HtmlReport.h"
 #include "reports/ReportPreview.h"
 

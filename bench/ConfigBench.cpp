@@ -23,7 +23,7 @@
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 
 using namespace tavolin;
 

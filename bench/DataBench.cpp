@@ -17,7 +17,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 
 using namespace tavolin;
 

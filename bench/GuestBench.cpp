@@ -20,7 +20,7 @@
 #include "guest/fTransportation.h"
 #include "guest/fTransportation_Reports.h"
 #include "guest/IncidentReportEditor.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "reports/HtmlReport.h"
 
 #include "BenchRows.h"

@@ -14,7 +14,7 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "host/LoginState.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "revenue/MonitorModel.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Monitor.h"

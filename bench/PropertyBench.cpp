@@ -16,8 +16,8 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
-#include "platform/MachineServices.h"
-#include "rates/HotelService.h"
+#include "app/Wiring.h"
+#include "net/HotelService.h"
 #include "revenue/fReal_Revenue_PropDetail.h"
 #include "revenue/fRevenue_RateGraph.h"
 

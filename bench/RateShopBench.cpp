@@ -18,8 +18,8 @@
 #include "data/RowWriter.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
-#include "platform/MachineServices.h"
-#include "rates/HotelService.h"
+#include "app/Wiring.h"
+#include "net/HotelService.h"
 #include "rates/fCompSet.h"
 
 using namespace tavolin;

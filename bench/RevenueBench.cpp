@@ -18,7 +18,7 @@
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"
 

@@ -16,7 +16,7 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "host/LoginState.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "reports/RecordingReportEngine.h"
 #include "schedule/AttendanceRecords.h"
 #include "schedule/ScheduleWeek.h"

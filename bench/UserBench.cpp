@@ -16,7 +16,7 @@
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "users/fUser.h"
 
 using namespace tavolin;

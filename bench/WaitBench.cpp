@@ -45,7 +45,7 @@
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
-#include "platform/MachineServices.h"
+#include "app/Wiring.h"
 #include "reports/ReportEngine.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"

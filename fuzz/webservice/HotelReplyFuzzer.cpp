@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "rates/HotelReply.h"
+#include "net/HotelReply.h"
 
 // A reply arrives as UTF-8 text; whatever it holds must end in a reply or a HotelServiceError.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

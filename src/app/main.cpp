@@ -3,12 +3,12 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/Wiring.h"
 #include "app/fLogin.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 #include "forms/WindowPlaces.h"
-#include "platform/MachineServices.h"
 #include "platform/WidgetDialogs.h"
 #include "platform/WindowPlaceStore.h"
 #include "reports/ReportPreview.h"

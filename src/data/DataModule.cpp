@@ -5,14 +5,26 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QTimer>
+#include <stdexcept>
 
+#include "data/DataServices.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
-#include "platform/Services.h"
 
 namespace tavolin {
 
 TDM* DM = nullptr;
+
+namespace {
+DataServices* installedServices = nullptr;
+}
+
+DataServices& DataServices::current() {
+    if (!installedServices) throw std::logic_error("no services installed");
+    return *installedServices;
+}
+
+void DataServices::install(DataServices* services) { installedServices = services; }
 
 TDM::TDM(const DeploymentSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     setObjectName(QStringLiteral("DM"));
@@ -93,7 +105,7 @@ void TDM::disconnectAll() {
 }
 
 void TDM::Timer1Timer() {
-    if (!services().network->isConnected()) return;
+    if (!DataServices::current().isConnected()) return;
     for (Connection* c : {HotelConnection, TavolinConnection, RealConnection}) c->ping();
 }
 
@@ -136,12 +148,12 @@ void reportReadError(const QString& text) {
         const QStringList texts = std::exchange(pendingReadErrors(), {});
         const QString shown = std::exchange(lastShown(), {});
         for (const QString& t : texts)
-            if (t != shown) services().dialogs->message(t, Dialogs::Icon::Error);
+            if (t != shown) DataServices::current().showError(t);
     });
 }
 
 QString TDM::soundFileName() {
-    return QDir(services().tempFolder).filePath(QStringLiteral("cash-register-05.wav"));
+    return QDir(DataServices::current().tempFolder()).filePath(QStringLiteral("cash-register-05.wav"));
 }
 
 QString TDM::soundDownloadPath() { return QStringLiteral("/Downloads/cash-register-05.wav"); }
@@ -153,18 +165,18 @@ bool isFullHouse(const QString& todayOcc) {
 }
 
 void TDM::TRealRevenueAfterPost() {
-    Services& s = services();
+    DataServices& s = DataServices::current();
     const QString file = soundFileName();
     // A post never waits for the download: the sound plays from the next post on once the file is there.
     if (!QFileInfo::exists(file) && soundFetch_ == SoundFetch::NotTried) {
         soundFetch_ = SoundFetch::Running;
         QPointer<TDM> self(this);
-        s.downloader->downloadInBackground(s.downloadSite + soundDownloadPath(), file, [self](bool ok) {
+        s.downloadInBackground(s.downloadSite() + soundDownloadPath(), file, [self](bool ok) {
             if (self)
                 self->soundFetch_ = ok ? SoundFetch::NotTried : SoundFetch::Failed;
         });
     }
-    if (isFullHouse(TRealRevenue->text(QStringLiteral("TodayOcc"))) && QFileInfo::exists(file)) s.sound->play(file);
+    if (isFullHouse(TRealRevenue->text(QStringLiteral("TodayOcc"))) && QFileInfo::exists(file)) s.playSound(file);
 }
 
 }  // namespace tavolin

@@ -1,8 +1,5 @@
 #include "platform/MachineServices.h"
 
-#include "mail/MailSender.h"
-#include "rates/HotelService.h"
-
 #include <curl/curl.h>
 #include <signal.h>
 #include <sys/statvfs.h>
@@ -19,8 +16,6 @@
 #include <QSaveFile>
 #include <QSoundEffect>
 #include <QUrl>
-
-#include "data/Settings.h"
 
 namespace tavolin {
 
@@ -138,23 +133,6 @@ bool MachineProcesses::isCopyOf(int pid, const QString& wantedUpper, uint user) 
     if (path.isEmpty())
         return false;
     return QFileInfo(path).fileName().toUpper() == wantedUpper || path.toUpper() == wantedUpper;
-}
-
-void installMachineServices(Services& s, const DeploymentSettings& settings) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    s.clock = std::make_unique<SystemClock>();
-    s.network = std::make_unique<MachineNetwork>(settings.internetCheck);
-    s.workstation = std::make_unique<MachineWorkstation>();
-    s.sound = std::make_unique<MachineSound>();
-    s.shell = std::make_unique<DesktopShell>();
-    s.downloader = std::make_unique<CurlDownloader>();
-    s.processes = std::make_unique<MachineProcesses>();
-    s.mail = std::make_unique<CurlMailSender>(settings.verifyCertificates);
-    s.hotelService = std::make_unique<CurlHotelService>(settings.verifyCertificates);
-    s.tempFolder = settings.tempFolder.isEmpty() ? QDir::tempPath() : settings.tempFolder;
-    s.downloadSite = settings.downloadSite;
-    s.webSite = settings.webSite;
-    s.loyaltySupportEmail = settings.loyaltySupportEmail;
 }
 
 }  // namespace tavolin

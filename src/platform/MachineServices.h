@@ -6,8 +6,6 @@
 
 namespace tavolin {
 
-struct DeploymentSettings;
-
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
@@ -64,8 +62,5 @@ public:
     // Whether process `pid` belongs to `user` and runs the executable named `wantedUpper`.
     static bool isCopyOf(int pid, const QString& wantedUpper, uint user);
 };
-
-// Everything but the dialogs, which need the widgets library.
-void installMachineServices(Services& services, const DeploymentSettings& settings);
 
 }  // namespace tavolin

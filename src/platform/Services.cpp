@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "data/DataModule.h"
+#include "data/DataServices.h"
 #include "data/DbError.h"
 #include "mail/MailSender.h"
-#include "rates/HotelService.h"
-#include "reports/ReportEngine.h"
+#include "net/HotelService.h"
 
 namespace tavolin {
 
@@ -24,20 +24,33 @@ Services::~Services() = default;
 
 namespace {
 Services* installed = nullptr;
-}
+
+// The data module's view of the services in force.
+class ServicesForData final : public DataServices {
+public:
+    bool isConnected() const override { return services().network->isConnected(); }
+    void showError(const QString& text) override { services().dialogs->message(text, Dialogs::Icon::Error); }
+    QString tempFolder() const override { return services().tempFolder; }
+    QString downloadSite() const override { return services().downloadSite; }
+    void downloadInBackground(const QString& url, const QString& file,
+                              std::function<void(bool)> done) override {
+        services().downloader->downloadInBackground(url, file, std::move(done));
+    }
+    void playSound(const QString& file) override { services().sound->play(file); }
+};
+ServicesForData forData;
+}  // namespace
 
 Services& Services::current() {
     if (!installed) throw std::logic_error("no services installed");
     return *installed;
 }
 
+bool Services::isInstalled() { return installed != nullptr; }
+
 void Services::install(Services* services) {
     installed = services;
-    // Reports print the time of the services' clock (a test's fixed one), the machine's without one.
-    if (services)
-        setReportClock([services] { return services->clock ? services->clock->now() : QDateTime::currentDateTime(); });
-    else
-        setReportClock({});
+    DataServices::install(services ? &forData : nullptr);
 }
 
 bool runCommand(const std::function<void()>& command) {

@@ -138,6 +138,7 @@ public:
 
     // The services in force for the program; installed by main or by a test.
     static Services& current();
+    static bool isInstalled();
     static void install(Services* services);
 };
 

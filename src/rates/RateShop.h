@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "data/Money.h"
-#include "rates/HotelReply.h"
+#include "net/HotelReply.h"
 
 namespace tavolin::rateshop {
 

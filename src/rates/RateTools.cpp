@@ -6,7 +6,7 @@
 #include "data/Transaction.h"
 #include "forms/FormText.h"
 #include "platform/Services.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "rates/RateShop.h"
 
 namespace tavolin::rates {

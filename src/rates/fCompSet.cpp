@@ -14,7 +14,7 @@
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "rates/RateShop.h"
 #include "rates/fRevenue_Expedia.h"
 

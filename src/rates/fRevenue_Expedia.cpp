@@ -14,7 +14,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "rates/RateShop.h"
 #include "platform/Services.h"
 

@@ -6,22 +6,20 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "platform/Services.h"
+
 namespace tavolin {
 
 void ReportEngine::addRows(const QString& name, DatasetRows) {
     throw std::logic_error("This report engine takes no ready rows: " + name.toStdString());
 }
 
-namespace {
-std::function<QDateTime()>& reportClock() {
-    static std::function<QDateTime()> clock;
-    return clock;
+QDateTime reportTime() {
+    // A test's fixed clock where the services have one, the machine's otherwise.
+    if (Services::isInstalled() && services().clock)
+        return services().clock->now();
+    return QDateTime::currentDateTime();
 }
-}  // namespace
-
-QDateTime reportTime() { return reportClock() ? reportClock()() : QDateTime::currentDateTime(); }
-
-void setReportClock(std::function<QDateTime()> clock) { reportClock() = std::move(clock); }
 
 QStringList defaultTemplateFolders() {
     QStringList folders;

@@ -71,10 +71,8 @@ inline const QString TaskPrintTemplate = QStringLiteral(":/reports/TaskPrint.htm
 // Templates are HTML files: "Reports\\CashierRPT.fr3" is "Reports/CashierRPT.html" beside the program.
 inline const QString TemplateExtension = QStringLiteral("html");
 
-// When a report is produced: by the clock set for reports, the machine's when none is.
+// When a report is produced: by the services' clock where they have one, the machine's otherwise.
 QDateTime reportTime();
-// Sets the clock reports are produced by; empty: the machine's. The services installed set theirs.
-void setReportClock(std::function<QDateTime()> clock);
 
 // Where templates are looked for: the program's folder, then the installed data folders
 // (".../share/tavolin/templates").

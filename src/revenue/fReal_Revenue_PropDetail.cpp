@@ -14,7 +14,7 @@
 #include "data/Texts.h"
 #include "forms/FormText.h"
 #include "platform/Services.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 #include "revenue/PropertyDetail.h"
 
 namespace tavolin {

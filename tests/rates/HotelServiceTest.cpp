@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HotelServiceStandIn.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 
 using namespace tavolin;
 using namespace tavolin::test;

@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 
 namespace tavolin::test {
 

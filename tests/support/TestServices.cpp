@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "mail/MailSender.h"
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 
 namespace tavolin::test {
 

@@ -1,4 +1,4 @@
-#include "rates/HotelService.h"
+#include "net/HotelService.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "rates/HotelReply.h"
+#include "net/HotelReply.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "rates/HotelReply.h"
+#include "net/HotelReply.h"
 
 namespace tavolin {
 

@@ -1,0 +1,31 @@
+#include "app/Wiring.h"
+
+#include <curl/curl.h>
+
+#include <QDir>
+
+#include "data/Settings.h"
+#include "mail/MailSender.h"
+#include "net/HotelService.h"
+#include "platform/MachineServices.h"
+
+namespace tavolin {
+
+void installMachineServices(Services& s, const DeploymentSettings& settings) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    s.clock = std::make_unique<SystemClock>();
+    s.network = std::make_unique<MachineNetwork>(settings.internetCheck);
+    s.workstation = std::make_unique<MachineWorkstation>();
+    s.sound = std::make_unique<MachineSound>();
+    s.shell = std::make_unique<DesktopShell>();
+    s.downloader = std::make_unique<CurlDownloader>();
+    s.processes = std::make_unique<MachineProcesses>();
+    s.mail = std::make_unique<CurlMailSender>(settings.verifyCertificates);
+    s.hotelService = std::make_unique<CurlHotelService>(settings.verifyCertificates);
+    s.tempFolder = settings.tempFolder.isEmpty() ? QDir::tempPath() : settings.tempFolder;
+    s.downloadSite = settings.downloadSite;
+    s.webSite = settings.webSite;
+    s.loyaltySupportEmail = settings.loyaltySupportEmail;
+}
+
+}  // namespace tavolin
