@@ -18,7 +18,7 @@ Tf_About::Tf_About() {
     setAttribute(Qt::WA_DeleteOnClose);
     LProduct = new QLabel(QStringLiteral("Tavolin"), this);
     LProduct->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 600; color: #1f3b63;"));
-    LVersion = new QLabel(QStringLiteral("Version " TAVOLIN_VERSION), this);
+    LVersion = new QLabel(QStringLiteral("Version ") + QLatin1String(ProgramVersion), this);
     LHotelName = new QLabel(this);
     LInstallationDate = new QLabel(this);
     LLastUpdated = new QLabel(this);

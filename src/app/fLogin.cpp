@@ -58,7 +58,7 @@ Tf_Login::Tf_Login(const DeploymentSettings& settings, QWidget* parent) : QWidge
     LTitle = new QLabel(QStringLiteral("Tavolin"), this);
     LTitle->setObjectName(QStringLiteral("LTitle"));
     LTitle->setStyleSheet(QStringLiteral("font-size: 28px; font-weight: 600; color: #1f3b63;"));
-    LVersion = new QLabel(QStringLiteral("Version 1.0 BETA"), this);
+    LVersion = new QLabel(QStringLiteral("Version ") + QLatin1String(ProgramVersion), this);
     LVersion->setObjectName(QStringLiteral("LVersion"));
     LVersion->setStyleSheet(QStringLiteral("color: #5b6b80;"));
 

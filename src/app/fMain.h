@@ -17,8 +17,9 @@ class Tf_SwitchProperty;
 class TaskBoard;
 struct LoginState;
 
-// The program's own version text, compared with the latest release.
-inline constexpr const char* ProgramVersion = "1.0 BETA";
+// The program's own version text (TAVOLIN_VERSION_TEXT of the build), shown by the log-in and About windows
+// and compared with the latest release.
+extern const char* const ProgramVersion;
 
 // The main menu of a login: the module buttons and menus, the property's task board and the status
 // panels of the login state.

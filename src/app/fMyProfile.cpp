@@ -152,6 +152,10 @@ Tf_MyProfile::Tf_MyProfile(QWidget* parent) : QWidget(parent, Qt::Window) {
     setEditing(false);
 }
 
+namespace {
+const QString LongAddress = QStringLiteral("reservations.manager@harborviewsuites.com");
+}  // namespace
+
 QGroupBox* Tf_MyProfile::group(const QString& title, const QList<std::pair<const char*, const char*>>& fields,
                                const QStringList& editable) {
     auto* box = new QGroupBox(title);
@@ -163,6 +167,9 @@ QGroupBox* Tf_MyProfile::group(const QString& title, const QList<std::pair<const
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("E") + QLatin1String(column));
         edit->setMinimumWidth(130);
+        // An address is read whole, not cut at the field's edge: room for a long one of a hotel's.
+        if (QLatin1String(column).endsWith(QLatin1String("Email")))
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(LongAddress) + 16);
         form->addRow(QLatin1String(label), edit);
         fields_.append({QLatin1String(column), edit, editable.contains(QLatin1String(column))});
     }

@@ -91,6 +91,10 @@ TableObject* TDM::tableObject(const QString& objectName) const {
 
 void TDM::pointHotelConnection(const QString& server, const QString& user, const QString& password,
                                const QString& database) {
+    // Rows read from the previous property must not be shown or edited as this one's: its table
+    // objects read their selection anew from the new database when next opened.
+    for (TableObject* t : std::as_const(objects_))
+        if (t->connection() == HotelConnection) t->close();
     HotelConnection->disconnect();
     HotelConnection->setServer(server);
     HotelConnection->setUserName(user);

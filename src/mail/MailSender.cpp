@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "mail/TransportErrors.h"
+
 namespace tavolin {
 
 namespace {
@@ -302,9 +304,16 @@ void CurlMailSender::send(const MailAccount& account, const MailMessage& message
     curl_easy_cleanup(curl);  // disconnects
     if (result == CURLE_OK)
         return;
-    if (!session.refusal.isEmpty())
-        throw MailError(QString::fromUtf8(session.refusal));
-    throw MailError(error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(result)));
+    const QString service = QStringLiteral("the mail server");
+    const QString address = account.port > 0 ? account.host + u':' + QString::number(account.port) : account.host;
+    const QString detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(result));
+    const QString reply = QString::fromUtf8(session.refusal);
+    logTransportFailure(service, address, reply.isEmpty() ? detail : detail + QStringLiteral(" (") + reply + u')');
+    const TransportFault fault = transportFault(result);
+    // The server's own refusal (a recipient it does not know) says more than any sentence of ours.
+    if (!reply.isEmpty() && fault != TransportFault::LoginRefused)
+        throw MailError(QStringLiteral("The mail server at %1 refused the message: %2").arg(address, reply));
+    throw MailError(transportMessage(fault, service, address));
 }
 
 }  // namespace tavolin

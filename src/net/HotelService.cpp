@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "mail/TransportErrors.h"
+
 namespace tavolin {
 
 namespace {
@@ -141,8 +143,10 @@ QString CurlHotelService::GetURLAsString(const QString& address) {
                                     .arg(MaxReply / (1024 * 1024)));
     }
     if (rc != CURLE_OK) {
-        const QString why = detail[0] ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw HotelServiceError(QStringLiteral("The hotel service at %1 could not be reached: %2").arg(host, why));
+        const QString service = QStringLiteral("the hotel service");
+        logTransportFailure(service, host,
+                            detail[0] ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(rc)));
+        throw HotelServiceError(transportMessage(transportFault(rc), service, host));
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

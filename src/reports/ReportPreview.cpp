@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
@@ -15,7 +17,9 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -393,11 +397,34 @@ bool ReportPreview::exportPdf(const QString& file) {
            }) > 0;
 }
 
+namespace {
+// Kept per workstation in the user's settings folder, whichever database the program uses.
+QString workstationSettingsFile() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("workstation.ini"));
+}
+const QString ExportFolderKey = QStringLiteral("Reports/PdfExportFolder");
+}  // namespace
+
+QString ReportPreview::suggestedPdfFile() const {
+    QString folder = QSettings(workstationSettingsFile(), QSettings::IniFormat).value(ExportFolderKey).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString name = report_.title.isEmpty() ? QStringLiteral("Report") : report_.title;
+    // A caption may hold characters a file name cannot.
+    return QDir(folder).filePath(QString(name).replace(u'/', u'-').replace(u'\\', u'-') + QStringLiteral(".pdf"));
+}
+
+bool ReportPreview::exportChosenPdf(const QString& file) {
+    QSettings settings(workstationSettingsFile(), QSettings::IniFormat);
+    settings.setValue(ExportFolderKey, QFileInfo(file).absolutePath());
+    return exportPdf(file);
+}
+
 void ReportPreview::askAndExportPdf() {
-    const QString suggested = (report_.title.isEmpty() ? QStringLiteral("Report") : report_.title) + QStringLiteral(".pdf");
-    const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export to PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
-    if (!file.isEmpty()) exportPdf(file);
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export to PDF"), suggestedPdfFile(),
+                                                      QStringLiteral("PDF files (*.pdf)"));
+    if (!file.isEmpty()) exportChosenPdf(file);
 }
 
 void PreviewReportEngine::showPreview() {

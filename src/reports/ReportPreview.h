@@ -34,6 +34,11 @@ public:
     void setPageLayout(const QPageLayout& layout);
     // Writes the report, as currently set up, to a PDF file; false when it cannot be written.
     bool exportPdf(const QString& file);
+    // What Export to PDF offers: the report's caption as the file's name, in the folder of the last
+    // export from this workstation, or else in the user's documents folder.
+    QString suggestedPdfFile() const;
+    // Exports to a file the user chose and remembers its folder for the next export.
+    bool exportChosenPdf(const QString& file);
     // Prints every page of the report, as currently set up, on a printer already chosen; false when
     // nothing could be printed.
     bool printTo(QPrinter* printer);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <optional>
 
 #include "data/Texts.h"
@@ -113,11 +114,23 @@ std::optional<BandSection> bandSection(const ReportData& data) {
     return best;
 }
 
+// The caption a user knows the report by: the template's <title>, else its file's name.
+QString reportCaption(const ReportData& data) {
+    static const QRegularExpression title(QStringLiteral("<title[^>]*>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QString caption = QTextDocumentFragment::fromHtml(title.match(data.templateText).captured(1))
+                                .toPlainText()
+                                .simplified();
+    if (!caption.isEmpty()) return caption;
+    return QFileInfo(QString(data.templateName).replace(u'\\', u'/')).completeBaseName();
+}
+
 }  // namespace
 
 RenderedReport renderReport(const ReportData& data, ListHtml list) {
     RenderedReport out;
-    out.title = QFileInfo(QString(data.templateName).replace(u'\\', u'/')).completeBaseName();
+    out.title = reportCaption(data);
     out.layout = layoutOf({});
     if (data.templateText.trimmed().isEmpty()) return out;
 

@@ -418,7 +418,8 @@ void Tf_Real_Revenue_Update::save() {
     t->set(s("TodayNGTD"), ENGTD[0]->text());
     t->set(s("TodayArr"), EArrivals[0]->text());
     t->set(s("TodayOOO"), EOOO[0]->text());
-    t->set(s("TodayWalkRate"), walk.isEmpty() || walk == NA ? NA : *revenue::rateText(walk));
+    // The dashboard's walk rate is the text as shown; the week's row keeps it with two decimals.
+    t->set(s("TodayWalkRate"), walk.isEmpty() ? NA : walk);
     t->set(s("TodaySold"), ESold[0]->text());
     t->set(s("TodayMLOS"), MLOS[0]->text());
     t->set(s("Overbook"), EHO[0]->text());

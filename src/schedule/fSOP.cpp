@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -114,6 +115,16 @@ Tf_SOP::Tf_SOP() : QWidget(nullptr, Qt::Window) {
     right->addWidget(DBMStandard, 1);
     right->addWidget(new QLabel(s("Procedure:   ")));
     right->addWidget(DBMProcedure, 2);
+    // Locked outside an edit, yet the SOP is what staff come to read: its texts keep the colours of
+    // text that can be typed in, not the grey of a disabled box.
+    QList<QWidget*> readable = GBNewSOP->findChildren<QWidget*>();
+    readable << GBNewSOP;
+    for (QWidget* w : std::as_const(readable)) {
+        QPalette p = w->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::Base})
+            p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+        w->setPalette(p);
+    }
 
     BtnAdd = button("BtnAdd", "Add");
     BtnEdit = button("BtnEdit", "Edit");

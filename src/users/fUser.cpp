@@ -179,7 +179,10 @@ void Tf_User::FormShow() {
     if (!otherProperties_) {
         // His own property's users only; the primary property is typed.
         CBProperty->setVisible(false);
-        info->CBHomeProperty->setEditable(true);
+        if (!info->CBHomeProperty->isEditable()) {
+            info->CBHomeProperty->setEditable(true);
+            typeInCase(info->CBHomeProperty->lineEdit(), true);
+        }
     } else {
         PageControl->setCurrentIndex(0);
         TableObject active(s("QActiveProperties"), DM->TavolinConnection);
@@ -454,7 +457,8 @@ void Tf_User::Save() {
         v.insert(s("UserManagementCompanyID"), s("Quenby"));
         v.insert(s("UserStatus"), info->CBStatus->currentText());
         v.insert(s("UserPassword"), info->EPassword->text());
-        v.insert(s("UserHomeProperty"), info->CBHomeProperty->currentText());
+        // Property ids are upper case wherever they are stored; a typed "boshx" would match no property.
+        v.insert(s("UserHomeProperty"), info->CBHomeProperty->currentText().trimmed().toUpper());
         v.insert(s("UserName"), info->EName->text());
         v.insert(s("UserLastName"), info->ELastName->text());
         v.insert(s("UserHireDate"), info->DTPHireDate->textToSave());

@@ -76,8 +76,16 @@ TEST_P(Demo, FillsEveryModuleOfThreePropertiesAndRefusesASecondLoad) {
     for (const char* property : {"BOSHX", "NYCMT", "CHIRV"})
         for (const char* t : {"TSysConfig", "TMail", "TLostFound", "TTransportation", "TIncidentReport", "TBorrowed",
                               "TPhoneBook", "TVip", "TAmenity", "TAwards", "TCertificate", "TBankID", "TCashier", "TPaidPetty",
-                              "TSchedule", "TSchedule_ID", "TSOP", "TEmailAccounts", "TUser_Attendance"})
+                              "TSchedule", "TSchedule_ID", "TSOP", "TEmailAccounts", "TUser_Attendance",
+                              "THotel_Statistics"})
             EXPECT_GT(propertyRows(QLatin1String(property), QLatin1String(t)), 0) << property << " " << t;
+    // Every property has staff of its own for the dashboard's contact list.
+    for (const char* property : {"BOSHX", "NYCMT", "CHIRV"})
+        EXPECT_GE(db().count(Database::Central, QStringLiteral("TUser_Info"),
+                             Filter::eq(QStringLiteral("UserHomeProperty"), QLatin1String(property)) &&
+                                 Filter::eq(QStringLiteral("UserStatus"), QStringLiteral("True"))),
+                  2)
+            << property;
 
     const int before = db().count(Database::Central, QStringLiteral("TUser_Info"));
     try {

@@ -316,7 +316,8 @@ TEST_P(DemoWindows, EveryMailAccountNamesTheMailCatcherWhereAForgottenPasswordLa
                               code + QStringLiteral(" mailbox of user ") + id);
             }
         }
-        EXPECT_EQ(checked.size(), 2 + 3 * (3 + 4)) << checked.join(u',').toStdString();
+        // Three accounts a property, and the mailbox of each of the eight users with a hotel address.
+        EXPECT_EQ(checked.size(), 2 + 3 * (3 + 8)) << checked.join(u',').toStdString();
     }
 
     MailCatcher catcher;

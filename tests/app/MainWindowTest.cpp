@@ -250,7 +250,9 @@ TEST_P(MainWindow, AboutShowsThePropertyAndTheWorkstation) {
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_EQ(about->windowTitle(), "About - Tavolin");
-    EXPECT_EQ(about->LVersion->text(), "Version " TAVOLIN_VERSION);
+    // One version, the build's, in both windows.
+    EXPECT_EQ(about->LVersion->text(), "Version 1.0 BETA");
+    EXPECT_EQ(window->LVersion->text(), about->LVersion->text());
     EXPECT_EQ(about->LHotelName->text(), "Harborview Suites Boston");
     EXPECT_EQ(about->LInstallationDate->text(), "01/15/2014");
     EXPECT_EQ(about->LLastUpdated->text(), "06/01/2015");

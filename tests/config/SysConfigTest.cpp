@@ -3,6 +3,7 @@
 #include "SysConfigFixture.h"
 #include "config/fSysConfigDepartments.h"
 #include "config/fSysConfigTitles.h"
+#include "app/fSwitchProperty.h"
 #include "config/fSysConfigTransportation.h"
 #include "host/LoginState.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 class Window : public SysConfigTest {};
 class Settings : public SysConfigTest {};
+class Switched : public SysConfigTest {
+protected:
+    QVariantMap moreRights() const override { return {{"UserAccessMultipleProperties", "True"}}; }
+};
 class NoConfigRow : public SysConfigTest {
 protected:
     bool withConfigRow() const override { return false; }
@@ -158,9 +163,44 @@ TEST_P(NoConfigRow, TheFirstSaveStartsTheOneRow) {
     EXPECT_EQ(rows("TSysConfig").value(0)["HotelCity"], "BOSTON");
 }
 
+TEST_P(Switched, AfterSwitchPropertyEveryTabShowsAndWritesTheNewProperty) {
+    db().addProperty(QStringLiteral("NYCMT"), QStringLiteral("Midtown Park Hotel"), 1);
+    db().insert(Database::Property, QStringLiteral("TSysConfig"),
+                {{"HotelName", "MIDTOWN PARK HOTEL"}, {"HotelCity", "NEW YORK"}}, 1);
+    db().insert(Database::Property, QStringLiteral("TMailLocation"), {{"LocName", "BOSTON SHELF"}}, 0);
+    db().insert(Database::Property, QStringLiteral("TMailLocation"), {{"LocName", "MIDTOWN SHELF"}}, 1);
+    // Boston's rows were read once: the window showed them.
+    EXPECT_EQ(window->TSHotel->EHotelName->text(), "HARBORVIEW SUITES BOSTON");
+    click(window, "BExit");
+    settle();
+
+    menu->SwitchProperty1->trigger();
+    settle();
+    auto* sw = visibleWindow<Tf_SwitchProperty>();
+    ASSERT_TRUE(sw);
+    selectRow(sw->DBGLicenses, QStringLiteral("HotelID"), QStringLiteral("NYCMT"));
+    click(sw, "BtnSelect");
+    settle();
+    ASSERT_EQ(tavolin::login().HotelIDLicenses, "NYCMT");
+
+    openWindow();
+    HotelTab* hotel = window->TSHotel;
+    EXPECT_EQ(hotel->EHotelName->text(), "MIDTOWN PARK HOTEL");
+    EXPECT_EQ(hotel->EHotelCity->text(), "NEW YORK");
+    EXPECT_EQ(column(window->TSMailPackages->DBGMailLocation, 1), QStringList{"MIDTOWN SHELF"});
+    click(hotel, "BUpdate");
+    EXPECT_EQ(hotel->EHotelName->text(), "MIDTOWN PARK HOTEL");
+    type(hotel, "EHotelBrand", "Westin");
+    click(hotel, "BUpdate");
+    EXPECT_EQ(services.dialogs.last(), "Information updated successfully!");
+    EXPECT_EQ(db().rows(Database::Property, QStringLiteral("TSysConfig"), {}, 1).value(0)["HotelBrand"], "Westin");
+    EXPECT_EQ(rows("TSysConfig").value(0)["HotelBrand"].toString(), "");  // Boston's row untouched
+}
+
 TAVOLIN_ON_EVERY_ENGINE(Window);
 TAVOLIN_ON_EVERY_ENGINE(Settings);
 TAVOLIN_ON_EVERY_ENGINE(NoConfigRow);
+TAVOLIN_ON_EVERY_ENGINE(Switched);
 
 }  // namespace
 }  // namespace tavolin::test

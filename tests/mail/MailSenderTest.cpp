@@ -159,7 +159,8 @@ TEST(MailSender, AttachmentsArriveWithTheirFileNamesAndExactBytes) {
     EXPECT_EQ(server.messages().size(), 1);
 }
 
-TEST(MailSender, RefusalsRaiseWithTheServersOrTheNetworksWords) {
+// A front desk is told what failed in plain words; the transport's own words go to the log only.
+TEST(MailSender, RefusalsRaiseInPlainWordsOrWithTheServersOwnReply) {
     const struct {
         const char* name;
         SmtpServer::Mode server;
@@ -168,20 +169,27 @@ TEST(MailSender, RefusalsRaiseWithTheServersOrTheNetworksWords) {
         QString recipient;
         bool serverDown;
         bool verify;
-        QString expected;  // part of the error text
+        QString expected;  // the error text; %1 the server's host and port
     } cases[] = {
         {"wrong password", SmtpServer::Mode::StartTls, MailTls::Explicit, QStringLiteral("wrong"),
          QStringLiteral("gm@hotel.test"), false, false,
-         QStringLiteral("535 5.7.8 Authentication credentials invalid")},
+         QStringLiteral("The mail server at %1 did not accept the user name or password. Check the account's settings.")},
         {"recipient rejected", SmtpServer::Mode::StartTls, MailTls::None, password,
          QStringLiteral("nobody@hotel.test"), false, false,
-         QStringLiteral("550 5.1.1 <nobody@hotel.test>: Recipient address rejected: User unknown")},
+         QStringLiteral("The mail server at %1 refused the message: "
+                        "550 5.1.1 <nobody@hotel.test>: Recipient address rejected: User unknown")},
         {"server down", SmtpServer::Mode::StartTls, MailTls::None, password, QStringLiteral("gm@hotel.test"),
-         true, false, QStringLiteral("Couldn't connect to server")},
+         true, false,
+         QStringLiteral("The mail server at %1 could not be reached. Check that the server is running and that "
+                        "this workstation is connected to the network.")},
         {"TLS to a plain server", SmtpServer::Mode::StartTls, MailTls::Implicit, password,
-         QStringLiteral("gm@hotel.test"), false, false, QStringLiteral("SSL")},
+         QStringLiteral("gm@hotel.test"), false, false,
+         QStringLiteral("A secure connection to the mail server at %1 could not be made: the server's certificate "
+                        "or encryption was not accepted. Check the server's security settings.")},
         {"certificate checked", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, password,
-         QStringLiteral("gm@hotel.test"), false, true, QStringLiteral("certificate")},
+         QStringLiteral("gm@hotel.test"), false, true,
+         QStringLiteral("A secure connection to the mail server at %1 could not be made: the server's certificate "
+                        "or encryption was not accepted. Check the server's security settings.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +205,7 @@ TEST(MailSender, RefusalsRaiseWithTheServersOrTheNetworksWords) {
             sender.send(account, m);
             ADD_FAILURE() << "sent";
         } catch (const MailError& e) {
-            EXPECT_TRUE(e.text().contains(c.expected)) << e.text().toStdString();
+            EXPECT_EQ(e.text(), c.expected.arg(QStringLiteral("127.0.0.1:%1").arg(account.port)));
             EXPECT_EQ(QString::fromUtf8(e.what()), e.text());
         }
         if (!c.serverDown) {

@@ -223,18 +223,23 @@ TEST(HotelServiceClient, FailuresEndInAClearError) {
     HotelServiceStandIn standIn;
     const QString host = QStringLiteral("127.0.0.1:%1").arg(standIn.port());
 
+    // Said in plain words; the transport's own go to the log.
     CurlHotelService verifying(true);
-    EXPECT_TRUE(errorOf([&] { verifying.GetURLAsString(standIn.informationPrefix()); })
-                    .startsWith(QStringLiteral("The hotel service at %1 could not be reached: ").arg(host)));
+    EXPECT_EQ(errorOf([&] { verifying.GetURLAsString(standIn.informationPrefix()); }),
+              QStringLiteral("A secure connection to the hotel service at %1 could not be made: the server's "
+                             "certificate or encryption was not accepted. Check the server's security settings.")
+                  .arg(host));
 
     CurlHotelService client;
     const QString unknownPath = QStringLiteral("https://%1/ean-services/rs/hotel/v3/nothing").arg(host);
     EXPECT_EQ(errorOf([&] { client.GetURLAsString(unknownPath); }),
               QStringLiteral("The hotel service at %1 answered with HTTP status 404.").arg(host));
 
-    standIn.stop();
-    EXPECT_TRUE(errorOf([&] { client.GetURLAsString(standIn.informationPrefix()); })
-                    .startsWith(QStringLiteral("The hotel service at %1 could not be reached: ").arg(host)));
+    standIn.stop();  // nothing listens on its port any more
+    EXPECT_EQ(errorOf([&] { client.GetURLAsString(standIn.informationPrefix()); }),
+              QStringLiteral("The hotel service at %1 could not be reached. Check that the server is running and "
+                             "that this workstation is connected to the network.")
+                  .arg(host));
 
     // The operating system accepts the connection, but no one ever answers it.
     QTcpServer silent;

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -204,6 +205,56 @@ TEST(ReportPreview, ShowsEveryPageAndExportsWhatItShows) {
     });
     engine.showPreview();
     EXPECT_EQ(shownPages, 1);
+}
+
+TEST(ReportPreview, IsTitledWithTheReportsCaptionNotItsFileName) {
+    const struct {
+        const char* templateName;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"Reports\\CashierRPT.fr3", "<html><head><title>Bank Close Report</title></head><body>x</body></html>",
+         "Bank Close Report"},
+        {"MailReportRPT.fr3", "<html><head>\n<TITLE>\n  Mail &amp; Packages Report </TITLE></head><body>x</body></html>",
+         "Mail & Packages Report"},
+        {"Reports\\Untitled.fr3", "<html><body>x</body></html>", "Untitled"},  // none: its file's name
+    };
+    for (const auto& c : cases) {
+        ReportData data;
+        data.templateName = QLatin1String(c.templateName);
+        data.templateText = QString::fromUtf8(c.text);
+        ReportPreview preview(renderReport(data));
+        EXPECT_EQ(preview.windowTitle(), QLatin1String(c.title)) << c.templateName;
+    }
+}
+
+// Export to PDF offers the user's documents folder, then the folder of the last export on this workstation.
+TEST(ReportPreview, ExportOffersTheDocumentsFolderThenTheLastOneUsed) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ReportData data;
+    data.templateName = QStringLiteral("Reports\\CashierRPT.fr3");
+    data.templateText = QStringLiteral("<html><head><title>Bank Close Report</title></head><body>Closed</body></html>");
+
+    EXPECT_EQ(ReportPreview(renderReport(data)).suggestedPdfFile(), documents + QStringLiteral("/Bank Close Report.pdf"));
+    const QString chosen = home.filePath(QStringLiteral("closes/june"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    EXPECT_TRUE(ReportPreview(renderReport(data)).exportChosenPdf(chosen + QStringLiteral("/close.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral("/close.pdf")));
+    EXPECT_EQ(ReportPreview(renderReport(data)).suggestedPdfFile(), chosen + QStringLiteral("/Bank Close Report.pdf"));
+    // A folder since removed: the documents folder again.
+    ASSERT_TRUE(QDir(chosen).removeRecursively());
+    EXPECT_EQ(ReportPreview(renderReport(data)).suggestedPdfFile(), documents + QStringLiteral("/Bank Close Report.pdf"));
+
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(ReportPreview, PrintingCancelledInThePrintDialogPrintsNothing) {

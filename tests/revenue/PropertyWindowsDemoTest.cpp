@@ -13,6 +13,7 @@
 #include "data/DataModule.h"
 #include "host/LoginState.h"
 #include "revenue/fReal_Revenue.h"
+#include "revenue/fProperty_Contact_List.h"
 #include "revenue/fReal_Revenue_PropDetail.h"
 #include "revenue/fRevenue_RateGraph.h"
 
@@ -86,6 +87,35 @@ TEST_P(PropertyWindowsDemo, TheDetailAndTheGraphOfADemoProperty) {
     graph->close();
     settle();
     EXPECT_TRUE(dashboard->isEnabled());
+}
+
+// Every demo property has staff of its own in the dashboard's contact list.
+TEST_P(PropertyWindowsDemo, TheContactListOfEveryDemoPropertyListsItsStaff) {
+    login() = LoginState();
+    TDM dm(db().settings());
+    auto* dashboard = new Tf_Real_Revenue(dm);
+    const std::unique_ptr<Tf_Real_Revenue> owner(dashboard);
+    dashboard->loadToday(nullptr);
+    dashboard->show();
+    const struct {
+        const char* property;
+        QStringList staff;  // the "User ID" column
+    } cases[] = {{"BOSHX", {"ADMIN", "FRONTDESK", "REVENUE"}}, {"NYCMT", {"NYGM", "NYFOM"}}, {"CHIRV", {"CHIGM", "CHIFOM"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        ASSERT_TRUE(dm.TRealRevenue->locate(QStringLiteral("HotelCode"), QLatin1String(c.property)));
+        dashboard->DBGInventory->followCursor();
+        dashboard->SBContactsClick();
+        settle();
+        auto* contacts = visibleWindow<Tf_Property_Contact_List>();
+        ASSERT_NE(contacts, nullptr) << services.dialogs.last().toStdString();
+        QStringList shown;
+        for (int r = 0; r < contacts->CRDBUsers->model()->rowCount(); ++r)
+            shown << contacts->CRDBUsers->model()->index(r, 1).data().toString();
+        EXPECT_EQ(shown, c.staff);
+        contacts->close();
+        settle();
+    }
 }
 
 TAVOLIN_ON_EVERY_ENGINE(PropertyWindowsDemo);

@@ -561,12 +561,13 @@ TEST_P(Updates, AFullHouseSoundsAndTwoWorkstationsSeeEachOthersFigures) {
 }
 
 TEST_P(Updates, SaveStoresWhatIsShownWithoutLeavingTheEditTypedIn) {
-    // Boston's stored week opens with a walk rate of N/A; New York has nothing stored at all.
+    // Boston's stored week opens with a walk rate of N/A; New York has nothing stored at all. The day's
+    // walk rate is stored as shown, the week's with two decimals.
     const struct {
         const char* property;
         const char* walkTyped;  // nullptr: Save right after opening
         const char* stored;
-    } cases[] = {{"BOSHX", "99.5", "99.50"}, {"NYCMT", nullptr, "N/A"}};
+    } cases[] = {{"BOSHX", "99.5", "99.5"}, {"NYCMT", nullptr, "N/A"}};
     ASSERT_NE(open(), nullptr);
     for (const auto& c : cases) {
         select(c.property);

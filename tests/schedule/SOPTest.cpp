@@ -41,6 +41,16 @@ protected:
         EXPECT_EQ(sop->DBESOPName->isVisible(), !browsing);
         EXPECT_EQ(sop->DTPEffectiveDate->isVisible(), !browsing);
         for (QPushButton* b : {sop->BtnDelete, sop->BtnPrint, sop->BtnExit}) EXPECT_EQ(b->isEnabled(), browsing);
+        // Locked, the SOP is drawn in the colours of typed text, not in a disabled grey.
+        const std::pair<QWidget*, QPalette::ColorRole> drawnWith[] = {
+            {sop->DBMObjective, QPalette::Text},   {sop->DBMObjective, QPalette::Base},
+            {sop->DBMStandard, QPalette::Text},    {sop->DBMProcedure, QPalette::Text},
+            {sop->DBTSOPName, QPalette::WindowText}, {sop->DBTAddedUserIDName, QPalette::WindowText}};
+        for (const auto& [w, role] : drawnWith) {
+            const QPalette::ColorGroup drawn = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            EXPECT_EQ(w->palette().color(drawn, role), w->palette().color(QPalette::Active, role))
+                << w->objectName().toStdString() << " " << int(role);
+        }
     }
 
     QPointer<Tf_SOP> sop;

@@ -16,6 +16,9 @@ namespace {
 const QString NoInternet = QStringLiteral(
     "INTERNET CONNECTIVITY IS NOT AVAILABLE. PLEASE CONNECT YOUR COMPUTER TO THE INTERNET!");
 
+const char* const PersonalAddress = "maria.lopez.fernandez@personalmail.com";
+const char* const HotelAddress = "reservations.manager@harborviewsuites.com";
+
 class Profile : public UsersTest {
 protected:
     void SetUp() override {
@@ -24,7 +27,9 @@ protected:
                            {{QStringLiteral("UserName"), QStringLiteral("Maria")},
                             {QStringLiteral("UserCity"), QStringLiteral("Boston")},
                             {QStringLiteral("UserDepartment"), QStringLiteral("Front Office")},
-                            {QStringLiteral("UserHotelEmailPassword"), QStringLiteral("mail-pw")}});
+                            {QStringLiteral("UserHotelEmailPassword"), QStringLiteral("mail-pw")},
+                            {QStringLiteral("UserEmail"), QLatin1String(PersonalAddress)},
+                            {QStringLiteral("UserHotelEmail"), QLatin1String(HotelAddress)}});
         db().addUser(QStringLiteral("OTHER"), QStringLiteral("PW"), {{QStringLiteral("UserCity"), QStringLiteral("Salem")}});
         mainStatus().setPanel(1, QString::number(me_));
         mainStatus().setPanel(2, QStringLiteral("MLOPEZ"));
@@ -98,6 +103,24 @@ TEST_P(Profile, EditSavePostsTheEditableFieldsAndCancelDiscards) {
     click(window, QStringLiteral("BtnExit"));
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(DM->TUser->active());
+}
+
+// Long addresses are shown whole, in a window that still fits a 1366×768 screen.
+TEST_P(Profile, EmailFieldsShowALongAddressWhole) {
+    const struct {
+        const char* column;
+        const char* address;
+    } cases[] = {{"UserEmail", PersonalAddress}, {"UserHotelEmail", HotelAddress}};
+    QPointer<Tf_MyProfile> window = openProfile();
+    window->adjustSize();
+    settle();
+    for (const auto& c : cases) {
+        QLineEdit* e = field(window, c.column);
+        EXPECT_EQ(e->text(), QLatin1String(c.address));
+        EXPECT_GE(e->width() - 12, e->fontMetrics().horizontalAdvance(e->text())) << c.column;
+    }
+    EXPECT_LE(window->frameGeometry().width(), 1366);
+    window->close();
 }
 
 // The user's row edited elsewhere (the user administration posts into the same table object) shows

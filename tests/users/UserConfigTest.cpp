@@ -387,6 +387,32 @@ TEST_P(UserConfig, ATakenLoginNameIsWarnedOnLeavingTheFieldAndRefusedAtSave) {
     EXPECT_FALSE(taken->isVisibleTo(w));
 }
 
+// A typed primary property is an id like any other: stored in upper case, so it matches its property.
+TEST_P(UserConfig, ATypedPrimaryPropertyIsStoredInUpperCase) {
+    db().addUser(QStringLiteral("LOCAL"), QStringLiteral("PW"), {{"UserHomeProperty", "NYCMT"}},
+                 {{"UserAccessUserConfiguration", "True"}}, {QStringLiteral("NYCMT")});
+    Tf_User* w = openAs(QStringLiteral("LOCAL"), QStringLiteral("NYCMT"));
+    ASSERT_NE(w, nullptr);
+    QComboBox* home = w->TSUserInformation->CBHomeProperty;
+    ASSERT_TRUE(home->isEditable());
+    click(w, QStringLiteral("BtnAddNew"));
+    type(w, QStringLiteral("EName"), QStringLiteral("nina"));
+    type(w, QStringLiteral("EUserID"), QStringLiteral("nina"));
+    type(w, QStringLiteral("ELastName"), QStringLiteral("park"));
+    type(w, QStringLiteral("EPassword"), QStringLiteral("pw"));
+    choose(w, QStringLiteral("CBStatus"), QStringLiteral("True"));
+    choose(w, QStringLiteral("CBDepartment"), QStringLiteral("Front Office"));
+    choose(w, QStringLiteral("CBTitle"), QStringLiteral("Front Desk Agent"));
+    type(w, QStringLiteral("EWorkEmail"), QStringLiteral("nina@acme.com"));
+    home->lineEdit()->clear();
+    QTest::keyClicks(home->lineEdit(), QStringLiteral("nycmt"));
+    EXPECT_EQ(home->currentText(), "NYCMT");  // shown as it will be stored
+    home->setEditText(QStringLiteral("nycmt "));  // pasted, say
+    click(w, QStringLiteral("BtnAddNew"));
+    ASSERT_EQ(w->mode(), Tf_User::Mode::Browse) << services.dialogs.last().toStdString();
+    EXPECT_EQ(user(QStringLiteral("NINA")).value("UserHomeProperty"), "NYCMT");
+}
+
 TEST_P(UserConfig, SaveRefusesInOrderWritingNothingAndCancelShowsTheStoredUserAgain) {
     Tf_User* w = openAs(QStringLiteral("ADMIN"));
     ASSERT_NE(w, nullptr);

@@ -184,6 +184,13 @@ QStringList loadDemo(const DeploymentSettings& s, const QDateTime& now, const QS
         hotel.setPassword(s.centralPassword);
         hotel.setDatabase(p.values.value(QStringLiteral("ServerDatabase")).toString());
         insertRows(hotel, propertyRows, now, p.values);
+        {
+            // The property's own day statistics: the past month and the schedules' coming weeks.
+            TableObject statistics(QStringLiteral("THotel_Statistics"), QStringLiteral("THotel_Statistics"), &hotel);
+            statistics.open();
+            for (int d = -30; d <= 20; ++d) insertMap(statistics, hotelStatisticsRow(p.facts, now.date().addDays(d)));
+            statistics.close();
+        }
         log << QStringLiteral("%1: demo rows of %2").arg(hotel.database(), p.facts.hotelId);
     }
     return log;

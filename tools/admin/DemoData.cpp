@@ -203,6 +203,25 @@ QList<QVariantMap> rateChangeRows(const PropertyFacts& p, const QDate& day, cons
     return rows;
 }
 
+QVariantMap hotelStatisticsRow(const PropertyFacts& p, const QDate& day) {
+    const DayFigures f = dayFigures(p, day);
+    const int comp = between(mix(f.seed + 10), 0, 2);
+    const int houseUse = between(mix(f.seed + 11), 0, 1);
+    QVariantMap r;
+    r[QStringLiteral("DateInfo")] = dateText(day);
+    r[QStringLiteral("Occ")] = revenue::occupancyText(f.sold, f.rooms);
+    r[QStringLiteral("Arr")] = QString::number(f.arrivals);
+    // The rooms that leave are about those that arrive: the house stays as full.
+    r[QStringLiteral("Dep")] = QString::number(qMax(0, f.arrivals - 4 + between(mix(f.seed + 12), 0, 8)));
+    r[QStringLiteral("RoomsOcc")] = QString::number(f.sold);
+    r[QStringLiteral("Rewards")] = QString::number(f.awards);
+    r[QStringLiteral("Comp")] = QString::number(comp);
+    r[QStringLiteral("HouseUse")] = QString::number(houseUse);
+    // Paying rooms at the day's rate.
+    r[QStringLiteral("Rev")] = twoDecimals(double(qMax(0, f.sold - f.awards - comp - houseUse)) * f.rate);
+    return r;
+}
+
 QJsonObject demoRows() {
     QJsonObject merged;
     for (const char* area : {"foundation", "revenue", "operations", "guest"}) {

@@ -31,6 +31,10 @@ QVariantMap propertyRevenueRow(const PropertyFacts& property, const QDate& day, 
 // TodayFirstSold), then later changes; the last one holds the dashboard row's rate and rooms sold.
 QList<QVariantMap> rateChangeRows(const PropertyFacts& property, const QDate& day, const QDateTime& now);
 
+// The property's own statistics of the day (THotel_Statistics), from the same figures as the
+// dashboard's row, so the statistics window and the schedules' day lines agree with the dashboard.
+QVariantMap hotelStatisticsRow(const PropertyFacts& property, const QDate& day);
+
 // The demo rows of every area, merged: database kind name -> table -> rows.
 QJsonObject demoRows();
 
