@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "forms/TextLimits.h"
 #include "platform/MachineServices.h"
 #include "platform/WidgetDialogs.h"
 #include "reports/ReportPreview.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavolin"));
+    tavolin::limitTextFields(&app);
 
     const tavolin::DeploymentSettings settings = tavolin::DeploymentSettings::loadDefault();
     tavolin::Services services;
