@@ -8,6 +8,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
+#include "forms/TextLimits.h"
 #include "forms/WindowPlaces.h"
 #include "platform/WidgetDialogs.h"
 #include "platform/WindowPlaceStore.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavolin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavolin"));
+    tavolin::limitTextFields(&app);
 
     const tavolin::DeploymentSettings settings = tavolin::DeploymentSettings::loadDefault();
     tavolin::Services services;

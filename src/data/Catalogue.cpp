@@ -1,8 +1,12 @@
 #include "data/Catalogue.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <stdexcept>
+
+#include "data/DbError.h"
+#include "data/Texts.h"
 
 namespace tavolin {
 
@@ -25,6 +29,19 @@ QString columnTypeName(ColumnType type) {
         case ColumnType::DateTime: return QStringLiteral("datetime");
     }
     return {};
+}
+
+void requireFits(const ColumnDef& column, const QVariant& value) {
+    const qsizetype capacity = textCapacity(column);
+    if (capacity == 0 || value.metaType().id() != QMetaType::QString) return;
+    const QString text = value.toString();
+    // Three bytes at most a unit: a text this short fits whatever it holds.
+    if (text.size() * 3 <= capacity || utf8Size(text) <= capacity) return;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    throw DbError(QStringLiteral("The text for %1 is too long to be saved: it has %2 characters and the field holds "
+                                 "at most %3 of them.")
+                      .arg(column.name, english.toString(characterCount(text)),
+                           english.toString(characterCount(text.left(utf8Fitting(text, capacity))))));
 }
 
 namespace {

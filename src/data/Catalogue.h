@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <vector>
 
 namespace tavolin {
@@ -19,6 +20,17 @@ struct ColumnDef {
     ColumnType type = ColumnType::Text;
     bool indexed = false;
 };
+
+// What a text column holds: the server's TEXT, 65,535 bytes of UTF-8 (a character takes one to four).
+// SQLite would take more and is given no more, so both engines hold the same texts.
+constexpr qsizetype TextColumnBytes = 65535;
+// The bytes of UTF-8 a column holds; 0 where a column is no text.
+inline qsizetype textCapacity(const ColumnDef& column) {
+    return column.type == ColumnType::Text ? TextColumnBytes : 0;
+}
+// Refuses, before anything is sent, a text its column cannot hold (DbError naming the column and how
+// much of the text fits); any other value passes.
+void requireFits(const ColumnDef& column, const QVariant& value);
 
 struct TableDef {
     QString name;

@@ -29,12 +29,14 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
     const QStringList columns = rows.first().keys();
     QStringList quoted;
     std::vector<ColumnType> types;
+    std::vector<const ColumnDef*> defs;
     for (const QString& c : columns) {
         const ColumnDef* def = table.column(c);
         if (!def)
             throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(c, table.name));
         quoted << d.quote(c);
         types.push_back(def->type);
+        defs.push_back(def);
     }
     if (onConflict == OnConflict::Update && !columns.contains(id))
         throw DbError(QStringLiteral("%1: rows written over stored ones must carry their ID").arg(table.name));
@@ -80,6 +82,7 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
                     throw DbError(
                         QStringLiteral("%1: the rows written together name different columns").arg(table.name));
                 const ColumnType type = types[size_t(i)];
+                requireFits(*defs[size_t(i)], it.value());
                 statement.binds << d.toStored(type, it.value());
                 bytes += type == ColumnType::Bytes ? 2 * it.value().toByteArray().size() + 3
                                                    : it.value().toString().size() + 4;
@@ -126,6 +129,7 @@ int copyRows(Connection& connection, const QString& fromTable, const Filter& whe
         const ColumnDef* target = to->column(it.key());
         if (!target)
             throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(it.key(), toTable));
+        requireFits(*target, it.value());
         targets << d.quote(it.key());
         sources << QStringLiteral("?");
         statement.binds << d.toStored(target->type, it.value());
@@ -179,6 +183,7 @@ int updateRows(Connection& connection, const QString& table, const Filter& where
         const ColumnDef* column = def->column(it.key());
         if (!column)
             throw DbError(QStringLiteral("Unknown column '%1' in table %2").arg(it.key(), table));
+        requireFits(*column, it.value());
         sets << d.quote(it.key()) + QStringLiteral(" = ?");
         statement.binds << d.toStored(column->type, it.value());
     }

@@ -583,7 +583,10 @@ void TableObject::set(const QString& column, const QVariant& value) {
     if (state_ != State::Insert && state_ != State::Edit)
         throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
     if (c == 0 && state_ == State::Edit) throw DbError(QStringLiteral("%1: Field 'ID' cannot be modified").arg(objectName()));
-    buffer_[size_t(c)] = asColumnKind(def_->columns[size_t(c)], value);
+    const ColumnDef& def = def_->columns[size_t(c)];
+    QVariant stored = asColumnKind(def, value);
+    requireFits(def, stored);
+    buffer_[size_t(c)] = std::move(stored);
     modified_[size_t(c)] = true;
 }
 

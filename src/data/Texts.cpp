@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace tavolin {
 
@@ -29,6 +30,46 @@ QString sortableDateText(const QString& text) {
     const QDate d = parseDateText(text);
     if (!d.isValid()) return {};
     return text.mid(6, 4) + text.left(2) + text.mid(3, 2);
+}
+
+namespace {
+// The UTF-8 bytes of the character starting at text[i] and how many units it spans. A lone surrogate
+// is written as U+FFFD, three bytes.
+std::pair<int, int> utf8Char(const QString& text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80) return {1, 1};
+    if (c < 0x800) return {2, 1};
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) return {4, 2};
+    return {3, 1};
+}
+}  // namespace
+
+qsizetype utf8Size(const QString& text) {
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [size, units] = utf8Char(text, i);
+        bytes += size;
+        i += units;
+    }
+    return bytes;
+}
+
+qsizetype utf8Fitting(const QString& text, qsizetype bytes) {
+    qsizetype used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const auto [size, units] = utf8Char(text, i);
+        if (used + size > bytes) break;
+        used += size;
+        i += units;
+    }
+    return i;
+}
+
+qsizetype characterCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++n) i += utf8Char(text, i).second;
+    return n;
 }
 
 QString twoDecimals(double value) { return QString::asprintf("%.2f", value); }

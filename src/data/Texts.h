@@ -28,6 +28,14 @@ QString shortestForm(double value);
 std::optional<double> parseNumber(const QString& text);
 std::optional<qint64> parseInteger(const QString& text);
 
+// The size of a text in UTF-8, as the databases store it, counted without making the bytes.
+qsizetype utf8Size(const QString& text);
+// How much of a text, from its start, fits in `bytes` of UTF-8 without splitting a character: a
+// length in the text's own units (a surrogate pair is kept whole or left out whole).
+qsizetype utf8Fitting(const QString& text, qsizetype bytes);
+// The characters of a text as a reader counts them (a surrogate pair is one).
+qsizetype characterCount(const QString& text);
+
 // A value quoted for the text form of filters and SQL: single quotes, an embedded quote doubled.
 QString quoted(const QString& value);
 

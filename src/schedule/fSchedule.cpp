@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -288,20 +289,13 @@ void Tf_Schedule::showSchedule(qint64 id) {
     if (id && !weeks->locate(s("ID"), id))
         id = 0;
     scheduleId_ = id;
-    QStringList dates;
-    QStringList days;
+    QVariantMap week;
     if (id) {
-        for (int d = 1; d <= 7; ++d) {
-            dates << weeks->text(s("Date%1").arg(d));
-            days << weeks->text(day(d));
-        }
-        DBEScheduleSelected->setText(weeks->text(s("ScheduleName")));
-        DBTStatus->setText(weeks->text(s("ScheduleStatus")));
-    } else {
-        DBEScheduleSelected->clear();
-        DBTStatus->setText(QString());
+        QStringList columns{s("ScheduleName"), s("ScheduleStatus")};
+        for (int d = 1; d <= 7; ++d) columns << s("Date%1").arg(d) << day(d);
+        for (const QString& column : columns) week.insert(column, weeks->text(column));
     }
-    WeekHeader->showWeek(dates, days);
+    showHeader(week);
     TableObject* rows = DM->TSchedule;
     rows->open();
     rows->filterBy(Filter::eq(s("ScheduleID"), id ? QString::number(id) : s("-")));
@@ -314,6 +308,19 @@ void Tf_Schedule::showSchedule(qint64 id) {
         DBGSchedule->setEnabled(any);
     }
     DBGSchedule->followCursor();
+}
+
+void Tf_Schedule::showHeader(const QVariantMap& week) {
+    QStringList dates;
+    QStringList days;
+    if (!week.isEmpty())
+        for (int d = 1; d <= 7; ++d) {
+            dates << week.value(s("Date%1").arg(d)).toString();
+            days << week.value(day(d)).toString();
+        }
+    DBEScheduleSelected->setText(week.value(s("ScheduleName")).toString());
+    DBTStatus->setText(week.value(s("ScheduleStatus")).toString());
+    WeekHeader->showWeek(dates, days);
 }
 
 void Tf_Schedule::readTitleColours() {
@@ -394,6 +401,7 @@ void Tf_Schedule::startEditing() {
 
 void Tf_Schedule::stopEditing() {
     editing_ = false;
+    createdWeekId_ = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BtnAddAssociate, BtnDeleteAssociate, BtnCancelNewSchedule, PHour,
                                                        GBAssociates, MCSchedule, PSavedSchedules})
         w->hide();
@@ -465,12 +473,12 @@ void Tf_Schedule::BtnAddNewClick() {
     TableObject* weeks = DM->TSchedule_ID;
     weeks->first();
     const QDate lastDay = weeks->isEmpty() ? QDate() : parseDateText(weeks->text(s("Date7")));
-    BtnAddNew->setText(s("Save"));
-    setCommandsEnabled(false);
-    editing_ = true;
     if (lastDay.isValid()) {
         insertWeek(lastDay.addDays(1));
     } else {
+        BtnAddNew->setText(s("Save"));
+        setCommandsEnabled(false);
+        editing_ = true;
         MCStartDate->setSelectedDate(services().clock->today());
         showBox(MCSchedule);
     }
@@ -484,12 +492,37 @@ void Tf_Schedule::BtnSelectDateClick() {
 void Tf_Schedule::insertWeek(const QDate& start) {
     TableObject* weeks = DM->TSchedule_ID;
     const QVariantMap header = schedule::weekHeader(department(), start);
-    weeks->insert();
-    for (auto it = header.begin(); it != header.end(); ++it) weeks->set(it.key(), it.value());
-    weeks->post();
-    const qint64 id = weeks->integer(s("ID"));
-    listSchedules(true);
+    qint64 id = 0;
+    try {
+        weeks->insert();
+        for (auto it = header.begin(); it != header.end(); ++it) weeks->set(it.key(), it.value());
+        weeks->post();
+        id = weeks->integer(s("ID"));
+    } catch (const DbError&) {
+        // Nothing was created here, so the window goes back to showing weeks. A department has each
+        // week once: another workstation may have created this one a moment before, and it is shown.
+        stopEditing();
+        listSchedules(canCreate());
+        if (!weeks->locate(s("Date1"), dateText(start)))
+            throw;
+        showSchedule(weeks->integer(s("ID")));
+        services().dialogs->message(s("Another workstation has just created the schedule %1 for this department; it is "
+                                      "shown instead of a new one.")
+                                        .arg(header.value(s("ScheduleName")).toString()));
+        return;
+    }
+    // From here on the window edits the new week, whatever the reads below meet: its Cancel removes
+    // this week and no other.
+    createdWeekId_ = id;
+    scheduleId_ = id;
+    BtnAddNew->setText(s("Save"));
+    setCommandsEnabled(false);
     startEditing();
+    showHeader(header);
+    statistics_.clear();
+    WeekHeader->showStatistics(statistics_);
+    DM->TSchedule->filterBy(Filter::eq(s("ScheduleID"), QString::number(id)));
+    listSchedules(true);
     showSchedule(id);
 }
 
@@ -509,10 +542,12 @@ void Tf_Schedule::BtnModifyClick() {
 
 void Tf_Schedule::BtnCancelNewScheduleClick() {
     bool deleted = false;
-    if (scheduleId_) {
-        DM->TSchedule->filterBy(Filter::eq(s("ScheduleID"), QString::number(scheduleId_)));
+    // Only the week this Add New created goes again, and only while nobody is on it; a week opened
+    // with Modify stays whatever it holds.
+    if (createdWeekId_) {
+        DM->TSchedule->filterBy(Filter::eq(s("ScheduleID"), QString::number(createdWeekId_)));
         if (DM->TSchedule->isEmpty())
-            deleted = deleteRows(*DM->HotelConnection, s("TSchedule_ID"), Filter::eq(s("ID"), scheduleId_)) > 0;
+            deleted = deleteRows(*DM->HotelConnection, s("TSchedule_ID"), Filter::eq(s("ID"), createdWeekId_)) > 0;
     }
     stopEditing();
     listSchedules(canCreate());

@@ -108,6 +108,8 @@ private:
     // The week to show when a department is opened: the newest one that has begun, else the oldest.
     void showCurrentWeek();
     void insertWeek(const QDate& start);
+    // The week's name, status and days in the header, as a header row holds them.
+    void showHeader(const QVariantMap& week);
     void startEditing();
     void stopEditing();
     void setCommandsEnabled(bool on);
@@ -120,6 +122,8 @@ private:
 
     qint64 scheduleId_ = 0;
     bool editing_ = false;
+    // The week this window's Add New created and is editing: the only one its Cancel may remove.
+    qint64 createdWeekId_ = 0;
     // The associate row and day column the shift box writes into.
     qint64 shiftRowId_ = 0;
     int shiftColumn_ = 0;

@@ -106,7 +106,8 @@ void closeWithCopy(TDM& dm, const QString& name, const QString& copy) {
 
 TEST_P(Faults, ARefusedPostStoresNothingThenAndNothingLater) {
     auto dm = db().dataModule();
-    const QString big(200000, u'x');
+    // Within what a text column holds, so that the database is what refuses it.
+    const QString big(60000, u'x');
     refuseBigRows(*dm, true);
     EXPECT_THROW(addBank(*dm, big), DbError);
     // The refused row is not pending: the next insert does not post it first.
@@ -132,7 +133,8 @@ TEST_P(Faults, ARefusedPostStoresNothingThenAndNothingLater) {
 
 TEST_P(Faults, ACommandThatStopsMidwayLeavesNothingAndItsRetryWritesItOnce) {
     auto dm = db().dataModule();
-    const QString big(200000, u'x');
+    // Within what a text column holds, so that the database is what refuses it.
+    const QString big(60000, u'x');
     dm->TBankIDView->open();
     EXPECT_EQ(dm->TBankIDView->recordCount(), 0);
 

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QDir>
 
 #include "ScheduleFixture.h"
@@ -217,6 +218,47 @@ TEST_P(SOP, PrintHoldsTheSOPAndTheHotelAndLeavesTheListWhole) {
     click(sop, "BtnExit");
     settle();
     EXPECT_TRUE(menu->isVisible());
+}
+
+// Texts pasted beyond what their columns hold are cut as they go in, the user is told once for each, and
+// Save stores what the fields show, on either engine.
+TEST_P(SOP, PastedTextsBeyondTheirColumnsAreCutAndStoredAsShown) {
+    ASSERT_NE(openSOPs(), nullptr);
+    click(sop, "BtnAdd");
+    fill("Key cards", "Guests get in", "Two cards a room", "Encode, hand over");
+    const struct {
+        QWidget* field;
+        const char* column;
+        QString pasted;
+        QString kept;
+        const char* told;
+    } cases[] = {
+        {sop->DBMProcedure, "Procedure", QString(100000, u'x'), QString(65535, u'x'),
+         "The text was too long for this field and was cut to 65,535 characters."},
+        {sop->DBESOPName, "SOPName", QStringLiteral("\u20ac").repeated(30000), QStringLiteral("\u20ac").repeated(21845),
+         "The text was too long for this field and was cut to 21,845 characters."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        if (auto* line = qobject_cast<QLineEdit*>(c.field))
+            line->clear();
+        else
+            static_cast<QPlainTextEdit*>(c.field)->clear();
+        services.dialogs.clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        c.field->setFocus();
+        QTest::keyClick(c.field, Qt::Key_V, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(services.dialogs.shown(), QStringList{QString::fromUtf8(c.told)});
+    }
+    services.dialogs.clear();
+    click(sop, "BtnAdd");
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.shown().join(u'\n').toStdString();
+    const auto stored = rows("TSOP");
+    ASSERT_EQ(stored.size(), 1);
+    for (const auto& c : cases)
+        EXPECT_TRUE(stored[0].value(QLatin1String(c.column)).toString() == c.kept)
+            << c.column << ": " << stored[0].value(QLatin1String(c.column)).toString().size() << " units";
 }
 
 TAVOLIN_ON_EVERY_ENGINE(SOP);
