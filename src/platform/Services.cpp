@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "data/DataModule.h"
+#include "data/CommandRun.h"
 #include "data/DbError.h"
 #include "mail/MailSender.h"
 #include "rates/HotelService.h"
@@ -34,17 +34,18 @@ Services& Services::current() {
 void Services::install(Services* services) { installed = services; }
 
 bool runCommand(const std::function<void()>& command) {
+    CommandRun run;
     try {
         command();
-        return true;
     } catch (const DbError& e) {
-        services().dialogs->message(e.text(), Dialogs::Icon::Error);
-        commandFailed(e.text());
+        run.failed(e.text());
+        return false;
     } catch (const std::exception& e) {
-        services().dialogs->message(QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-        commandFailed(QString::fromUtf8(e.what()));
+        run.failed(QString::fromUtf8(e.what()));
+        return false;
     }
-    return false;
+    run.finished();
+    return true;
 }
 
 }  // namespace tavolin
