@@ -5,6 +5,7 @@
 
 #include "app/Wiring.h"
 #include "app/fLogin.h"
+#include "data/CommandRun.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
@@ -36,8 +37,8 @@ public:
 private:
     static void show(const QString& text) {
         try {
-            tavolin::services().dialogs->message(text, tavolin::Dialogs::Icon::Error);
-            tavolin::commandFailed(text);
+            tavolin::CommandRun escaped;
+            escaped.failed(text);
         } catch (...) {  // nothing more can be done for it than going on
         }
     }

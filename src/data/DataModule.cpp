@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <stdexcept>
 
+#include "data/CommandRun.h"
 #include "data/DataServices.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
@@ -25,6 +27,31 @@ DataServices& DataServices::current() {
 }
 
 void DataServices::install(DataServices* services) { installedServices = services; }
+
+namespace {
+// The commands running, one per event-loop level (a modal window's commands are its own).
+struct RunningCommand {
+    int loopLevel = 0;
+    // The first failure within it: its own, or one of a command within it.
+    QString failure;
+    // Grids' reads that failed meanwhile: told when it ends well, the same failure when it does not.
+    QStringList readErrors;
+};
+std::vector<RunningCommand>& running() {
+    static std::vector<RunningCommand> commands;
+    return commands;
+}
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
+// A failure was told and no command began since: reads failing meanwhile are the same outage.
+bool& failureTold() {
+    static bool told = false;
+    return told;
+}
+QStringList& pendingReadErrors() {
+    static QStringList texts;
+    return texts;
+}
+}  // namespace
 
 TDM::TDM(const DeploymentSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     setObjectName(QStringLiteral("DM"));
@@ -74,6 +101,8 @@ TDM::TDM(const DeploymentSettings& settings, QObject* parent) : QObject(parent),
     Timer1->start();
 
     DM = this;
+    // A new login: nothing told yet.
+    failureTold() = false;
 }
 
 TDM::~TDM() {
@@ -125,24 +154,78 @@ void TDM::markAllStale() {
 }
 
 namespace {
-QString& lastShown() {
-    static QString text;
-    return text;
-}
-QStringList& pendingReadErrors() {
-    static QStringList texts;
-    return texts;
+// The rows are marked stale first, so the window is back as it was while the message is read; whatever
+// the windows run as their rows are read again is part of the command (it is still running).
+// ownFailure: the command itself stopped, so nothing it did stays and its rows go back to where they
+// were when it began; else only a command within it failed and what it did stays.
+void tellFailure(const QString& text, bool ownFailure) {
+    failureTold() = true;
+    if (DM && !ownFailure) DM->markAllStale();
+    if (DM && ownFailure) {
+        for (TableObject* t : DM->tableObjects()) {
+            try {
+                t->markStaleSinceCommand();
+            } catch (const std::exception& e) {  // a window reading its rows again as they change
+                const auto* db = dynamic_cast<const DbError*>(&e);
+                reportReadError(db ? db->text() : QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    DataServices::current().showError(text);
 }
 }  // namespace
 
-void commandFailed(const QString& shownText) {
-    lastShown() = shownText;
+CommandRun::CommandRun() {
+    std::vector<RunningCommand>& commands = running();
+    const int level = loopLevel();
+    outermost_ = commands.empty() || commands.back().loopLevel != level;
+    if (!outermost_) return;
+    failureTold() = false;
+    commands.push_back({level, {}, {}});
+    if (DM)
+        for (TableObject* t : DM->tableObjects()) t->noteCommandStart();
+}
+
+CommandRun::~CommandRun() {
+    if (!outermost_) return;
+    RunningCommand ended = std::move(running().back());
+    running().pop_back();
+    if (!ended.failure.isNull()) return;
+    for (const QString& text : std::as_const(ended.readErrors)) reportReadError(text);
+}
+
+void CommandRun::failed(const QString& text) {
+    RunningCommand& command = running().back();
+    if (!outermost_) {
+        if (command.failure.isNull()) command.failure = text;
+        return;
+    }
+    command.failure = text;
+    tellFailure(text, true);
+}
+
+void CommandRun::finished() {
+    if (!outermost_) return;
+    const QString inner = running().back().failure;
+    if (!inner.isNull()) tellFailure(inner, false);
+}
+
+void commandFailed(const QString&) {
+    // The windows' answers to their rows read again are part of this failure.
+    CommandRun aftermath;
+    failureTold() = true;
     if (DM) DM->markAllStale();
-    // Grids re-read as they are told of stale rows; a failure they find later is news again.
-    if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), [] { lastShown().clear(); });
 }
 
 void reportReadError(const QString& text) {
+    std::vector<RunningCommand>& commands = running();
+    // (A window a command opened runs an event loop of its own: its grids' reads are not the command's.)
+    if (!commands.empty() && commands.back().loopLevel == loopLevel()) {
+        QStringList& held = commands.back().readErrors;
+        if (!held.contains(text)) held << text;
+        return;
+    }
+    if (failureTold()) return;
     QStringList& pending = pendingReadErrors();
     if (pending.contains(text)) return;
     pending << text;
@@ -150,9 +233,8 @@ void reportReadError(const QString& text) {
     // Grids read from paint and layout code, where no message box may open.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         const QStringList texts = std::exchange(pendingReadErrors(), {});
-        const QString shown = std::exchange(lastShown(), {});
         for (const QString& t : texts)
-            if (t != shown) DataServices::current().showError(t);
+            if (!failureTold()) DataServices::current().showError(t);
     });
 }
 

@@ -121,11 +121,11 @@ private:
 // The data module of the current login; null when there is none.
 extern TDM* DM;
 
-// A command stopped on an error whose text the user was just shown (runCommand, the application's
-// last-resort handler): the data module's rows are marked stale.
+// A command outside runCommand stopped on an error whose text the user was just shown: the data
+// module's rows are marked stale, as for a failed CommandRun (data/CommandRun.h).
 void commandFailed(const QString& shownText);
-// A read that must not raise (a grid's) failed: the text is shown once, when control is back in the
-// event loop, unless it is the text a failed command has just shown.
+// A read that must not raise (a grid's) failed: the text is shown once, from the event loop, unless a
+// command runs or a failure was told since the last command began (CommandRun, data/CommandRun.h).
 void reportReadError(const QString& text);
 
 // Whether a TodayOcc text calls for the full-house sound: a number of 100 or more (and not "0.00").

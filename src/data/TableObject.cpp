@@ -1,6 +1,7 @@
 #include "data/TableObject.h"
 
 #include <algorithm>
+#include <utility>
 #include <QSqlRecord>
 
 #include "data/DbError.h"
@@ -278,6 +279,7 @@ void TableObject::fetch() const {
     Select select = currentSelect();
     if (page_ > 0) select.limit = page_;
     rows_ = readRows(select);
+    ++reads_;
     more_ = page_ > 0 && int(rows_.size()) == page_;
     fetched_ = true;
     softFailed_ = false;
@@ -307,10 +309,48 @@ void TableObject::refresh() {
     Q_EMIT rowsChanged();
 }
 
-void TableObject::markStale() {
+void TableObject::noteCommandStart() {
+    commandRow_ = QVariant();
+    commandRows_ = -1;
+    if (state_ == State::Inactive) return;
+    commandRows_ = int(rows_.size());
+    commandRead_ = reads_;
+    if ((fetched_ || postedOnly_) && cur_ >= 0 && cur_ < int(rows_.size()))
+        commandRow_ = rows_[size_t(cur_)][0];
+    else
+        commandRow_ = staleId_;
+}
+
+void TableObject::markStaleSinceCommand() {
+    const QVariant back = std::exchange(commandRow_, QVariant());
+    const int held = std::exchange(commandRows_, -1);
+    if (state_ == State::Inactive) return;
+    // Rows the command appended to the rows it found (posted, then rolled back) are not shown while
+    // the selection cannot be read again.
+    if (held >= 0 && commandRead_ == reads_ && !postedOnly_ && int(rows_.size()) > held) {
+        rows_.resize(size_t(held));
+        if (cur_ >= held) cur_ = -1;
+    }
+    if (back.isValid() && !back.isNull()) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i][0] == back) {
+                cur_ = int(i);
+                bof_ = eof_ = false;
+                break;
+            }
+    }
+    markStaleOn(back);
+}
+
+void TableObject::markStale() { markStaleOn(QVariant()); }
+
+void TableObject::markStaleOn(const QVariant& stayOn) {
     if (state_ == State::Inactive) return;
     cancel();
-    if ((fetched_ || postedOnly_) && cur_ >= 0 && cur_ < int(rows_.size())) staleId_ = rows_[size_t(cur_)][0];
+    if (stayOn.isValid() && !stayOn.isNull())
+        staleId_ = stayOn;
+    else if ((fetched_ || postedOnly_) && cur_ >= 0 && cur_ < int(rows_.size()))
+        staleId_ = rows_[size_t(cur_)][0];
     fetched_ = false;
     // A row posted and then rolled back is not kept as the current row.
     if (postedOnly_) rows_.clear();

@@ -76,6 +76,11 @@ public:
     // pending insert or edit is dropped and the next access reads the selection again, staying on
     // the same row when it is still there.
     void markStale();
+    // A command begins: the current row is noted, to go back to should the command fail.
+    void noteCommandStart();
+    // After a failed command: as markStale, staying on the row noted when the command began (a row it
+    // moved to may be one it wrote, now rolled back); held rows show it at once, read or not.
+    void markStaleSinceCommand();
 
     // Navigation.
     void first();
@@ -146,6 +151,7 @@ private:
     void requireRead(int column) const;
     void runWrite(const SqlFragment& stmt, QVariant* insertedId = nullptr);
     void invalidate();
+    void markStaleOn(const QVariant& stayOn);
 
     QString tableName_;
     Connection* connection_;
@@ -171,6 +177,12 @@ private:
     mutable bool more_ = false;
     // The row to stay on when stale rows are read again.
     mutable QVariant staleId_;
+    // The current row when the running command began, how many rows were held then (-1: none
+    // noted) and after which read of the selection.
+    QVariant commandRow_;
+    int commandRows_ = -1;
+    quint64 commandRead_ = 0;
+    mutable quint64 reads_ = 0;
     // Columns the query leaves out (a grid's pictures): asking for one is an error, not an empty value.
     std::vector<bool> unread_;
     std::vector<QVariant> buffer_;

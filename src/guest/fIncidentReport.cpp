@@ -94,8 +94,11 @@ void Tf_IncidentReport::ShowReports() {
                                  {s("IRType"), s("Incident Report Type")},
                                  {s("IncidentLocation"), s("Location")},
                                  {s("IncidentLocationType"), s("Location Detail")}});
-        connect(DBGReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { runCommand([this] { ReportChange(); }); });
+        // The history follows the list while the list is shown; the editor keeps the report it opened
+        // with, whatever the list's rows do meanwhile (read again after a failed save).
+        connect(DBGReports->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+            if (Panels->currentWidget() == GBList) runCommand([this] { ReportChange(); });
+        });
     }
     r->refresh();
     DBGReports->followCursor();

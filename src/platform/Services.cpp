@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "data/CommandRun.h"
 #include "data/DataModule.h"
 #include "data/DataServices.h"
 #include "data/DbError.h"
@@ -54,17 +55,18 @@ void Services::install(Services* services) {
 }
 
 bool runCommand(const std::function<void()>& command) {
+    CommandRun run;
     try {
         command();
-        return true;
     } catch (const DbError& e) {
-        services().dialogs->message(e.text(), Dialogs::Icon::Error);
-        commandFailed(e.text());
+        run.failed(e.text());
+        return false;
     } catch (const std::exception& e) {
-        services().dialogs->message(QString::fromUtf8(e.what()), Dialogs::Icon::Error);
-        commandFailed(QString::fromUtf8(e.what()));
+        run.failed(QString::fromUtf8(e.what()));
+        return false;
     }
-    return false;
+    run.finished();
+    return true;
 }
 
 }  // namespace tavolin

@@ -1,10 +1,13 @@
 #include "PrivateServer.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
 
 namespace tavolin::test {
 
@@ -78,6 +81,25 @@ void PrivateServer::restart() {
 void PrivateServer::kill() {
     run({QStringLiteral("kill"), QStringLiteral("--durable"), dir_, QString::number(port_)});
     state_ = State::Up;
+}
+
+void PrivateServer::crash() {
+    if (state_ == State::Frozen)
+        thaw();
+    QFile pidFile(dir_ + QStringLiteral("/mariadb.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the private MariaDB server has no process to kill";
+        return;
+    }
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0) {
+        ADD_FAILURE() << "the private MariaDB server could not be killed";
+        return;
+    }
+    // Gone once the process has ended (or is only left to be reaped): its port no longer answers.
+    for (int wait = 0; wait < 300 && ::kill(pid, 0) == 0; ++wait)
+        QThread::msleep(20);
+    state_ = State::Down;
 }
 
 void PrivateServer::freeze() {

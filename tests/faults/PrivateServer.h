@@ -20,6 +20,8 @@ public:
     void restart();
     // SIGKILL, as a crash, and a start on the same port.
     void kill();
+    // SIGKILL, and no start: the server is gone until ensureUp.
+    void crash();
     // SIGSTOP / SIGCONT: a server that accepts but no longer answers.
     void freeze();
     void thaw();
