@@ -1,37 +1,29 @@
 #include "revenue/fReal_Revenue.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QSet>
 #include <QSignalBlocker>
-#include <QSqlQuery>
-#include <QThread>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "data/DataModule.h"
-#include "data/RowWriter.h"
 #include "data/Texts.h"
-#include "data/Transaction.h"
 #include "forms/ButtonIcons.h"
 #include "forms/FormText.h"
-#include "forms/ProgressSteps.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
 #include "platform/Services.h"
+#include "revenue/ClosesOnExit.h"
 #include "revenue/RevenueFigures.h"
 #include "rates/RateCommands.h"
 #include "rates/fCompSet.h"
@@ -135,12 +127,6 @@ Select dayQuery(const QDate& date) {
     return q;
 }
 
-// Closes a table object on every way out of a command, so none stays open behind the dashboard.
-struct ClosesOnExit {
-    TableObject* table;
-    ~ClosesOnExit() { table->close(); }
-};
-
 // Marks the dashboard's current row as worked on for as long as a command runs.
 struct UsesRow {
     int& users;
@@ -149,152 +135,6 @@ struct UsesRow {
     UsesRow(const UsesRow&) = delete;
     UsesRow& operator=(const UsesRow&) = delete;
 };
-
-// The central database as the corporate connection names it, when one statement can read both: the
-// same MariaDB server and user. Empty when they are apart (or embedded).
-QString centralSeenFromCorporate(const TDM& dm) {
-    const Connection& central = *dm.TavolinConnection;
-    const Connection& corporate = *dm.RealConnection;
-    if (corporate.engine() != Engine::MariaDB || central.server() != corporate.server() ||
-        central.userName() != corporate.userName())
-        return {};
-    return central.database();
-}
-
-// The licences that get a row each day, as the company's properties are selected everywhere.
-Filter dayLicences(const QString& company) {
-    return Filter::eq(s("ManagementCompanyID"), company) && Filter::eq(s("HotelEntry"), s("YES")) &&
-           Filter::eq(s("Status"), s("Active"));
-}
-
-// Copies the licences' pictures into the day's rows that have none yet, on the server, so they never
-// cross the link. Running it again changes nothing: a row once given its pictures is left alone.
-void copyPicturesOnServer(Connection& corporate, const QString& centralDatabase, const QString& businessDate,
-                          const QString& company) {
-    const Dialect& d = corporate.dialect();
-    const TableDef* licences = Catalogue::instance().table(Database::Central, s("TLicenses"));
-    const SqlFragment where = dayLicences(company).render(d, *licences, s("l"));
-    SqlFragment statement;
-    statement.sql = QStringLiteral("UPDATE %1 r JOIN %2.%3 l ON l.%4 = r.%5 SET r.%6 = l.%6, r.%7 = l.%8 "
-                                   "WHERE r.%9 = ? AND r.%6 IS NULL AND r.%7 IS NULL AND %10")
-                        .arg(d.quote(s("TRealRevenue")), d.quote(centralDatabase), d.quote(s("TLicenses")),
-                             d.quote(s("HotelID")), d.quote(s("HotelCode")), d.quote(s("HotelPic")),
-                             d.quote(s("PicTest")), d.quote(s("HotelPicSnapshot")), d.quote(s("BusinessDate")))
-                        .arg(where.sql);
-    statement.binds << businessDate << where.binds;
-    corporate.run(statement).finish();
-}
-
-// The licence columns a day's rows are made of, in the order DayLicence holds them.
-enum class LicenceColumn {
-    HotelID, HotelAddress1, HotelAddress2, HotelPhone, HotelWebpage, HotelRooms, Threshold,
-    HotelName, Region, HotelCity, HotelState, HotelFax, ExpediaID, Count
-};
-
-const QStringList& licenceColumns() {
-    static const QStringList columns{s("HotelID"),      s("HotelAddress1"), s("HotelAddress2"), s("HotelPhone"),
-                                     s("HotelWebpage"), s("HotelRooms"),    s("Threshold"),     s("HotelName"),
-                                     s("Region"),       s("HotelCity"),     s("HotelState"),    s("HotelFax"),
-                                     s("ExpediaID")};
-    return columns;
-}
-
-// A licence that gets a row of the day, with today's stored rate and minimum stay of its property.
-struct DayLicence {
-    std::array<QString, size_t(LicenceColumn::Count)> texts;
-    QByteArray picture;
-    QByteArray snapshot;
-    QString sellingRate;
-    QString mlos;
-};
-
-// The licences (with their pictures) and the stored rates read one after the other: the central and
-// corporate databases are apart, or embedded. The first stored row of a property counts.
-std::vector<DayLicence> readDayLicences(TDM& dm, const QString& company, const QString& today) {
-    std::vector<DayLicence> out;
-    {
-        TableObject licences(s("QDayLicenses"), dm.TavolinConnection);
-        licences.setQuery(Select{s("TLicenses"), dayLicences(company), {}});
-        licences.open();
-        out.reserve(size_t(licences.recordCount()));
-        for (licences.first(); !licences.eof(); licences.next()) {
-            DayLicence l;
-            for (int c = 0; c < int(LicenceColumn::Count); ++c)
-                l.texts[size_t(c)] = licences.text(licenceColumns()[c]);
-            l.picture = licences.bytes(s("HotelPic"));
-            l.snapshot = licences.bytes(s("HotelPicSnapshot"));
-            out.push_back(std::move(l));
-        }
-    }
-    struct Stored {
-        QString sellingRate;
-        QString mlos;
-    };
-    QHash<QString, Stored> stored;
-    TableObject* week = dm.TProperty_Revenue;
-    const ClosesOnExit closeWeek{week};
-    week->open();
-    week->filterBy(Filter::eq(s("BusinessDate"), today));
-    for (week->first(); !week->eof(); week->next()) {
-        const QString id = week->text(s("PropertyID"));
-        if (!stored.contains(id))
-            stored.insert(id, {week->text(s("SellingRate")), week->text(s("MLOS"))});
-    }
-    for (DayLicence& l : out) {
-        const auto found = stored.constFind(l.texts[size_t(LicenceColumn::HotelID)]);
-        if (found != stored.constEnd()) {
-            l.sellingRate = found->sellingRate;
-            l.mlos = found->mlos;
-        }
-    }
-    return out;
-}
-
-// The licences without their pictures and each property's first stored row of today, in one statement
-// on the corporate connection, which sees the central database on the same server.
-std::vector<DayLicence> readDayLicencesWithRates(Connection& corporate, const QString& centralDatabase,
-                                                 const QString& company, const QString& today) {
-    const Dialect& d = corporate.dialect();
-    const TableDef* licences = Catalogue::instance().table(Database::Central, s("TLicenses"));
-    const TableDef* week = Catalogue::instance().table(Database::Corporate, s("TProperty_Revenue"));
-    const SqlFragment where = dayLicences(company).render(d, *licences, s("l"));
-    QStringList columns;
-    std::vector<ColumnType> types;
-    for (const QString& c : licenceColumns()) {
-        columns << s("l.") + d.quote(c);
-        types.push_back(licences->columns[size_t(licences->columnIndex(c))].type);
-    }
-    for (const char* c : {"SellingRate", "MLOS"}) {
-        columns << s("p.") + d.quote(s(c));
-        types.push_back(week->columns[size_t(week->columnIndex(s(c)))].type);
-    }
-    SqlFragment statement;
-    statement.sql = QStringLiteral("SELECT %1 FROM %2.%3 l LEFT JOIN %4 p ON p.%5 = (SELECT MIN(q.%5) FROM %4 q "
-                                   "WHERE q.%6 = l.%7 AND q.%8 = ?) WHERE %9")
-                        .arg(columns.join(s(", ")), d.quote(centralDatabase), d.quote(s("TLicenses")),
-                             d.quote(s("TProperty_Revenue")), d.quote(s("ID")), d.quote(s("PropertyID")),
-                             d.quote(s("HotelID")), d.quote(s("BusinessDate")), where.sql);
-    statement.binds << today << where.binds;
-    QSqlQuery& q = corporate.run(statement);
-    const auto text = [&](int i) { return displayText(d.fromStored(types[size_t(i)], q.value(i))); };
-    std::vector<DayLicence> out;
-    const int count = int(LicenceColumn::Count);
-    while (q.next()) {
-        DayLicence l;
-        for (int c = 0; c < count; ++c) l.texts[size_t(c)] = text(c);
-        l.sellingRate = text(count);
-        l.mlos = text(count + 1);
-        out.push_back(std::move(l));
-    }
-    q.finish();
-    return out;
-}
-
-// The days whose rows this workstation has seen given their pictures, by corporate database and date.
-QSet<QString>& daysWithPictures() {
-    static QSet<QString> days;
-    return days;
-}
 
 }  // namespace
 
@@ -588,119 +428,6 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
             return {c.background, c.text};
         });
     }
-}
-
-void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
-    const QString today = dateText(services().clock->today());
-    const QDateTime now = services().clock->now();
-    const QString businessDate = dateText(date());
-
-    // Where the server can copy the pictures itself, the licences are read without them, and with
-    // today's stored rates in the same statement.
-    const QString centralDatabase = centralSeenFromCorporate(dm_);
-    const QString company = login().UserManagementCompanyID;
-    const std::vector<DayLicence> licences = centralDatabase.isEmpty()
-                                                 ? readDayLicences(dm_, company, today)
-                                                 : readDayLicencesWithRates(*dm_.RealConnection, centralDatabase,
-                                                                            company, today);
-
-    // Every property's row, built in memory and written a batch at a time.
-    const QString zero = s("0");
-    const QString time = timeText(now.time());
-    QList<QVariantMap> rows;
-    rows.reserve(qsizetype(licences.size()));
-    for (const DayLicence& licence : licences) {
-        const auto text = [&](LicenceColumn c) { return licence.texts[size_t(c)]; };
-        QVariantMap row{
-            {s("DateUpdate"), today},
-            {s("TimeUpdate"), time},
-            {s("BusinessDate"), businessDate},
-            {s("UpdatedByID"), s("SYS")},
-            {s("UpdatedByUserID"), s("SYSTEM")},
-            {s("HotelLastStatus"), s("Yes")},
-            {s("HotelCode"), text(LicenceColumn::HotelID)},
-            {s("HotelAddress"), text(LicenceColumn::HotelAddress1) + s(" - ") + text(LicenceColumn::HotelAddress2)},
-            {s("HotelTel"), text(LicenceColumn::HotelPhone)},
-            {s("HotelWeb"), text(LicenceColumn::HotelWebpage)},
-            {s("HotelRooms"), qlonglong(parseInteger(text(LicenceColumn::HotelRooms)).value_or(0))},
-            {s("Threshold"), qlonglong(parseInteger(text(LicenceColumn::Threshold)).value_or(0))},
-            {s("TodayAvailable"), qlonglong(0)},
-            {s("TodayAcceptWalk"), s("No")},
-            {s("TodayOcc"), s("0.00")},
-            {s("TodayWalkRate"), s("N/A")},
-            {s("TodayFirstUpdate"), s("Yes")},
-            {s("TodayRate"), licence.sellingRate.isEmpty() ? s("N/A") : licence.sellingRate},
-            {s("TodayMLOS"), licence.mlos},
-            {s("HotelName"), text(LicenceColumn::HotelName)},
-            {s("Region"), text(LicenceColumn::Region)},
-            {s("HotelCity"), text(LicenceColumn::HotelCity)},
-            {s("HotelState"), text(LicenceColumn::HotelState)},
-            {s("HotelFax"), text(LicenceColumn::HotelFax)},
-            {s("ExpediaID"), text(LicenceColumn::ExpediaID)},
-        };
-        for (const char* column : {"TodaySold", "TodayArr", "TodayDep", "TodayNGTD", "TodayOOO", "TodayDbl",
-                                   "TodayComp", "TodayAward", "TodayKings", "PickUp"})
-            row.insert(s(column), zero);
-        if (centralDatabase.isEmpty()) {
-            row.insert(s("HotelPic"), licence.picture);
-            row.insert(s("PicTest"), licence.snapshot);
-        }
-        rows << row;
-    }
-
-    startProgress(progress, int(rows.size()));
-    TableObject* t = dm_.TRealRevenue;
-    // A row whose property already has its row of that day (another workstation was first) is
-    // skipped by the database, so each exists once. The rows go all or none; a day that fits in one
-    // statement needs no transaction around it (two round trips fewer).
-    writeRows(*dm_.RealConnection, *t->table(), rows, OnConflict::Skip, [&](int done) {
-        showProgress(progress, done);
-    });
-    // What is there now, whoever wrote it: another workstation may have created the day first.
-    t->refresh();
-    t->first();
-}
-
-void Tf_Real_Revenue::fillDayPictures() {
-    const QString centralDatabase = centralSeenFromCorporate(dm_);
-    if (centralDatabase.isEmpty() || pictures_)
-        return;
-    const Connection& corporate = *dm_.RealConnection;
-    const QString businessDate = dateText(date());
-    const QString company = login().UserManagementCompanyID;
-    const QString day = QStringList{corporate.server(), corporate.database(), company, businessDate}.join(u'|');
-    // Rows this opening created always get theirs; a day seen complete is not asked about again.
-    if (!createdDay_ && daysWithPictures().contains(day))
-        return;
-    const DeploymentSettings settings = corporate.settings();
-    const QString server = corporate.server();
-    const QString user = corporate.userName();
-    const QString database = corporate.database();
-    auto written = std::make_shared<std::atomic_bool>(false);
-    QThread* worker = QThread::create([=] {
-        try {
-            Connection own(s("DayPictures"), Database::Corporate, settings);
-            own.setServer(server);
-            own.setUserName(user);
-            own.setDatabase(database);
-            copyPicturesOnServer(own, centralDatabase, businessDate, company);
-            *written = true;
-        } catch (...) {
-            // The rows keep no pictures for now; the next opening of the day asks again.
-        }
-    });
-    connect(worker, &QThread::finished, QCoreApplication::instance(), [worker, written, day] {
-        if (*written)
-            daysWithPictures().insert(day);
-        worker->deleteLater();
-    });
-    pictures_ = worker;
-    worker->start(QThread::LowPriority);
-}
-
-void Tf_Real_Revenue::waitForDayPictures() {
-    if (pictures_)
-        pictures_->wait();
 }
 
 void Tf_Real_Revenue::applyPermissions() {

@@ -8,6 +8,7 @@ target_sources(tavolin_core PRIVATE
 target_sources(tavolin_ui PRIVATE
     revenue/fMessageBox.cpp revenue/fMessageBox.h
     revenue/fReal_Revenue.cpp revenue/fReal_Revenue.h
+    revenue/fReal_Revenue_DayRows.cpp revenue/ClosesOnExit.h
     revenue/fReal_Revenue_Update.cpp revenue/fReal_Revenue_Update.h
     revenue/fReal_Revenue_Update_Single_Day.cpp revenue/fReal_Revenue_Update_Single_Day.h
     revenue/fReal_Revenue_Monitor.cpp revenue/fReal_Revenue_Monitor.h
