@@ -13,6 +13,7 @@
 #include "forms/FormText.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
+#include "revenue/ClosesOnExit.h"
 #include "revenue/MonitorModel.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Monitor_Settings.h"
@@ -27,12 +28,6 @@ using tavolin::forms::s;
 
 const QString Stopped = QStringLiteral("Stopped");
 const QString Running = QStringLiteral("Running");
-
-// Closes a table object on every way out of a command.
-struct ClosesOnExit {
-    TableObject* table;
-    ~ClosesOnExit() { table->close(); }
-};
 
 void paintBackground(QWidget* w, const QColor& background, const QColor& text) {
     QPalette p = w->palette();

@@ -13,6 +13,7 @@
 #include "forms/WindowHabits.h"
 #include "forms/WindowPlaces.h"
 #include "platform/Services.h"
+#include "revenue/ClosesOnExit.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Monitor.h"
 
@@ -43,11 +44,6 @@ void paintSample(QLabel* sample, const QColor& text, const QColor& background, i
     f.setBold(true);
     sample->setFont(f);
 }
-
-struct ClosesOnExit {
-    TableObject* table;
-    ~ClosesOnExit() { table->close(); }
-};
 
 }  // namespace
 
