@@ -13,6 +13,7 @@
 #include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/Schema.h"
 #include "data/Texts.h"
 #include "forms/ProgressSteps.h"
 #include "platform/Services.h"
@@ -258,6 +259,13 @@ void Tf_Login::Login() {
         startProgress(PB, 5);
         PB->setVisible(true);
         LoginState& state = login();
+        // A database this program cannot work on is named now, not by a missing column later.
+        for (Connection* c : {DM->TavolinConnection, DM->RealConnection})
+            if (const QString why = Schema::refusal(*c); !why.isEmpty()) {
+                dialogs.message(why, Dialogs::Icon::Error);
+                CloseConnections();
+                return;
+            }
 
         DM->TLicenses->open();
         DM->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), propertyId));
@@ -298,6 +306,11 @@ void Tf_Login::Login() {
         advance();
         menu_->showLoginState(state);
         DM->pointHotelConnection(state.ServerIP, state.ServerUserName, state.ServerPassword, state.ServerDatabase);
+        if (const QString why = Schema::refusal(*DM->HotelConnection); !why.isEmpty()) {
+            dialogs.message(why, Dialogs::Icon::Error);
+            CloseConnections();
+            return;
+        }
 
         addMessage(QStringLiteral("Updating User Access History..."));
         CheckUserFirstAccess();

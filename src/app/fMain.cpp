@@ -15,6 +15,7 @@
 #include "cashier/fCashier.h"
 #include "config/fSysConfig.h"
 #include "data/DataModule.h"
+#include "data/Schema.h"
 #include "forms/ButtonIcons.h"
 #include "forms/WindowHabits.h"
 #include "guest/fAmenity.h"
@@ -287,6 +288,18 @@ void Tf_Menu::SwitchProperty1Click() {
 }
 
 void Tf_Menu::switchToProperty() {
+    {
+        // A property whose database this program cannot work on is not switched to.
+        Connection probe(QStringLiteral("switch-check"), Database::Property, DM->HotelConnection->settings());
+        probe.setServer(DM->TLicenses->text(QStringLiteral("ServerIP")));
+        probe.setUserName(DM->TLicenses->text(QStringLiteral("ServerUserName")));
+        probe.setPassword(DM->TLicenses->text(QStringLiteral("ServerPassword")));
+        probe.setDatabase(DM->TLicenses->text(QStringLiteral("ServerDatabase")));
+        if (const QString why = Schema::refusal(probe); !why.isEmpty()) {
+            services().dialogs->message(why, Dialogs::Icon::Error);
+            return;
+        }
+    }
     LoginState& s = login();
     s.readProperty(*DM->TLicenses);
     DM->pointHotelConnection(s.ServerIP, s.ServerUserName, s.ServerPassword, s.ServerDatabase);

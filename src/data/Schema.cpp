@@ -1,11 +1,13 @@
 #include "data/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <array>
 #include <optional>
 
 #include "data/Connection.h"
@@ -50,11 +52,31 @@ const TableDef& schemaTable() {
     static const TableDef def = [] {
         TableDef t;
         t.name = QStringLiteral("TavolinSchema");
-        t.columns = {{QStringLiteral("ID"), ColumnType::Int, false}, {QStringLiteral("Version"), ColumnType::Int, false}};
-        t.positions = {{QStringLiteral("ID"), 0}, {QStringLiteral("Version"), 1}};
+        t.columns = {{QStringLiteral("ID"), ColumnType::Int, false},
+                     {QStringLiteral("Version"), ColumnType::Int, false},
+                     {QStringLiteral("ProgramVersion"), ColumnType::Text, false},
+                     {QStringLiteral("Layout"), ColumnType::Text, false}};
+        for (int i = 0; i < int(t.columns.size()); ++i) t.positions.insert(t.columns[size_t(i)].name, i);
         return t;
     }();
     return def;
+}
+
+QString textOf(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+}
+
+bool tableExists(Connection& connection, const QString& table) {
+    SqlFragment f;
+    if (connection.engine() == Engine::SQLite)
+        f.sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?");
+    else
+        f.sql = QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?");
+    f.binds << table;
+    QSqlQuery& q = connection.run(f);
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 // One set of values that more than one row holds in the columns, as "a, b"; none when none repeat.
@@ -80,6 +102,63 @@ std::optional<QString> repeatedValues(Connection& connection, const TableDef& ta
 }
 
 }  // namespace
+
+std::optional<Schema::Record> Schema::record(Connection& connection) {
+    const Dialect& d = connection.dialect();
+    // Every column, so that a record written before some of them existed still reads.
+    const SqlFragment select{QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(d.quote(schemaTable().name), d.quote(QStringLiteral("ID"))), {}};
+    std::optional<Record> found;
+    try {
+        QSqlQuery& q = connection.run(select);
+        if (q.next()) {
+            const QSqlRecord row = q.record();
+            Record r;
+            r.version = q.value(row.indexOf(QStringLiteral("Version"))).toInt();
+            if (const int i = row.indexOf(QStringLiteral("ProgramVersion")); i >= 0) r.program = textOf(q.value(i));
+            if (const int i = row.indexOf(QStringLiteral("Layout")); i >= 0) r.layout = textOf(q.value(i));
+            found = r;
+        }
+        q.finish();
+    } catch (const DbError&) {
+        // Only the failure path pays for a second look: a database never set up has no such table.
+        if (!connection.isLost() && !tableExists(connection, schemaTable().name)) return std::nullopt;
+        throw;
+    }
+    return found;
+}
+
+QString Schema::layout(Database kind) {
+    static const std::array<QString, 3> layouts = [] {
+        std::array<QString, 3> out;
+        for (Database db : {Database::Property, Database::Central, Database::Corporate}) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            for (const TableDef* t : Catalogue::instance().tables(db)) {
+                QStringList parts{QStringLiteral("table ") + t->name};
+                for (const ColumnDef& c : t->columns)
+                    parts << c.name + u' ' + columnTypeName(c.type) + (c.indexed ? QStringLiteral(" index") : QString());
+                for (const QStringList& i : t->compositeIndexes) parts << QStringLiteral("index ") + i.join(u' ');
+                for (const QStringList& i : t->uniqueIndexes) parts << QStringLiteral("unique ") + i.join(u' ');
+                hash.addData(parts.join(u'\n').toUtf8() + '\n');
+            }
+            out[size_t(db)] = QString::fromLatin1(hash.result().toHex().left(16));
+        }
+        return out;
+    }();
+    return layouts[size_t(kind)];
+}
+
+QString Schema::newerMessage(const QString& program) {
+    return QStringLiteral("This database belongs to Tavolin %1; please install it").arg(program);
+}
+
+QString Schema::upgradeMessage() { return QStringLiteral("Ask your administrator to run tavolin-admin init"); }
+
+QString Schema::refusal(Connection& connection) {
+    const std::optional<Record> r = record(connection);
+    if (r && r->version > Version) return newerMessage(r->program.isEmpty() ? QString::number(r->version) : r->program);
+    if (!r || r->version < Version || r->layout != layout(connection.kind())) return upgradeMessage();
+    return {};
+}
 
 bool Schema::databaseExists(const DeploymentSettings& settings, const QString& name) {
     if (settings.engine == Engine::SQLite)
@@ -111,6 +190,9 @@ QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) 
     QStringList done;
     const Dialect& d = connection.dialect();
     connection.connect();
+    // A newer program's database stays as that program left it.
+    if (const std::optional<Record> r = record(connection); r && r->version > Version)
+        throw DbError(newerMessage(r->program.isEmpty() ? QString::number(r->version) : r->program));
 
     // The existing tables and their columns, read through the connection's own statements.
     auto existingColumns = [&](const QString& table) {
@@ -167,14 +249,23 @@ QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) 
             }
         }
     }
-    // Record the schema version once.
-    SqlFragment count{QStringLiteral("SELECT COUNT(*) FROM %1").arg(d.quote(schemaTable().name)), {}};
-    QSqlQuery& q = connection.run(count);
-    const bool empty = q.next() && q.value(0).toLongLong() == 0;
+    // Record which program the database's tables are now those of.
+    const QString table = d.quote(schemaTable().name);
+    const QVariantList values{Version, QStringLiteral(TAVOLIN_VERSION), layout(connection.kind())};
+    SqlFragment first{QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(d.quote(QStringLiteral("ID")), table), {}};
+    QSqlQuery& q = connection.run(first);
+    const QVariant id = q.next() ? q.value(0) : QVariant();
     q.finish();
-    if (empty)
-        connection.run({QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(d.quote(schemaTable().name), d.quote(QStringLiteral("Version"))),
-                        {Version}}).finish();
+    if (id.isValid())
+        connection.run({QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+                            .arg(table, d.quote(QStringLiteral("Version")), d.quote(QStringLiteral("ProgramVersion")),
+                                 d.quote(QStringLiteral("Layout")), d.quote(QStringLiteral("ID"))),
+                        values + QVariantList{id}}).finish();
+    else
+        connection.run({QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                            .arg(table, d.quote(QStringLiteral("Version")), d.quote(QStringLiteral("ProgramVersion")),
+                                 d.quote(QStringLiteral("Layout"))),
+                        values}).finish();
     return done;
 }
 
