@@ -40,19 +40,6 @@ QStringList ensureDatabase(const DeploymentSettings& s, Database kind, const QSt
     return log;
 }
 
-// The property databases named by the properties' records.
-QStringList propertyDatabases(const DeploymentSettings& s) {
-    Connection central(QStringLiteral("init"), Database::Central, s);
-    TableObject licenses(QStringLiteral("TLicenses"), QStringLiteral("TLicenses"), &central);
-    licenses.open();
-    QStringList names;
-    for (licenses.first(); !licenses.eof(); licenses.next()) {
-        const QString db = licenses.text(QStringLiteral("ServerDatabase"));
-        if (!db.isEmpty() && !names.contains(db)) names << db;
-    }
-    licenses.close();
-    return names;
-}
 
 void insertRow(TableObject& table, const QJsonObject& row, const QDateTime& now, const QVariantMap& values) {
     table.insert();
@@ -84,6 +71,19 @@ void insertMap(TableObject& table, const QVariantMap& row) {
 }
 
 }  // namespace
+
+QStringList propertyDatabases(const DeploymentSettings& s) {
+    Connection central(QStringLiteral("init"), Database::Central, s);
+    TableObject licenses(QStringLiteral("TLicenses"), QStringLiteral("TLicenses"), &central);
+    licenses.open();
+    QStringList names;
+    for (licenses.first(); !licenses.eof(); licenses.next()) {
+        const QString db = licenses.text(QStringLiteral("ServerDatabase"));
+        if (!db.isEmpty() && !names.contains(db)) names << db;
+    }
+    licenses.close();
+    return names;
+}
 
 QStringList initDatabases(const DeploymentSettings& s, const QStringList& extraPropertyDatabases) {
     QStringList log;

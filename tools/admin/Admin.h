@@ -13,6 +13,9 @@ namespace tavolin::admin {
 // changes what exists. Returns one line per action.
 QStringList initDatabases(const DeploymentSettings& settings, const QStringList& extraPropertyDatabases = {});
 
+// The property databases the properties' records name, each once.
+QStringList propertyDatabases(const DeploymentSettings& settings);
+
 // The catalogue, one line per column: database, table, column (and its kind).
 void printTables(QTextStream& out);
 

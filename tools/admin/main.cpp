@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "admin/Admin.h"
+#include "admin/Backup.h"
 #include "data/DbError.h"
 #include "data/Settings.h"
 
@@ -21,10 +22,12 @@ int main(int argc, char** argv) {
         "  init        create the missing databases, tables, columns and indexes (never drops or changes)\n"
         "  demo        create the databases and fill a small demo company into them\n"
         "  tables      list every table and column: database, table, column, kind\n"
+        "  backup      copy every database, consistently and while it is used, into a new folder (--to)\n"
+        "  restore     check a backup (--from) and restore it into empty databases\n"
         "  configure   write the deployment settings file (see --engine and the server options)"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, tables or configure"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo, tables, backup, restore or configure"));
     QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file to use (default: the one Tavolin finds)."),
                               QStringLiteral("file"));
     QCommandLineOption property(QStringLiteral("property-database"), QStringLiteral("init: also create this property database."),
@@ -39,7 +42,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("folder"));
     QCommandLineOption offlineOk(QStringLiteral("no-internet-check"),
                                  QStringLiteral("configure: treat the workstation as always connected."));
-    parser.addOptions({config, property, engine, host, port, user, password, dataFolder, offlineOk});
+    QCommandLineOption to(QStringLiteral("to"), QStringLiteral("backup: the new or empty folder to write."), QStringLiteral("folder"));
+    QCommandLineOption from(QStringLiteral("from"), QStringLiteral("restore: the backup's folder."), QStringLiteral("folder"));
+    parser.addOptions({config, property, engine, host, port, user, password, dataFolder, offlineOk, to, from});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -55,6 +60,14 @@ int main(int argc, char** argv) {
         } else if (command == QLatin1String("init")) {
             for (const QString& line : admin::initDatabases(settings, parser.values(property))) out << line << '\n';
             out << "Databases are ready (" << engineName(settings.engine) << ").\n";
+        } else if (command == QLatin1String("backup")) {
+            if (!parser.isSet(to)) parser.showHelp(2);
+            for (const QString& line : admin::backupDatabases(settings, parser.value(to))) out << line << '\n';
+            out << "Backup written.\n";
+        } else if (command == QLatin1String("restore")) {
+            if (!parser.isSet(from)) parser.showHelp(2);
+            for (const QString& line : admin::restoreDatabases(settings, parser.value(from))) out << line << '\n';
+            out << "Backup restored.\n";
         } else if (command == QLatin1String("demo")) {
             for (const QString& line : admin::loadDemo(settings, QDateTime::currentDateTime())) out << line << '\n';
             out << "Demo company loaded. Log in to property BOSHX as ADMIN with password ADMIN.\n";
