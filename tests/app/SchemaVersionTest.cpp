@@ -6,6 +6,8 @@
 #include "Windows.h"
 #include "app/fLogin.h"
 #include "app/fMain.h"
+#include "app/fSwitchProperty.h"
+#include "host/LoginState.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
@@ -23,7 +25,8 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         db().addProperty("BOSHX", "Harborview Suites Boston", 0);
-        db().addUser("ADMIN", "SECRET", {}, {}, {"BOSHX"});
+        db().addProperty("NYCMT", "Midtown Park Hotel", 1);
+        db().addUser("ADMIN", "SECRET", {}, {{"UserAccessMultipleProperties", "True"}}, {"BOSHX", "NYCMT"});
         db().insert(Database::Central, "TVersion", {{"LatestVersion", QLatin1String(ProgramVersion)}, {"MandatoryUpgrade", "No"}});
         window = std::make_unique<Tf_Login>(db().settings());
         window->show();
@@ -33,13 +36,13 @@ protected:
         settle();
         DatabaseTest::TearDown();
     }
-    std::unique_ptr<Connection> connect(Database kind) {
+    std::unique_ptr<Connection> connect(Database kind, int property = 0) {
         const DeploymentSettings& s = db().settings();
         auto c = std::make_unique<Connection>(QStringLiteral("schema-test"), kind, s);
         if (kind == Database::Property) {
             c->setServer(s.host);
             c->setUserName(s.centralUser);
-            c->setDatabase(db().propertyDatabase(0));
+            c->setDatabase(db().propertyDatabase(property));
         }
         return c;
     }
@@ -116,6 +119,36 @@ TEST_P(SchemaAtLogin, ANewerOrOlderDatabaseIsRefusedAndNothingIsLeftBehind) {
     EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
     ASSERT_NE(window->mainWindow(), nullptr);
     EXPECT_TRUE(window->mainWindow()->isVisible());
+}
+
+TEST_P(SchemaAtLogin, SwitchingToAPropertyWhoseDatabaseNeedsInitStaysOnTheCurrentOne) {
+    logIn();
+    Tf_Menu* menu = window->mainWindow();
+    ASSERT_NE(menu, nullptr);
+    setRecord(*connect(Database::Property, 1), Schema::Version - 1, "0.9.0", Schema::layout(Database::Property));
+    menu->SwitchProperty1->trigger();
+    Tf_SwitchProperty* sw = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<Tf_SwitchProperty*>(w); s && s->isVisible()) sw = s;
+    ASSERT_NE(sw, nullptr);
+    services.dialogs.clear();
+    sw->DBGLicenses->selectViewRow(1);
+    EXPECT_EQ(DM->TLicenses->text("HotelID"), "NYCMT");
+    click(sw, "BtnSelect");
+    settle();
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"Ask your administrator to run tavolin-admin init"});
+    EXPECT_EQ(menu->SBStatus->panel(7), "BOSHX");
+    EXPECT_EQ(login().HotelIDLicenses, "BOSHX");
+    EXPECT_EQ(DM->HotelConnection->database(), db().propertyDatabase(0));
+
+    // Once init has run there, the switch goes through.
+    Schema::ensureTables(*connect(Database::Property, 1));
+    services.dialogs.clear();
+    click(sw, "BtnSelect");
+    settle();
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
+    EXPECT_EQ(menu->SBStatus->panel(7), "NYCMT");
+    EXPECT_EQ(DM->HotelConnection->database(), db().propertyDatabase(1));
 }
 
 TAVOLIN_ON_EVERY_ENGINE(SchemaAtLogin);
