@@ -68,13 +68,16 @@ cashier, guest-service logs, loyalty points and gift certificates, staff
 schedules, and user and property administration, all working against shared
 databases (embedded SQLite or a MariaDB server).
 .
-tavolin-admin creates the databases and can fill a demo company into them.")
+tavolin-admin creates and upgrades the databases, backs them up and restores
+them, and can fill a demo company into them.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The database drivers are plugins that Qt loads by name, so shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-mysql")
+# tavolin-admin backup and restore of server databases run the server's client programs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mariadb-client")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 include(CPack)
