@@ -121,7 +121,8 @@ std::optional<Schema::Record> Schema::record(Connection& connection) {
         q.finish();
     } catch (const DbError&) {
         // Only the failure path pays for a second look: a database never set up has no such table.
-        if (!connection.isLost() && !tableExists(connection, schemaTable().name)) return std::nullopt;
+        if (connection.isConnected() && !connection.isLost() && !tableExists(connection, schemaTable().name))
+            return std::nullopt;
         throw;
     }
     return found;
