@@ -1,8 +1,8 @@
 #include "data/Passwords.h"
 
+#include <sodium.h>
 #include <QByteArray>
 #include <atomic>
-#include <sodium.h>
 
 #include "data/Connection.h"
 #include "data/DbError.h"
@@ -27,8 +27,6 @@ std::atomic<std::size_t> costMemory{crypto_pwhash_MEMLIMIT_INTERACTIVE};
 
 }  // namespace
 
-Cost interactiveCost() { return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE}; }
-
 void setCost(const Cost& cost) {
     costOperations = cost.operations;
     costMemory = cost.memory;
@@ -38,13 +36,15 @@ QString hash(const QString& password) {
     ready();
     const QByteArray typed = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, typed.constData(), static_cast<unsigned long long>(typed.size()), costOperations,
-                              costMemory, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, typed.constData(), static_cast<unsigned long long>(typed.size()),
+                              costOperations, costMemory, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw DbError(QStringLiteral("The workstation has not enough memory to store the password safely."));
     return QString::fromLatin1(out);
 }
 
-bool isHash(const QString& stored) { return stored.startsWith(HashPrefix); }
+bool isHash(const QString& stored) {
+    return stored.startsWith(HashPrefix);
+}
 
 bool matches(const QString& stored, const QString& typed) {
     if (stored.isEmpty())
@@ -54,7 +54,8 @@ bool matches(const QString& stored, const QString& typed) {
     ready();
     const QByteArray h = stored.toLatin1();
     const QByteArray t = typed.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), t.constData(), static_cast<unsigned long long>(t.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), t.constData(),
+                                    static_cast<unsigned long long>(t.size())) == 0;
 }
 
 QString oneTimePassword() {
@@ -63,12 +64,13 @@ QString oneTimePassword() {
     static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     constexpr uint32_t count = sizeof(letters) - 1;
     QString out;
-    for (int i = 0; i < 12; ++i)
-        out += QLatin1Char(letters[randombytes_uniform(count)]);
+    for (int i = 0; i < 12; ++i) out += QLatin1Char(letters[randombytes_uniform(count)]);
     return out;
 }
 
-QString moment(const QDateTime& at) { return at.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ")); }
+QString moment(const QDateTime& at) {
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ssZ"));
+}
 
 bool ahead(const QString& storedMoment, const QDateTime& now) {
     return !storedMoment.isEmpty() && storedMoment > moment(now);
@@ -105,7 +107,8 @@ bool PasswordTries::take(Connection& central, qint64 userId, const QDateTime& no
         // A lock that ran out starts the count over.
         const int tries = (until.isEmpty() ? count.toInt() : 0) + 1;
         const QString lock = tries >= Allowed ? passwords::moment(now.addSecs(LockSeconds)) : QString();
-        const Filter unchanged = Filter::eq(QStringLiteral("ID"), userId) && isText(Count, count) && isText(Until, until);
+        const Filter unchanged =
+            Filter::eq(QStringLiteral("ID"), userId) && isText(Count, count) && isText(Until, until);
         if (updateRows(central, Table, unchanged, {{Count, QString::number(tries)}, {Until, lock}}) == 1)
             return true;
     }
@@ -113,7 +116,8 @@ bool PasswordTries::take(Connection& central, qint64 userId, const QDateTime& no
 }
 
 void PasswordTries::succeeded(Connection& central, qint64 userId) {
-    updateRows(central, Table, Filter::eq(QStringLiteral("ID"), userId), {{Count, QString()}, {Until, QString()}});
+    updateRows(central, Table, Filter::eq(QStringLiteral("ID"), userId),
+               {{Count, QString()}, {Until, QString()}});
 }
 
 }  // namespace tavolin

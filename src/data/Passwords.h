@@ -34,7 +34,6 @@ struct Cost {
     unsigned long long operations;
     std::size_t memory;
 };
-Cost interactiveCost();
 void setCost(const Cost& cost);
 
 }  // namespace passwords
