@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +15,10 @@
 #include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/Passwords.h"
+#include "data/RowWriter.h"
 #include "data/Schema.h"
+#include "data/SettingsFile.h"
 #include "data/Texts.h"
 #include "forms/ProgressSteps.h"
 #include "platform/Services.h"
@@ -48,6 +53,8 @@ struct Finally {
     std::function<void()> f;
     ~Finally() { f(); }
 };
+
+const QString LockedOut = QStringLiteral("Too many wrong passwords: this User ID is locked for a minute. Please try again later.");
 
 }  // namespace
 
@@ -145,6 +152,14 @@ Tf_Login::Tf_Login(const DeploymentSettings& settings, QWidget* parent) : QWidge
     layout->addLayout(links);
     layout->addWidget(PB);
     setFixedSize(sizeHint().expandedTo(QSize(440, 0)));
+
+    // Told once, here and on the console, until the administrator mends the file's rights.
+    if (passwordsReadableByOthers(settings_)) {
+        settingsWarning_ = QStringLiteral("The settings file %1 holds passwords and can be read by other users of this "
+                                          "computer; make it readable by its owner only.")
+                               .arg(QDir::toNativeSeparators(settings_.source));
+        qWarning().noquote() << settingsWarning_;
+    }
 }
 
 Tf_Login::~Tf_Login() { CloseConnections(); }
@@ -159,6 +174,11 @@ void Tf_Login::showEvent(QShowEvent* event) {
     } else {
         MMessage->setStyleSheet(QStringLiteral("background: transparent; color: red;"));
         MMessage->setPlainText(NoInternet);
+    }
+    if (!settingsWarning_.isEmpty()) {
+        MMessage->setStyleSheet(QStringLiteral("background: transparent; color: red;"));
+        MMessage->appendPlainText(settingsWarning_);
+        settingsWarning_.clear();
     }
 }
 
@@ -222,6 +242,28 @@ void Tf_Login::clearUserAndPassword() {
     E2->clear();
     E3->clear();
     E2->setFocus();
+}
+
+Tf_Login::PasswordCheck Tf_Login::checkPassword(const TableObject& user, const QString& typed) {
+    Connection& central = *DM->TavolinConnection;
+    const QDateTime now = services().clock->now();
+    const qint64 id = user.text(QStringLiteral("ID")).toLongLong();
+    if (!PasswordTries::take(central, id, now)) return PasswordCheck::Locked;
+    const QString stored = user.text(QStringLiteral("UserPassword"));
+    PasswordCheck result = PasswordCheck::Wrong;
+    if (passwords::matches(stored, typed)) {
+        result = PasswordCheck::Right;
+        // A row from before hashing is hashed at its first login, unless it was changed meanwhile.
+        if (!passwords::isHash(stored))
+            updateRows(central, QStringLiteral("TUser_Info"),
+                       Filter::eq(QStringLiteral("ID"), id) && Filter::eq(QStringLiteral("UserPassword"), stored),
+                       {{QStringLiteral("UserPassword"), passwords::hash(typed)}});
+    } else if (passwords::ahead(user.text(QStringLiteral("OneTimeUntil")), now) &&
+               passwords::matches(user.text(QStringLiteral("OneTimePassword")), typed)) {
+        result = PasswordCheck::OneTime;
+    }
+    if (result != PasswordCheck::Wrong) PasswordTries::succeeded(central, id);
+    return result;
 }
 
 void Tf_Login::Login() {
@@ -288,11 +330,14 @@ void Tf_Login::Login() {
         if (state.HotelIDLicensesStatus != QLatin1String("Active"))
             return refuse(QStringLiteral("Property status is INACTIVE, please contact Tavolin support!"), false);
         if (state.UserIDName.isEmpty()) return refuse(QStringLiteral("User ID not found!"), true);
-        if (state.UserPassword != password) return refuse(QStringLiteral("Invalid Password!"), true);
+        const PasswordCheck check = checkPassword(*DM->TUser, password);
+        if (check == PasswordCheck::Locked) return refuse(LockedOut, true);
+        if (check == PasswordCheck::Wrong) return refuse(QStringLiteral("Invalid Password!"), true);
         if (state.UserStatus != QLatin1String("True"))
             return refuse(
                 QStringLiteral("User cannot access to the system at this time, please contact system administrator!"), true);
-        if (state.UserReqChangePassword == QLatin1String("True")) {
+        // A one-time password only opens the way to a password of the user's own.
+        if (state.UserReqChangePassword == QLatin1String("True") || check == PasswordCheck::OneTime) {
             E3->clear();
             return refuse(QStringLiteral("User must change password before first login. Please click on CHANGE PASSWORD to "
                                          "proceed!"),
@@ -523,14 +568,20 @@ void Tf_Login::ChangePassword() {
     if (!services().network->isConnected()) return;
     runCommand([&] {
         TableObject* user = openUserNamed(login().UserIDChangePassword);
-        if (E1->text() != user->text(QStringLiteral("UserPassword"))) {
-            dialogs.message(QStringLiteral("Current password does not match the password on file!"));
+        const PasswordCheck check = user->isEmpty() ? PasswordCheck::Wrong : checkPassword(*user, E1->text());
+        if (check == PasswordCheck::Locked || check == PasswordCheck::Wrong) {
+            dialogs.message(check == PasswordCheck::Locked
+                                ? LockedOut
+                                : QStringLiteral("Current password does not match the password on file!"));
             for (QLineEdit* e : {E1, E2, E3}) e->clear();
             E1->setFocus();
         } else {
             user->edit();
-            user->set(QStringLiteral("UserPassword"), E2->text());
+            user->set(QStringLiteral("UserPassword"), passwords::hash(E2->text()));
             user->set(QStringLiteral("UserReqChangePassword"), QStringLiteral("False"));
+            // The one-time password has served, or is no longer needed.
+            user->set(QStringLiteral("OneTimePassword"), QString());
+            user->set(QStringLiteral("OneTimeUntil"), QString());
             user->post();
             returnToLoginMode();
             E1->setFocus();

@@ -69,6 +69,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class PasswordCheck { Right, OneTime, Wrong, Locked };
+    // Counts the try and checks the typed password against the user's row (the current row of `user`).
+    PasswordCheck checkPassword(const TableObject& user, const QString& typed);
     void createDataModule();
     // Shows the no-internet text and returns true when the workstation is offline.
     bool refusedOffline();
@@ -83,6 +86,8 @@ private:
     void EnterPressed();
 
     DeploymentSettings settings_;
+    // Shown in the message area when the window is first shown.
+    QString settingsWarning_;
     QPointer<Tf_Menu> menu_;
     QPointer<Tf_About> about_;
     QPointer<QWidget> signup_;

@@ -5,6 +5,7 @@
 #include "app/fLogin.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/Passwords.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
 #include "forms/WindowHabits.h"
@@ -30,7 +31,15 @@ void Tf_Login::ForgotPassword() {
             E2->setFocus();
             return;
         }
-        const OutgoingMail mail = forgottenPasswordMail(*DM);
+        // The mail carries a new password for one use, stored hashed beside the current one, which
+        // keeps working: whoever asked in someone else's name changes nothing.
+        const QString oneTime = passwords::oneTimePassword();
+        user->edit();
+        user->set(QStringLiteral("OneTimePassword"), passwords::hash(oneTime));
+        user->set(QStringLiteral("OneTimeUntil"),
+                  passwords::moment(services().clock->now().addSecs(passwords::OneTimeValidSeconds)));
+        user->post();
+        const OutgoingMail mail = forgottenPasswordMail(*DM, oneTime);
         user->close();
         try {
             services().mail->send(mail.account, mail.message);

@@ -1,7 +1,9 @@
 #include "data/Settings.h"
+#include "data/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -81,7 +83,22 @@ DeploymentSettings DeploymentSettings::loadDefault() {
     return s;
 }
 
+bool passwordsReadableByOthers(const DeploymentSettings& s) {
+    if (s.source.isEmpty() ||
+        (s.centralPassword.isEmpty() && s.corporatePassword.isEmpty() && s.propertyPassword.isEmpty()))
+        return false;
+    return QFile::permissions(s.source) & (QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
 void DeploymentSettings::save(const QString& iniPath) const {
+    // The file holds the databases' passwords: its owner's alone, before anything is written to it
+    // (the settings are written through a file made beside it and renamed, which keeps these rights).
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(iniPath)) {
+        QFile empty(iniPath);
+        if (empty.open(QIODevice::WriteOnly)) empty.close();
+    }
+    QFile::setPermissions(iniPath, ownerOnly);
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("Database/Engine"), engine == Engine::MariaDB ? QStringLiteral("mariadb") : QStringLiteral("sqlite"));
     ini.setValue(QStringLiteral("Database/DataFolder"), dataFolder);
@@ -105,6 +122,7 @@ void DeploymentSettings::save(const QString& iniPath) const {
     ini.setValue(QStringLiteral("Services/VerifyCertificates"), verifyCertificates);
     ini.setValue(QStringLiteral("Loyalty/SupportEmail"), loyaltySupportEmail);
     ini.sync();
+    QFile::setPermissions(iniPath, ownerOnly);
 }
 
 }  // namespace tavolin

@@ -180,14 +180,14 @@ MailMessage forgottenPasswordMessage(const SystemUseAccount& account, const QStr
     return m;
 }
 
-OutgoingMail forgottenPasswordMail(TDM& dm) {
+OutgoingMail forgottenPasswordMail(TDM& dm, const QString& oneTimePassword) {
     const TableObject* user = dm.TUser;
     QString recipient = user->text(QStringLiteral("UserHotelEmail"));
     if (recipient.isEmpty())
         recipient = user->text(QStringLiteral("UserEmail"));
     const SystemUseAccount account = systemUseAccount(dm);
     return {account.account, forgottenPasswordMessage(account, user->text(QStringLiteral("UserIDName")),
-                                                      user->text(QStringLiteral("UserPassword")), recipient)};
+                                                      oneTimePassword, recipient)};
 }
 
 std::optional<OutgoingMail> overShortReportMail(TDM& dm, const QString& userId) {

@@ -67,8 +67,9 @@ MailAccount propertyMailboxAccount(TDM& dm, const QString& userId);
 // Senders.
 
 // Forgotten password: the whole message for the user on the current row of dm.TUser, from the
-// system-use account's address as "Tavolin" to UserHotelEmail (UserEmail when that is empty).
-OutgoingMail forgottenPasswordMail(TDM& dm);
+// system-use account's address as "Tavolin" to UserHotelEmail (UserEmail when that is empty). It
+// carries a one-time password: stored passwords are hashes and cannot be sent.
+OutgoingMail forgottenPasswordMail(TDM& dm, const QString& oneTimePassword);
 MailMessage forgottenPasswordMessage(const SystemUseAccount& account, const QString& userIdName,
                                      const QString& userPassword, const QString& recipient);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Passwords.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
 #include "forms/StatusPanels.h"
@@ -261,7 +262,8 @@ void Tf_User::showUser(const QString& id) {
     info->Permissions->showAccess(access);
     info->CBChangePassword->setChecked(user->text(s("UserReqChangePassword")) == QLatin1String("True"));
     info->EUserID->setText(user->text(s("UserIDName")));
-    info->EPassword->setText(user->text(s("UserPassword")));
+    // Stored passwords are hashes: the field sets a new one and shows none.
+    info->EPassword->clear();
     info->EName->setText(user->text(s("UserName")));
     info->ELastName->setText(user->text(s("UserLastName")));
     const QString home = user->text(s("UserHomeProperty"));
@@ -325,6 +327,7 @@ void Tf_User::setMode(Mode mode) {
     for (QWidget* w : TSAdditionalInformation->fields()) w->setEnabled(!browsing);
     info->Permissions->setEditable(!browsing);
     info->EUserID->setEnabled(mode == Mode::Insert);
+    info->EPassword->setPlaceholderText(mode == Mode::Modify ? s("unchanged") : QString());
     // A property is given to a stored user only: before his first Save there is no one to give it to.
     info->BtnAddProperty->setEnabled(mode == Mode::Modify);
     info->BtnDeleteProperty->setEnabled(mode == Mode::Modify);
@@ -413,7 +416,7 @@ bool Tf_User::checkEntry() {
         {blank(info->EName->text()), info->EName, "NAME is a required field!"},
         {blank(info->ELastName->text()), info->ELastName, "LAST NAME is a required field!"},
         {blank(info->EUserID->text()), info->EUserID, "USER ID is a required field!"},
-        {info->EPassword->text().isEmpty(), info->EPassword, "PASSWORD is a required field!"},
+        {mode_ == Mode::Insert && info->EPassword->text().isEmpty(), info->EPassword, "PASSWORD is a required field!"},
         {info->CBStatus->currentIndex() < 0, info->CBStatus, "STATUS is required!"},
         {blank(info->CBDepartment->currentText()), info->CBDepartment, "DEPARTMENT is required!"},
         {blank(info->CBTitle->currentText()), info->CBTitle, "TITLE is required!"},
@@ -456,7 +459,8 @@ void Tf_User::Save() {
         v.insert(s("UserAddedTime"), timeText(now.time()));
         v.insert(s("UserManagementCompanyID"), s("Quenby"));
         v.insert(s("UserStatus"), info->CBStatus->currentText());
-        v.insert(s("UserPassword"), info->EPassword->text());
+        // An empty field keeps a stored user's password.
+        if (!info->EPassword->text().isEmpty()) v.insert(s("UserPassword"), passwords::hash(info->EPassword->text()));
         // Property ids are upper case wherever they are stored; a typed "boshx" would match no property.
         v.insert(s("UserHomeProperty"), info->CBHomeProperty->currentText().trimmed().toUpper());
         v.insert(s("UserName"), info->EName->text());

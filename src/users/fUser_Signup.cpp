@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Passwords.h"
 #include "data/Texts.h"
 #include "forms/WindowHabits.h"
 #include "host/LoginState.h"
@@ -422,7 +423,7 @@ void Tf_User_Signup::writeRequest() {
     user->set(QStringLiteral("UserLastName"), ELastName->text());
     user->set(QStringLiteral("UserHireDate"), dateText(DTPHireDate->date()));
     user->set(QStringLiteral("UserHotelEmail"), EEmail->text());
-    user->set(QStringLiteral("UserPassword"), EPassword->text());
+    user->set(QStringLiteral("UserPassword"), passwords::hash(EPassword->text()));
     user->set(QStringLiteral("UserStatus"), QStringLiteral("Pending"));
     user->set(QStringLiteral("UserTitle"), CBTitle->currentText());
     user->set(QStringLiteral("UserDepartment"), CBDepartments->currentText());

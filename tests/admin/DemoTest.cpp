@@ -4,6 +4,7 @@
 #include "admin/Admin.h"
 #include "data/Connection.h"
 #include "data/DbError.h"
+#include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/TableObject.h"
 
@@ -48,7 +49,9 @@ TEST_P(Demo, FillsEveryModuleOfThreePropertiesAndRefusesASecondLoad) {
     const auto admin = db().rows(Database::Central, QStringLiteral("TUser_Info"),
                                  Filter::eq(QStringLiteral("UserIDName"), QStringLiteral("ADMIN")));
     ASSERT_EQ(admin.size(), 1);
-    EXPECT_EQ(admin[0].value(QStringLiteral("UserPassword")).toString(), "ADMIN");
+    const QString stored = admin[0].value(QStringLiteral("UserPassword")).toString();
+    EXPECT_TRUE(passwords::isHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(passwords::matches(stored, QStringLiteral("ADMIN")));
     EXPECT_EQ(admin[0].value(QStringLiteral("UserStatus")).toString(), "True");
 
     // The administrator holds every right; the clerk and the revenue manager hold their own.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
@@ -350,7 +351,9 @@ TEST_P(DemoWindows, EveryMailAccountNamesTheMailCatcherWhereAForgottenPasswordLa
         << eml.toStdString();
     EXPECT_TRUE(head.contains(QStringLiteral("To: alice.morgan@quenby.example"))) << eml.toStdString();
     EXPECT_TRUE(head.contains(QStringLiteral("Subject: Your Password Information"))) << eml.toStdString();
-    EXPECT_TRUE(eml.contains(QStringLiteral("User ID : ADMIN\r\nPassword: ADMIN\r\n"))) << eml.toStdString();
+    // A one-time password, never the stored one.
+    EXPECT_TRUE(eml.contains(QRegularExpression(QStringLiteral("User ID : ADMIN\r\nPassword: [A-Z2-9]{12}\r\n"))))
+        << eml.toStdString();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "TestDatabases.h"
@@ -12,6 +14,7 @@
 #include "app/fLogin.h"
 #include "app/fMain.h"
 #include "data/DataModule.h"
+#include "data/Passwords.h"
 #include "users/fUser_Signup.h"
 
 using namespace tavolin;
@@ -60,8 +63,45 @@ protected:
         EXPECT_EQ(window->aboutWindow(), nullptr);
         EXPECT_TRUE(window->isVisible());
     }
+    void logOff() {
+        ASSERT_NE(window->mainWindow(), nullptr) << services.dialogs.last().toStdString();
+        click(window->mainWindow(), "SBLogoff");
+        settle();
+    }
+    void addSystemAccount(int port) {
+        db().insert(Database::Corporate, "TEmailAccountsSystemUseOnly",
+                    {{"Host", "127.0.0.1"}, {"Port", port}, {"UserName", "system@corp.test"},
+                     {"Password", "sys-pass"}, {"SystemUser", "Tavolin Support"}, {"SystemCompanyName", "Quenby Hotels"},
+                     {"SystemAddress", "1 Main St"}, {"SystemCity", "Boston"}, {"SystemState", "MA"},
+                     {"SystemZip", "02110"}, {"SystemCountry", "USA"}, {"SystemPhone", "617-555-0100"},
+                     {"SystemEmail", "support@corp.test"}, {"SystemWebsite", "www.corp.test"}});
+    }
+    static QString oneTimePasswordIn(const QString& body) {
+        return QRegularExpression("\r\nPassword: ([^\r]*)\r\n").match(body).captured(1);
+    }
+    QString storedPassword(const QString& login) {
+        return db().rows(Database::Central, "TUser_Info", Filter::eq("UserIDName", login)).value(0).value("UserPassword").toString();
+    }
     TestServices services;
     std::unique_ptr<Tf_Login> window;
+};
+
+// Everything the program writes to the log while it lives.
+class CapturedLog {
+public:
+    CapturedLog() {
+        lines().clear();
+        previous_ = qInstallMessageHandler(&CapturedLog::keep);
+    }
+    ~CapturedLog() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler previous_;
 };
 
 }  // namespace
@@ -234,7 +274,8 @@ TEST_P(LoginWindow, PasswordChangeReplacesTheForcedOneAndCancelRestoresLoginMode
     EXPECT_EQ(window->E1->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(window->E3->echoMode(), QLineEdit::Password);
     const auto user = db().rows(Database::Central, "TUser_Info", Filter::eq("UserIDName", "FRESH")).value(0);
-    EXPECT_EQ(user.value("UserPassword").toString(), "NEW1");
+    EXPECT_TRUE(passwords::isHash(user.value("UserPassword").toString()));
+    EXPECT_TRUE(passwords::matches(user.value("UserPassword").toString(), "NEW1"));
     EXPECT_EQ(user.value("UserReqChangePassword").toString(), "False");
     logIn("BOSHX", "FRESH", "NEW1");
     ASSERT_NE(window->mainWindow(), nullptr) << services.dialogs.last().toStdString();
@@ -283,12 +324,7 @@ TEST_P(LoginWindow, ClosingTheLoginWindowEndsTheProgramByName) {
 
 TEST_P(LoginWindow, ForgottenPasswordIsMailedThroughTheSystemAccount) {
     SmtpServer server({SmtpServer::Mode::StartTls, "system@corp.test", "sys-pass", {}});
-    db().insert(Database::Corporate, "TEmailAccountsSystemUseOnly",
-                {{"Host", "127.0.0.1"}, {"Port", server.port()}, {"UserName", "system@corp.test"},
-                 {"Password", "sys-pass"}, {"SystemUser", "Tavolin Support"}, {"SystemCompanyName", "Quenby Hotels"},
-                 {"SystemAddress", "1 Main St"}, {"SystemCity", "Boston"}, {"SystemState", "MA"},
-                 {"SystemZip", "02110"}, {"SystemCountry", "USA"}, {"SystemPhone", "617-555-0100"},
-                 {"SystemEmail", "support@corp.test"}, {"SystemWebsite", "www.corp.test"}});
+    addSystemAccount(server.port());
 
     click(window.get(), "LForgotPassword");
     EXPECT_EQ(services.dialogs.last(), "Please enter USER ID!");
@@ -308,10 +344,13 @@ TEST_P(LoginWindow, ForgottenPasswordIsMailedThroughTheSystemAccount) {
     EXPECT_EQ(got[0].fromAddress, "system@corp.test");
     EXPECT_EQ(got[0].fromName, "Tavolin");
     EXPECT_EQ(got[0].headers["Subject"], "Your Password Information");
+    // The lines as they were; the password is a new one for one use, in capitals as the login types them.
+    const QString once = oneTimePasswordIn(got[0].body);
+    EXPECT_TRUE(QRegularExpression("^[A-Z2-9]{12}$").match(once).hasMatch()) << once.toStdString();
     EXPECT_EQ(got[0].body,
               "Someone (probably you) has requested the password information for Tavolin.\r\n"
               "If you have not requested this information, please change your password right away.\r\n\r\n"
-              "Here is your password information:\r\nUser ID : ADMIN\r\nPassword: SECRET\r\n\r\n\r\n"
+              "Here is your password information:\r\nUser ID : ADMIN\r\nPassword: " + once + "\r\n\r\n\r\n"
               "Cordially,\r\n\r\nTavolin Support\r\nQuenby Hotels\r\n1 Main St Boston MA 02110 USA\r\n"
               "617-555-0100\r\nsupport@corp.test\r\nwww.corp.test\r\n");
 
@@ -321,6 +360,182 @@ TEST_P(LoginWindow, ForgottenPasswordIsMailedThroughTheSystemAccount) {
     EXPECT_TRUE(services.dialogs.last().startsWith("The e-mail could not be sent: "))
         << services.dialogs.last().toStdString();
     expectNothingLeftBehind();
+}
+
+TEST_P(LoginWindow, APlainPasswordLogsInOnceAndIsStoredHashedAfter) {
+    ASSERT_EQ(storedPassword("ADMIN"), "SECRET");  // as rows of an earlier release hold it
+    logIn("BOSHX", "ADMIN", "SECRET");
+    logOff();
+    const QString stored = storedPassword("ADMIN");
+    EXPECT_TRUE(passwords::isHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(passwords::matches(stored, "SECRET"));
+    EXPECT_FALSE(passwords::matches(stored, "SECRET2"));
+    // From the hash on, the same password logs in and another does not.
+    logIn("BOSHX", "ADMIN", "SECRET");
+    logOff();
+    logIn("BOSHX", "ADMIN", "SECRE");
+    EXPECT_EQ(services.dialogs.last(), "Invalid Password!");
+    EXPECT_EQ(storedPassword("ADMIN"), stored);
+}
+
+TEST_P(LoginWindow, FiveWrongPasswordsInARowLockTheUserForAMinuteOnEveryWorkstation) {
+    const QString locked = "Too many wrong passwords: this User ID is locked for a minute. Please try again later.";
+    services.clock.set(QDateTime(QDate(2015, 6, 30), QTime(9, 0)));
+    auto wrong = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            services.dialogs.clear();
+            logIn("BOSHX", "ADMIN", "WRONG");
+            EXPECT_EQ(services.dialogs.shown(), QStringList{"Invalid Password!"}) << i;
+        }
+    };
+    // A right password starts the count over.
+    wrong(4);
+    logIn("BOSHX", "ADMIN", "SECRET");
+    logOff();
+    wrong(5);
+    services.dialogs.clear();
+    logIn("BOSHX", "ADMIN", "SECRET");
+    EXPECT_EQ(services.dialogs.shown(), QStringList{locked});
+    expectNothingLeftBehind();
+    EXPECT_EQ(window->E2->text(), "");
+    // The count is in the database: another workstation is refused too, and so is a password change.
+    {
+        Tf_Login other(db().settings());
+        other.show();
+        type(&other, "E1", "BOSHX");
+        type(&other, "E2", "ADMIN");
+        type(&other, "E3", "SECRET");
+        click(&other, "BtnLogin");
+        EXPECT_EQ(services.dialogs.last(), locked);
+        EXPECT_EQ(other.mainWindow(), nullptr);
+        type(&other, "E1", "BOSHX");
+        type(&other, "E2", "ADMIN");
+        click(&other, "LChancePassword");
+        type(&other, "E1", "SECRET");
+        type(&other, "E2", "NEWPASS7");
+        type(&other, "E3", "NEWPASS7");
+        click(&other, "BtnLogin");
+        EXPECT_EQ(services.dialogs.last(), locked);
+        EXPECT_TRUE(passwords::matches(storedPassword("ADMIN"), "SECRET"));
+    }
+    settle();
+    services.clock.advance(59);
+    logIn("BOSHX", "ADMIN", "SECRET");
+    EXPECT_EQ(services.dialogs.last(), locked);
+    services.clock.advance(1);
+    services.dialogs.clear();
+    logIn("BOSHX", "ADMIN", "SECRET");
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
+    logOff();
+    const auto row = db().rows(Database::Central, "TUser_Info", Filter::eq("UserIDName", "ADMIN")).value(0);
+    EXPECT_EQ(row.value("WrongPasswords").toString(), "");
+    EXPECT_EQ(row.value("LockedUntil").toString(), "");
+    // Once the minute is over the count starts over: five more wrong ones lock again.
+    wrong(5);
+    logIn("BOSHX", "ADMIN", "SECRET");
+    EXPECT_EQ(services.dialogs.last(), locked);
+}
+
+TEST_P(LoginWindow, TheMailedPasswordForcesAChangeOnceWhileTheOldOneWorksAndNoPasswordIsLeftAnywhere) {
+    CapturedLog log;
+    SmtpServer server({SmtpServer::Mode::StartTls, "system@corp.test", "sys-pass", {}});
+    addSystemAccount(server.port());
+    const QString mustChange =
+        "User must change password before first login. Please click on CHANGE PASSWORD to proceed!";
+    auto requestMail = [&] {
+        type(window.get(), "E2", "ADMIN");
+        click(window.get(), "LForgotPassword");
+        const auto got = server.messages();
+        return got.isEmpty() ? QString() : oneTimePasswordIn(got.constLast().body);
+    };
+    const QString once = requestMail();
+    ASSERT_FALSE(once.isEmpty());
+    EXPECT_EQ(services.dialogs.last(), "An e-mail with your current password was sent to: alice@hotel.test");
+
+    // Whoever asked, the current password keeps working.
+    logIn("BOSHX", "ADMIN", "SECRET");
+    logOff();
+    // The mailed one does not log in: it leads to a password of the user's own.
+    logIn("BOSHX", "ADMIN", once);
+    EXPECT_EQ(services.dialogs.last(), mustChange);
+    expectNothingLeftBehind();
+    type(window.get(), "E1", "BOSHX");
+    type(window.get(), "E2", "ADMIN");
+    click(window.get(), "LChancePassword");
+    type(window.get(), "E1", once);
+    type(window.get(), "E2", "NEWPASS7");
+    type(window.get(), "E3", "NEWPASS7");
+    click(window.get(), "BtnLogin");
+    EXPECT_EQ(services.dialogs.last(), "Password Updated!");
+    logIn("BOSHX", "ADMIN", "NEWPASS7");
+    logOff();
+    // Used once: neither it nor the password it replaced opens any more.
+    for (const QString& gone : {once, QStringLiteral("SECRET")}) {
+        logIn("BOSHX", "ADMIN", gone);
+        EXPECT_EQ(services.dialogs.last(), "Invalid Password!");
+    }
+
+    // Valid for 24 hours.
+    const QString late = requestMail();
+    ASSERT_FALSE(late.isEmpty());
+    EXPECT_NE(late, once);
+    services.clock.advance(24 * 60 * 60 - 1);
+    logIn("BOSHX", "ADMIN", late);
+    EXPECT_EQ(services.dialogs.last(), mustChange);
+    services.clock.advance(1);
+    logIn("BOSHX", "ADMIN", late);
+    EXPECT_EQ(services.dialogs.last(), "Invalid Password!");
+
+    // No table, log line or message holds any of the passwords.
+    const QStringList secrets{"SECRET", "NEWPASS7", once, late};
+    QStringList seen = services.dialogs.shown() + CapturedLog::lines() << window->MMessage->toPlainText();
+    for (const Database d : {Database::Central, Database::Corporate, Database::Property})
+        for (const TableDef* t : Catalogue::instance().tables(d))
+            for (const QVariantMap& row : db().rows(d, t->name))
+                for (const QVariant& v : row) seen << v.toString();
+    for (const QString& text : seen)
+        for (const QString& secret : secrets) EXPECT_FALSE(text.contains(secret)) << text.toStdString();
+}
+
+TEST_P(LoginWindow, SettingsAreWrittenForTheirOwnerAloneAndAFileOthersCanReadIsToldOnce) {
+    CapturedLog log;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tavolin.ini");
+    {
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("[Database]\n");
+    }
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther;
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    DeploymentSettings written = db().settings();
+    written.centralPassword = "DB-SECRET";
+    written.save(path);
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+    const DeploymentSettings read = DeploymentSettings::load(path);
+    EXPECT_EQ(read.centralPassword, "DB-SECRET");
+
+    const QString warning = "The settings file " + QDir::toNativeSeparators(path) +
+                            " holds passwords and can be read by other users of this computer; make it readable by "
+                            "its owner only.";
+    auto shownBy = [&](const DeploymentSettings& settings) {
+        Tf_Login w(settings);
+        w.show();
+        const QString first = w.MMessage->toPlainText();
+        w.hide();
+        w.show();
+        return QStringList{first, w.MMessage->toPlainText()};
+    };
+    EXPECT_EQ(shownBy(read), (QStringList{"", ""}));
+    EXPECT_FALSE(CapturedLog::lines().contains(warning));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOther);
+    EXPECT_EQ(shownBy(read), (QStringList{warning, ""}));
+    EXPECT_EQ(CapturedLog::lines().count(warning), 1);
+    // A file without passwords has nothing to hide.
+    DeploymentSettings none = read;
+    none.centralPassword.clear();
+    EXPECT_EQ(shownBy(none), (QStringList{"", ""}));
 }
 
 TEST_P(LoginWindow, RequestAccessOpensTheSignUpWithItsListsAndTodayAsHireDate) {

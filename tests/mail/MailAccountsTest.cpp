@@ -93,7 +93,7 @@ TEST_P(MailAccounts, TwoForgottenPasswordMessagesCarryOnlyTheirOwnRecipientAndTe
     CurlMailSender sender;
     for (const char* login : {"JSMITH", "MLEE"}) {
         selectUser(*dm, QLatin1String(login));
-        const OutgoingMail mail = forgottenPasswordMail(*dm);
+        const OutgoingMail mail = forgottenPasswordMail(*dm, QLatin1String(login) + QStringLiteral("-ONCE"));
         sender.send(mail.account, mail.message);
         dm->TUser->close();
     }
@@ -120,8 +120,8 @@ TEST_P(MailAccounts, TwoForgottenPasswordMessagesCarryOnlyTheirOwnRecipientAndTe
         "Someone (probably you) has requested the password information for Tavolin.\r\n"
         "If you have not requested this information, please change your password right away.\r\n\r\n"
         "Here is your password information:\r\n");
-    EXPECT_EQ(got[0].body, intro + "User ID : JSMITH\r\nPassword: pw-one\r\n\r\n\r\n" + signature);
-    EXPECT_EQ(got[1].body, intro + "User ID : MLEE\r\nPassword: pw-two\r\n\r\n\r\n" + signature);
+    EXPECT_EQ(got[0].body, intro + "User ID : JSMITH\r\nPassword: JSMITH-ONCE\r\n\r\n\r\n" + signature);
+    EXPECT_EQ(got[1].body, intro + "User ID : MLEE\r\nPassword: MLEE-ONCE\r\n\r\n\r\n" + signature);
 }
 
 TEST_P(MailAccounts, AuthTypeSslMeansStartTlsForTheCashierAndImplicitTlsForPointsOnly) {
@@ -307,7 +307,7 @@ TEST_P(MailAccounts, AMissingAccountRowGivesAnEmptyAccountWhoseConnectionFails) 
     EXPECT_EQ(none.SystemEmailPort, 0);
 
     selectUser(*dm, QStringLiteral("JSMITH"));
-    const OutgoingMail forgotten = forgottenPasswordMail(*dm);
+    const OutgoingMail forgotten = forgottenPasswordMail(*dm, QStringLiteral("ONCE"));
     EXPECT_TRUE(forgotten.account.host.isEmpty());
     EXPECT_EQ(forgotten.message.recipients, QStringList{"john@home.test"});
     CurlMailSender sender;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "UsersFixture.h"
+#include "data/Passwords.h"
 #include "users/fUser_Signup.h"
 
 using namespace tavolin;
@@ -134,7 +135,6 @@ TEST_P(Signup, ARequestForThreePropertiesWritesOnePendingUserAndOnePropertyRowEa
                                {QStringLiteral("UserLastName"), QStringLiteral("Hale")},
                                {QStringLiteral("UserHireDate"), QStringLiteral("07/06/2015")},
                                {QStringLiteral("UserHotelEmail"), QStringLiteral("nina.hale@acme.com")},
-                               {QStringLiteral("UserPassword"), QStringLiteral("SECRET")},
                                {QStringLiteral("UserStatus"), QStringLiteral("Pending")},
                                {QStringLiteral("UserTitle"), QStringLiteral("Room Attendant")},
                                {QStringLiteral("UserDepartment"), QStringLiteral("Housekeeping")},
@@ -144,6 +144,8 @@ TEST_P(Signup, ARequestForThreePropertiesWritesOnePendingUserAndOnePropertyRowEa
                                {QStringLiteral("UserSex"), QStringLiteral("Female")}};
     for (auto it = expected.begin(); it != expected.end(); ++it)
         EXPECT_EQ(rows[0].value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+    EXPECT_TRUE(passwords::matches(rows[0].value(QStringLiteral("UserPassword")).toString(), QStringLiteral("SECRET")));
+    EXPECT_TRUE(passwords::isHash(rows[0].value(QStringLiteral("UserPassword")).toString()));
     for (const char* untouched : {"UserEmail", "UserReqChangePassword", "ApprovedByID"})
         EXPECT_TRUE(rows[0].value(QLatin1String(untouched)).isNull()) << untouched;
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "UserConfigFixture.h"
+#include "data/Passwords.h"
 #include "users/UserRecords.h"
 #include "users/fUser_Properties.h"
 
@@ -24,7 +25,6 @@ struct Typed {
 };
 const Typed NewUser[] = {
     {"EUserID", "o'neil", "UserIDName", "O'NEIL"},
-    {"EPassword", "secret", "UserPassword", "SECRET"},
     {"EName", "shannon", "UserName", "SHANNON"},
     {"ELastName", "o'neil", "UserLastName", "O'NEIL"},
     {"DTPHireDate", "03/01/2014", "UserHireDate", "03/01/2014"},
@@ -84,6 +84,7 @@ TEST_P(UserConfig, AddedUserReadsBackGetsAPropertyAndLogsInWithExactlyTheGranted
     EXPECT_EQ(w->TSAdditionalInformation->DTPDOB->text(), "");
 
     for (const Typed& t : NewUser) type(w, QLatin1String(t.field), QLatin1String(t.typed));
+    type(w, QStringLiteral("EPassword"), QStringLiteral("secret"));
     choose(w, QStringLiteral("CBStatus"), QStringLiteral("True"));
     choose(w, QStringLiteral("CBDepartment"), QStringLiteral("Guest's Services"));
     EXPECT_EQ(items(w, QStringLiteral("CBTitle")), QStringList{"Guest's Advocate"});
@@ -100,6 +101,9 @@ TEST_P(UserConfig, AddedUserReadsBackGetsAPropertyAndLogsInWithExactlyTheGranted
     ASSERT_FALSE(row.isEmpty());
     const QString id = row.value("ID").toString();
     for (const Typed& t : NewUser) EXPECT_EQ(row.value(QLatin1String(t.column)).toString(), QLatin1String(t.stored)) << t.column;
+    const QString stored = row.value("UserPassword").toString();
+    EXPECT_TRUE(passwords::isHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(passwords::matches(stored, QStringLiteral("SECRET")));
     const std::pair<const char*, const char*> chosen[] = {
         {"UserStatus", "True"},        {"UserDepartment", "Guest's Services"}, {"UserTitle", "Guest's Advocate"},
         {"UserHomeProperty", "NYCMT"}, {"UserEmpStatus", "Full Time"},         {"UserSex", "Female"},
@@ -137,9 +141,14 @@ TEST_P(UserConfig, AddedUserReadsBackGetsAPropertyAndLogsInWithExactlyTheGranted
                   granted(box.column.toLatin1().constData()));
     EXPECT_TRUE(w->TSEmployeeRecord->BtnAttendanceTracking->isEnabled());
 
+    // The window never shows a password; saved with the field empty, his stays (he logs in with it below).
+    EXPECT_EQ(w->TSUserInformation->EPassword->text(), "");
+
     // Given the property he will log into, through the picker.
     click(w, QStringLiteral("BtnModify"));
     EXPECT_FALSE(w->TSUserInformation->EUserID->isEnabled());
+    EXPECT_EQ(w->TSUserInformation->EPassword->text(), "");
+    EXPECT_EQ(w->TSUserInformation->EPassword->placeholderText(), "unchanged");
     click(w, QStringLiteral("BtnAddProperty"));
     settle();
     auto* picker = visibleWindow<Tf_User_Properties>();

@@ -8,6 +8,7 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/TableObject.h"
 
@@ -45,7 +46,10 @@ void insertRow(TableObject& table, const QJsonObject& row, const QDateTime& now,
     table.insert();
     for (auto it = row.begin(); it != row.end(); ++it) {
         const QJsonValue v = it.value();
-        if (v.isString())
+        // The demo's users are stored as every user is: their passwords hashed.
+        if (v.isString() && table.tableName() == QLatin1String("TUser_Info") && it.key() == QLatin1String("UserPassword"))
+            table.set(it.key(), passwords::hash(v.toString()));
+        else if (v.isString())
             table.set(it.key(), expandPlaceholders(v.toString(), now, values));
         else if (v.isDouble())
             table.set(it.key(), v.toDouble() == double(qint64(v.toDouble())) ? QVariant(qint64(v.toDouble())) : QVariant(v.toDouble()));
