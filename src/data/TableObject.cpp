@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 
 #include "data/DbError.h"
+#include "data/PostAsComputed.h"
 #include "data/Texts.h"
 
 namespace tavolin {
@@ -651,6 +652,14 @@ void TableObject::edit() {
 }
 
 namespace {
+thread_local int postsAsComputed = 0;
+}  // namespace
+
+PostAsComputed::PostAsComputed() { ++postsAsComputed; }
+PostAsComputed::~PostAsComputed() { --postsAsComputed; }
+bool PostAsComputed::active() { return postsAsComputed > 0; }
+
+namespace {
 QString rowChangedElsewhere() {
     return QStringLiteral("Another workstation changed this record after it was read here; nothing was saved. "
                           "Please look at the record again and repeat your changes.");
@@ -664,6 +673,7 @@ void postEditOf(Connection& connection, const TableDef& def, const std::vector<Q
                 const std::vector<QVariant>& buffer, const std::vector<bool>& modified,
                 const std::function<void()>& drop) {
     const Dialect& d = connection.dialect();
+    const bool asComputed = PostAsComputed::active();
     const bool embedded = d.engine() == Engine::SQLite;
     const QString same = embedded ? QStringLiteral(" IS ?") : QStringLiteral(" <=> ?");
     const QString id = d.quote(QStringLiteral("ID"));
@@ -676,23 +686,25 @@ void postEditOf(Connection& connection, const TableDef& def, const std::vector<Q
         const ColumnDef& col = def.columns[i];
         const QVariant now = d.toStored(col.type, buffer[i]);
         const QVariant before = d.toStored(col.type, d.fromStored(col.type, read[i]));
-        if (now.isNull() == before.isNull() && now == before) continue;
+        if (!asComputed && now.isNull() == before.isNull() && now == before) continue;
         sets << d.quote(col.name) + QStringLiteral(" = ?");
-        unchanged << d.quote(col.name) + same;
         news << now;
+        unchanged << d.quote(col.name) + same;
         // The file holds exactly what was read; the server is given it in the form it is written in.
         olds << (embedded ? read[i] : before);
     }
     if (sets.isEmpty()) return;
-    SqlFragment update{QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
-                           .arg(d.quote(def.name), sets.join(QStringLiteral(", ")), id, unchanged.join(QStringLiteral(" AND "))),
+    if (asComputed) olds.clear();
+    const QString onlyIfRead = asComputed ? QString() : QStringLiteral(" AND ") + unchanged.join(QStringLiteral(" AND "));
+    SqlFragment update{QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                           .arg(d.quote(def.name), sets.join(QStringLiteral(", ")), id, onlyIfRead),
                        news + QVariantList{buffer[0]} + olds};
     int changed = 0;
     try {
         QSqlQuery& q = connection.run(update);
         changed = q.numRowsAffected();
         q.finish();
-        if (changed == 0) {
+        if (changed == 0 && !asComputed) {
             // Nothing matched: unless the row already holds exactly these values, another workstation
             // changed (or deleted) it since it was read here.
             SqlFragment check{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3")
@@ -707,7 +719,7 @@ void postEditOf(Connection& connection, const TableDef& def, const std::vector<Q
         connection.abandonTransaction(e.text());
         throw;
     }
-    if (changed == 0) {
+    if (changed == 0 && !asComputed) {
         drop();
         connection.abandonTransaction(rowChangedElsewhere());
         throw DbError(rowChangedElsewhere());

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/PostAsComputed.h"
 #include "data/RowWriter.h"
 
 using namespace tavolin;
@@ -370,8 +372,9 @@ TEST_P(TableObjects, ARowClaimIsWonOnceHeldUntilItLapsesAndEndsWithItsMark) {
 }
 
 // Two workstations edit one user row; the second workstation saves first. What the first one's save
-// does depends on what the second changed.
-TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowNeverOverwritesItsChanges) {
+// does depends on what the second changed, and on whether the first computed its values from a read of
+// its own a moment ago (a command) rather than from the row its table object read.
+TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowIsRefusedRatherThanOverwriteIt) {
     const QString name = QStringLiteral("UserName");
     const QString last = QStringLiteral("UserLastName");
     const QString refused = QStringLiteral("Another workstation changed this record after it was read here; nothing "
@@ -382,6 +385,7 @@ TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowNeverOverwri
         bool mineSaved;
         QString storedName;  // afterwards; empty: the row is gone
         QString storedLast;
+        bool asComputed = false;  // the value computed from a fresh read of the row's command
     };
     const auto sets = [](QString column, QString value) {
         return [column, value](TableObject* t) {
@@ -395,6 +399,8 @@ TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowNeverOverwri
         {"another column", sets(last, QStringLiteral("Smith")), true, QStringLiteral("Alicia"), QStringLiteral("Smith")},
         {"the same value", sets(name, QStringLiteral("Alicia")), true, QStringLiteral("Alicia"), QStringLiteral("Tester")},
         {"the row deleted", [](TableObject* t) { t->remove(); }, false, {}, {}},
+        {"the same column, as computed", sets(name, QStringLiteral("Alix")), true, QStringLiteral("Alicia"),
+         QStringLiteral("Tester"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,6 +417,8 @@ TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowNeverOverwri
         mine->edit();
         mine->set(name, QStringLiteral("Alicia"));
         c.other(theirs);
+        std::optional<PostAsComputed> fresh;
+        if (c.asComputed) fresh.emplace();
         if (c.mineSaved) {
             EXPECT_NO_THROW(mine->post());
         } else {
