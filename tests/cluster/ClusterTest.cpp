@@ -10,6 +10,7 @@
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
 
@@ -54,22 +55,26 @@ TableObject* userRow(TDM& dm, qint64 id) {
     return t;
 }
 
-// A row saved through node 1 is there at once for a read through node 2, every time.
-TEST_F(OnCluster, ARowSavedOnOneNodeIsReadAtOnceOnAnother) {
+// Rows saved through node 1 are there at once for a read through node 2, every time, though node 2
+// is still applying them when the save returns.
+TEST_F(OnCluster, RowsSavedOnOneNodeAreReadAtOnceOnAnother) {
     TDM first(onNode(0));
     TDM second(onNode(1));
+    const TableDef* users = Catalogue::instance().table(Database::Central, QStringLiteral("TUser_Info"));
+    TableObject read(QStringLiteral("QRead"), QStringLiteral("TUser_Info"), second.TavolinConnection);
+    constexpr int Rows = 300;
     int missed = 0;
-    for (int i = 0; i < 100; ++i) {
-        const QString name = QStringLiteral("U%1").arg(i);
-        TableObject* users = first.TUser;
-        users->open();
-        users->insert();
-        users->set(QStringLiteral("UserIDName"), name);
-        users->post();
-        TableObject read(QStringLiteral("QRead"), QStringLiteral("TUser_Info"), second.TavolinConnection);
-        read.filterBy(Filter::eq(QStringLiteral("UserIDName"), name));
+    for (int save = 0; save < 30; ++save) {
+        const QString tag = QStringLiteral("S%1").arg(save);
+        QList<QVariantMap> rows;
+        for (int i = 0; i < Rows; ++i)
+            rows << QVariantMap{{QStringLiteral("UserIDName"), QStringLiteral("%1_%2").arg(tag).arg(i)},
+                                {QStringLiteral("UserLastName"), tag}};
+        writeRows(*first.TavolinConnection, *users, rows, OnConflict::Skip);
+        read.filterBy(Filter::eq(QStringLiteral("UserLastName"), tag));
         read.open();
-        if (read.recordCount() != 1) ++missed;
+        if (read.recordCount() != Rows) ++missed;
+        read.close();
     }
     EXPECT_EQ(missed, 0);
 }
