@@ -92,6 +92,15 @@ QString literal(const QVariant& v) {
     return out;
 }
 
+void waitForClusterOnReads(QSqlDatabase& db) {
+    // On a cluster node a read first waits until the node has applied every write the cluster
+    // committed before it, so a workstation sees at once what another saved through another node (the
+    // day's rows, tasks, a save a moment ago). One statement, decided by the server: elsewhere it
+    // changes nothing, and a server that knows no cluster variables refuses it harmlessly.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, @@wsrep_sync_wait)"));
+}
+
 // The statement with each ? outside quotes, identifiers and comments replaced by its value.
 QString withLiterals(const SqlFragment& statement) {
     const QString& sql = statement.sql;
@@ -273,6 +282,7 @@ void Connection::connect() {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) serverSession_ = q.value(0).toLongLong();
         }
+        waitForClusterOnReads(db);
     }
     db_ = db;
     lost_ = false;

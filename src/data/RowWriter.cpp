@@ -12,11 +12,12 @@ namespace tavolin {
 namespace {
 // Each statement stays well within the engines' limits: SQLite's on bound values (32766) and the
 // server's on a statement's size (16 MB by default; pictures travel as hexadecimal, twice their size).
-// MariaDB statements carry their values as text, so only the size bounds them there: a company's day
-// of rows without pictures is one statement up to some 20,000 properties.
+// MariaDB statements carry their values as text, so only the size bounds them there, at 2 MB: a write
+// a cluster certifies and sends to every node at once stays small, and a company's day of rows without
+// pictures is still one statement up to some 3,000 properties.
 constexpr int BoundValuesSQLite = 32000;
 constexpr int RowsPerStatement = 20000;
-constexpr qsizetype BytesPerStatement = 12 * 1024 * 1024;
+constexpr qsizetype BytesPerStatement = 2 * 1024 * 1024;
 }  // namespace
 
 void writeRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict,

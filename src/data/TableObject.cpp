@@ -1,10 +1,12 @@
 #include "data/TableObject.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <QSqlRecord>
 
 #include "data/DbError.h"
+#include "data/PostAsComputed.h"
 #include "data/Texts.h"
 
 namespace tavolin {
@@ -649,6 +651,82 @@ void TableObject::edit() {
     state_ = State::Edit;
 }
 
+namespace {
+thread_local int postsAsComputed = 0;
+}  // namespace
+
+PostAsComputed::PostAsComputed() { ++postsAsComputed; }
+PostAsComputed::~PostAsComputed() { --postsAsComputed; }
+bool PostAsComputed::active() { return postsAsComputed > 0; }
+
+namespace {
+QString rowChangedElsewhere() {
+    return QStringLiteral("Another workstation changed this record after it was read here; nothing was saved. "
+                          "Please look at the record again and repeat your changes.");
+}
+
+// Writes an edited row's changed columns, only while each still holds what this workstation read: a
+// row another workstation saved meanwhile (on one server after waiting for its lock, on another node
+// of a cluster, where locks are not seen) is never silently overwritten. The later writer is refused
+// and the earlier keeps its work.
+void postEditOf(Connection& connection, const TableDef& def, const std::vector<QVariant>& read,
+                const std::vector<QVariant>& buffer, const std::vector<bool>& modified,
+                const std::function<void()>& drop) {
+    const Dialect& d = connection.dialect();
+    const bool asComputed = PostAsComputed::active();
+    const bool embedded = d.engine() == Engine::SQLite;
+    const QString same = embedded ? QStringLiteral(" IS ?") : QStringLiteral(" <=> ?");
+    const QString id = d.quote(QStringLiteral("ID"));
+    QStringList sets;
+    QStringList unchanged;
+    QVariantList news;
+    QVariantList olds;
+    for (size_t i = 1; i < def.columns.size(); ++i) {
+        if (!modified[i]) continue;
+        const ColumnDef& col = def.columns[i];
+        const QVariant now = d.toStored(col.type, buffer[i]);
+        const QVariant before = d.toStored(col.type, d.fromStored(col.type, read[i]));
+        if (!asComputed && now.isNull() == before.isNull() && now == before) continue;
+        sets << d.quote(col.name) + QStringLiteral(" = ?");
+        news << now;
+        unchanged << d.quote(col.name) + same;
+        // The file holds exactly what was read; the server is given it in the form it is written in.
+        olds << (embedded ? read[i] : before);
+    }
+    if (sets.isEmpty()) return;
+    if (asComputed) olds.clear();
+    const QString onlyIfRead = asComputed ? QString() : QStringLiteral(" AND ") + unchanged.join(QStringLiteral(" AND "));
+    SqlFragment update{QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                           .arg(d.quote(def.name), sets.join(QStringLiteral(", ")), id, onlyIfRead),
+                       news + QVariantList{buffer[0]} + olds};
+    int changed = 0;
+    try {
+        QSqlQuery& q = connection.run(update);
+        changed = q.numRowsAffected();
+        q.finish();
+        if (changed == 0 && !asComputed) {
+            // Nothing matched: unless the row already holds exactly these values, another workstation
+            // changed (or deleted) it since it was read here.
+            SqlFragment check{QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3")
+                                  .arg(d.quote(def.name), id, unchanged.join(QStringLiteral(" AND "))),
+                              QVariantList{buffer[0]} + news};
+            QSqlQuery& c = connection.run(check);
+            changed = c.next() ? c.value(0).toInt() : 0;
+            c.finish();
+        }
+    } catch (const DbError& e) {
+        drop();
+        connection.abandonTransaction(e.text());
+        throw;
+    }
+    if (changed == 0 && !asComputed) {
+        drop();
+        connection.abandonTransaction(rowChangedElsewhere());
+        throw DbError(rowChangedElsewhere());
+    }
+}
+}  // namespace
+
 void TableObject::runWrite(const SqlFragment& stmt, QVariant* insertedId) {
     try {
         QSqlQuery& q = connection_->run(stmt);
@@ -669,7 +747,9 @@ void TableObject::post() {
     SqlFragment stmt;
     QStringList cols;
     QStringList marks;
-    for (size_t i = 1; i < def_->columns.size(); ++i) {
+    // A row inserted with its ID given (demo rows that others name by it) keeps that ID; others get the
+    // next the database hands out, which on a cluster is not the next number.
+    for (size_t i = state_ == State::Insert ? 0 : 1; i < def_->columns.size(); ++i) {
         if (!modified_[i]) continue;
         const ColumnDef& col = def_->columns[i];
         const QVariant& v = buffer_[i];
@@ -687,7 +767,7 @@ void TableObject::post() {
                            .arg(d.quote(def_->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         QVariant id;
         runWrite(stmt, &id);
-        buffer_[0] = id.toLongLong();
+        buffer_[0] = modified_[0] ? buffer_[0].toLongLong() : id.toLongLong();
         std::vector<QVariant> stored(def_->columns.size());
         for (size_t i = 0; i < stored.size(); ++i) stored[i] = d.toStored(def_->columns[i].type, buffer_[i]);
         state_ = State::Browse;
@@ -703,14 +783,7 @@ void TableObject::post() {
         }
         eof_ = bof_ = false;
     } else {
-        if (!cols.isEmpty()) {
-            QStringList sets;
-            for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-            stmt.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                           .arg(d.quote(def_->name), sets.join(QStringLiteral(", ")), d.quote(QStringLiteral("ID")));
-            stmt.binds << buffer_[0];
-            runWrite(stmt);
-        }
+        if (!cols.isEmpty()) postEditOf(*connection_, *def_, rows_[size_t(cur_)], buffer_, modified_, [this] { cancel(); });
         auto& row = rows_[size_t(cur_)];
         for (size_t i = 0; i < row.size(); ++i)
             if (modified_[i]) row[i] = d.toStored(def_->columns[i].type, buffer_[i]);

@@ -1,6 +1,7 @@
 #include "rates/RateTools.h"
 
 #include "data/DataModule.h"
+#include "data/PostAsComputed.h"
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -66,6 +67,8 @@ void writeDashboardRow(TDM& dm, qint64 id, const QVariantMap& values, bool throu
     if (throughGrid && day->active() && day->state() == TableObject::State::Browse) {
         const QVariant current = day->isEmpty() || day->recNo() < 0 ? QVariant() : day->value(s("ID"));
         if (day->locate(s("ID"), id)) {
+            // The values come from the row as this command read it a moment ago, not from the grid.
+            const PostAsComputed fresh;
             day->edit();
             for (auto it = values.begin(); it != values.end(); ++it) day->set(it.key(), it.value());
             day->post();

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/DataModule.h"
@@ -43,22 +44,57 @@ Filter dayLicences(const QString& company) {
            Filter::eq(s("Status"), s("Active"));
 }
 
+// A piece of the picture copy holds about this many bytes of pictures: each piece is a write set a
+// cluster certifies and sends to every node quickly (a company's day in one is a hundred MB and more).
+constexpr qint64 PictureBytesPerPiece = 2 * 1024 * 1024;
+
 // Copies the licences' pictures into the day's rows that have none yet, on the server, so they never
-// cross the link. Running it again changes nothing: a row once given its pictures is left alone.
+// cross the link: the rows' sizes are read first, then the rows are given their pictures a piece of
+// consecutive rows at a time, each piece committed on its own. Running it again (or a piece again)
+// changes nothing: a row once given its pictures is left alone.
 void copyPicturesOnServer(Connection& corporate, const QString& centralDatabase, const QString& businessDate,
                           const QString& company) {
     const Dialect& d = corporate.dialect();
     const TableDef* licences = Catalogue::instance().table(Database::Central, s("TLicenses"));
     const SqlFragment where = dayLicences(company).render(d, *licences, s("l"));
-    SqlFragment statement;
-    statement.sql = QStringLiteral("UPDATE %1 r JOIN %2.%3 l ON l.%4 = r.%5 SET r.%6 = l.%6, r.%7 = l.%8 "
-                                   "WHERE r.%9 = ? AND r.%6 IS NULL AND r.%7 IS NULL AND %10")
-                        .arg(d.quote(s("TRealRevenue")), d.quote(centralDatabase), d.quote(s("TLicenses")),
-                             d.quote(s("HotelID")), d.quote(s("HotelCode")), d.quote(s("HotelPic")),
-                             d.quote(s("PicTest")), d.quote(s("HotelPicSnapshot")), d.quote(s("BusinessDate")))
-                        .arg(where.sql);
-    statement.binds << businessDate << where.binds;
-    corporate.run(statement).finish();
+    const QString rowsJoined = QStringLiteral("%1 r JOIN %2.%3 l ON l.%4 = r.%5")
+                                   .arg(d.quote(s("TRealRevenue")), d.quote(centralDatabase), d.quote(s("TLicenses")),
+                                        d.quote(s("HotelID")), d.quote(s("HotelCode")));
+    const QString condition = QStringLiteral(" WHERE r.%1 = ? AND r.%2 IS NULL AND r.%3 IS NULL AND %4")
+                                  .arg(d.quote(s("BusinessDate")), d.quote(s("HotelPic")), d.quote(s("PicTest")), where.sql);
+    QVariantList binds{businessDate};
+    binds << where.binds;
+
+    // The pieces, as ranges of row IDs.
+    QList<std::pair<qint64, qint64>> pieces;
+    {
+        SqlFragment sizes{QStringLiteral("SELECT r.%1, COALESCE(LENGTH(l.%2), 0) + COALESCE(LENGTH(l.%3), 0) FROM %4 "
+                                         "%5 ORDER BY r.%1")
+                              .arg(d.quote(s("ID")), d.quote(s("HotelPic")), d.quote(s("HotelPicSnapshot")), rowsJoined,
+                                   condition),
+                          binds};
+        QSqlQuery& q = corporate.run(sizes);
+        qint64 bytes = 0;
+        while (q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            const qint64 size = q.value(1).toLongLong();
+            if (pieces.isEmpty() || (bytes > 0 && bytes + size > PictureBytesPerPiece)) {
+                pieces.append({id, id});
+                bytes = 0;
+            }
+            pieces.last().second = id;
+            bytes += size;
+        }
+        q.finish();
+    }
+    for (const auto& [first, last] : pieces) {
+        SqlFragment piece{QStringLiteral("UPDATE %1 SET r.%2 = l.%2, r.%3 = l.%4%5 AND r.%6 BETWEEN ? AND ?")
+                              .arg(rowsJoined, d.quote(s("HotelPic")), d.quote(s("PicTest")),
+                                   d.quote(s("HotelPicSnapshot")), condition, d.quote(s("ID"))),
+                          binds};
+        piece.binds << first << last;
+        corporate.run(piece).finish();
+    }
 }
 
 // The licence columns a day's rows are made of, in the order DayLicence holds them.

@@ -215,11 +215,12 @@ TEST_P(LoginWindow, ASecondLoginBuildsEverythingAnew) {
     EXPECT_TRUE(firstMenu.isNull());
     EXPECT_TRUE(firstAbout.isNull());
 
-    db().addUser("CLERK", "PW", {{"UserTitle", "Agent"}, {"UserDepartment", "Front Office"}}, {}, {"NYCMT"});
+    const qint64 clerk =
+        db().addUser("CLERK", "PW", {{"UserTitle", "Agent"}, {"UserDepartment", "Front Office"}}, {}, {"NYCMT"});
     logIn("NYCMT", "CLERK", "PW");
     ASSERT_NE(window->mainWindow(), nullptr) << services.dialogs.last().toStdString();
     EXPECT_NE(window->mainWindow(), firstMenu.data());
-    const QStringList panels{"User ID:", "2", "CLERK", "Clerk", "Tester", "Agent", "Front Office", "NYCMT",
+    const QStringList panels{"User ID:", QString::number(clerk), "CLERK", "Clerk", "Tester", "Agent", "Front Office", "NYCMT",
                              "Midtown Park Hotel", ""};
     for (int i = 0; i < panels.size(); ++i) EXPECT_EQ(window->mainWindow()->SBStatus->panel(i), panels[i]) << i;
     EXPECT_EQ(DM->HotelConnection->database(), db().propertyDatabase(1));

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "TestDatabases.h"
 #include "TestServices.h"
@@ -71,17 +72,21 @@ protected:
     }
 
     qint64 bank(const char* name, const char* department, const char* setAmount) {
-        return db().insert(Database::Property, QStringLiteral("TBankID"),
-                           {{"BankName", name},
-                            {"Department", department},
-                            {"SetAmount", QVariant::fromValue(*Money::parse(QLatin1String(setAmount)))}});
+        const qint64 id = db().insert(Database::Property, QStringLiteral("TBankID"),
+                                      {{"BankName", name},
+                                       {"Department", department},
+                                       {"SetAmount", QVariant::fromValue(*Money::parse(QLatin1String(setAmount)))}});
+        banks.push_back(id);
+        return id;
     }
-    // A receipt in a bank's drawer; returns its ID.
-    qint64 receipt(const char* type, const char* amount, qint64 bankId = 1, const QVariantMap& more = {}) {
+    // The ID of the n-th bank made (1: FRONT DESK 1), as the rows name it: the database chooses it.
+    QString bankNo(int n) const { return QString::number(banks.at(size_t(n - 1))); }
+    // A receipt in the drawer of the n-th bank; returns its ID.
+    qint64 receipt(const char* type, const char* amount, int nth = 1, const QVariantMap& more = {}) {
         QVariantMap row{{"ItemType", type},
                         {"Amount", amount},
-                        {"BankID", QString::number(bankId)},
-                        {"BankName", bankId == 1 ? "FRONT DESK 1" : "FRONT DESK 2"},
+                        {"BankID", bankNo(nth)},
+                        {"BankName", nth == 1 ? "FRONT DESK 1" : "FRONT DESK 2"},
                         {"AddDate", "06/29/2015"},
                         {"AddTime", "10:00 PM"},
                         {"AddUserID", "9"},
@@ -97,11 +102,11 @@ protected:
         if (lines && lines->active())
             lines->refresh();
     }
-    // A line of drawer items; returns its ID.
-    qint64 item(const char* description, const char* unit, int qty, qint64 bankId = 1) {
+    // A line of drawer items of the n-th bank; returns its ID.
+    qint64 item(const char* description, const char* unit, int qty, int nth = 1) {
         const Money value = *Money::parse(QLatin1String(unit));
         const qint64 id = db().insert(Database::Property, QStringLiteral("TBankMisc"),
-                           {{"BankID", QString::number(bankId)},
+                           {{"BankID", bankNo(nth)},
                             {"Description", description},
                             {"UnitValue", QVariant::fromValue(value)},
                             {"Amount", QString::number(qty)},
@@ -149,6 +154,7 @@ protected:
     std::unique_ptr<TestHost> host;
     QPointer<Tf_Cashier> cashier;
     qint64 cashierId = 0;
+    std::vector<qint64> banks;
 };
 
 }  // namespace tavolin::test

@@ -180,7 +180,7 @@ TEST_P(Close, ABalancedBankClosesWithoutRemarksAndSendsNoMail) {
     EXPECT_EQ(c["Time"], "09:05 AM");
     EXPECT_EQ(c["UserID"], QString::number(cashierId));
     EXPECT_EQ(c["UserName"], "CASHIER");
-    EXPECT_EQ(c["BankID"], "1");
+    EXPECT_EQ(c["BankID"], bankNo(1));
     EXPECT_EQ(c["BankName"], "FRONT DESK 1");
     EXPECT_EQ(c["AC10"], "1");
     EXPECT_EQ(c["AUC25"], "20");
@@ -212,7 +212,7 @@ TEST_P(Close, TheDrawerIsClosedAsShown) {
     // A line another workstation adds while the count is typed is not on screen: the close stores
     // and copies what was counted against, and the new line stays with the bank for the next count.
     db().insert(Database::Property, QStringLiteral("TBankMisc"),
-                {{"BankID", "1"}, {"Description", "UNSEEN"}, {"UnitValue", QVariant::fromValue(Money::fromWhole(7))},
+                {{"BankID", bankNo(1)}, {"Description", "UNSEEN"}, {"UnitValue", QVariant::fromValue(Money::fromWhole(7))},
                  {"Amount", "1"}, {"Total", QVariant::fromValue(Money::fromWhole(7))}});
     count("ECTens", "1");
     count("ECFives", "1");
@@ -257,7 +257,7 @@ TEST_P(Close, ANegativeSystemDropLeavesADueBackAndPrintsItsSlip) {
     EXPECT_EQ(d["Description"], "DUE BACK");
     EXPECT_EQ(d["GuestName"], "SYSTEM DROP - DUE BACK");
     EXPECT_EQ(d["Status"], "Active");
-    EXPECT_EQ(d["BankID"], "1");
+    EXPECT_EQ(d["BankID"], bankNo(1));
     EXPECT_EQ(d["BankName"], "FRONT DESK 1");
     EXPECT_EQ(d["ControlNum"], c["ID"].toString());
     EXPECT_EQ(d["AddUserName"], "CASHIER");
@@ -431,7 +431,7 @@ TEST_P(Close, ClosesOfTheSameSecondKeepTheirCopiesApart) {
         for (const auto& r : outputs[i].rows("DBFRMisc_Report")) lines << r["Description"];
         EXPECT_EQ(receipts, descriptions[i]);
         EXPECT_EQ(lines, items[i]);
-        EXPECT_EQ(outputs[i].rows("CashierDataset").value(0)["BankID"], QString::number(i + 1));
+        EXPECT_EQ(outputs[i].rows("CashierDataset").value(0)["BankID"], bankNo(i + 1));
     }
 }
 
@@ -471,10 +471,10 @@ TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
         click(cashier, QStringLiteral("BtnCloseBank"));
         ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
         // Stored and read back through the data module exactly.
-        const auto closes = rows("TCashier", Filter::eq("BankID", QString::number(i + 1)));
+        const auto closes = rows("TCashier", Filter::eq("BankID", bankNo(i + 1)));
         ASSERT_EQ(closes.size(), 1);
         EXPECT_EQ(money(closes.first()["TotalMisc"]), value);
-        const auto copies = rows("TBankMisc_Report", Filter::eq("BankID", QString::number(i + 1)));
+        const auto copies = rows("TBankMisc_Report", Filter::eq("BankID", bankNo(i + 1)));
         ASSERT_EQ(copies.size(), 1);
         EXPECT_EQ(money(copies.first()["Total"]), value);
         // Printed with both decimals, never in exponent form.

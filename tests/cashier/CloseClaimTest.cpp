@@ -40,7 +40,7 @@ TEST_P(CloseAcrossProcesses, TwoWorkstationsClosingOneBankTogetherStoreOneClose)
     constexpr int Trials = 20;
     int doubledTrials = 0;
     for (int trial = 0; trial < Trials; ++trial) {
-        const auto before = rows("TCashier", Filter::eq("BankID", "1")).size();
+        const auto before = rows("TCashier", Filter::eq("BankID", bankNo(1))).size();
         // Both wait on their input: one line each releases them together.
         for (QProcess& w : workstations) w.write("close\n");
         for (QProcess& w : workstations) w.waitForBytesWritten(30000);
@@ -49,7 +49,7 @@ TEST_P(CloseAcrossProcesses, TwoWorkstationsClosingOneBankTogetherStoreOneClose)
         answers.sort();
         EXPECT_EQ(answers, (QStringList{"done Bank successfully updated!", "done " + Refused})) << "trial " << trial;
 
-        const auto closes = rows("TCashier", Filter::eq("BankID", "1"));
+        const auto closes = rows("TCashier", Filter::eq("BankID", bankNo(1)));
         const auto stored = closes.size() - before;
         EXPECT_EQ(stored, 1) << "trial " << trial;
         doubledTrials += stored > 1 ? 1 : 0;

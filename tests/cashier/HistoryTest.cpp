@@ -90,7 +90,7 @@ TEST_P(History, ShowsEveryCloseWithItsFullCountAsStored) {
 TEST_P(History, YearsOfClosesOpenAPageAtATimeAndScrollOnWithoutRepeats) {
     for (int i = 1; i <= 230; ++i)
         db().insert(Database::Property, QStringLiteral("TCashier"),
-                    {{"Date", "06/29/2015"}, {"Time", QStringLiteral("%1").arg(i)}, {"BankID", "1"},
+                    {{"Date", "06/29/2015"}, {"Time", QStringLiteral("%1").arg(i)}, {"BankID", bankNo(1)},
                      {"BankName", "FRONT DESK 1"}});
     const int before = DM->HotelConnection->statementsRun();
     click(cashier, QStringLiteral("BtnBankHistory"));

@@ -35,7 +35,7 @@ TEST_P(MiscItems, AddModifyAndDeleteALine) {
     EXPECT_EQ(lines.first()["Amount"], "3");
     EXPECT_EQ(money(lines.first()["UnitValue"]), Money::fromWhole(5));
     EXPECT_EQ(money(lines.first()["Total"]), Money::fromWhole(15));
-    EXPECT_EQ(lines.first()["BankID"], "1");
+    EXPECT_EQ(lines.first()["BankID"], bankNo(1));
     EXPECT_EQ(lines.first()["UserName"], "CASHIER");
     EXPECT_EQ(lines.first()["AddDate"], "06/30/2015");
     EXPECT_EQ(cashier->LTotalMisc->text(), "15");
@@ -102,14 +102,14 @@ TEST_P(MiscItems, MoveTakesEverySelectedLineToAnotherBank) {
     EXPECT_EQ(move->EMoveType->text(), "Misc");
     // Never the bank the lines belong to.
     ASSERT_EQ(move->DBGBanks->model()->rowCount(), 2);
-    for (int r = 0; r < 2; ++r) EXPECT_NE(move->DBGBanks->model()->index(r, 0).data().toString(), "1");
+    for (int r = 0; r < 2; ++r) EXPECT_NE(move->DBGBanks->model()->index(r, 0).data().toString(), bankNo(1));
     move->DBGBanks->selectViewRow(1);
     click(move, QStringLiteral("BtnMove"));
     settle();
     EXPECT_TRUE(cashier->isEnabled());
-    EXPECT_EQ(rows("TBankMisc", Filter::eq("BankID", "3")).size(), 2);
-    EXPECT_EQ(rows("TBankMisc", Filter::eq("ID", a)).value(0)["BankID"], "3");
-    EXPECT_EQ(rows("TBankMisc", Filter::eq("ID", c)).value(0)["BankID"], "3");
+    EXPECT_EQ(rows("TBankMisc", Filter::eq("BankID", bankNo(3))).size(), 2);
+    EXPECT_EQ(rows("TBankMisc", Filter::eq("ID", a)).value(0)["BankID"], bankNo(3));
+    EXPECT_EQ(rows("TBankMisc", Filter::eq("ID", c)).value(0)["BankID"], bankNo(3));
     EXPECT_EQ(cashier->LTotalMisc->text(), "23.2");
     EXPECT_EQ(area()->DBGMisc->model()->rowCount(), 1);
 }
@@ -126,7 +126,7 @@ TEST_P(MiscItems, PettyCashMovesWithItsBankName) {
     // Cancel moves nothing.
     click(move, QStringLiteral("BtnCancel"));
     settle();
-    EXPECT_EQ(rows("TPaidPetty", Filter::eq("BankID", "1")).size(), 2);
+    EXPECT_EQ(rows("TPaidPetty", Filter::eq("BankID", bankNo(1))).size(), 2);
     // Only the current row when nothing is selected.
     cashier->Petty->DBGPetty->selectViewRow(0);
     click(cashier->Petty, QStringLiteral("BtnPettyMove"));
@@ -134,7 +134,7 @@ TEST_P(MiscItems, PettyCashMovesWithItsBankName) {
     move->DBGBanks->selectViewRow(0);
     click(move, QStringLiteral("BtnMove"));
     settle();
-    const auto moved = rows("TPaidPetty", Filter::eq("BankID", "2"));
+    const auto moved = rows("TPaidPetty", Filter::eq("BankID", bankNo(2)));
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(moved.first()["BankName"], "FRONT DESK 2");
     EXPECT_EQ(cashier->Petty->DBGPetty->model()->rowCount(), 1);

@@ -68,7 +68,7 @@ TEST_P(PettyCash, AddAndModifyThroughTheDialog) {
     EXPECT_EQ(r["GuestName"], "Ada Lovelace");
     EXPECT_EQ(r["Room"], "12B");
     EXPECT_EQ(r["Description"], "Taxi for a guest");
-    EXPECT_EQ(r["BankID"], "1");
+    EXPECT_EQ(r["BankID"], bankNo(1));
     EXPECT_EQ(r["BankName"], "FRONT DESK 1");
     EXPECT_EQ(r["AddDate"], "06/30/2015");
     EXPECT_EQ(r["AddTime"], "09:05 AM");
@@ -165,7 +165,7 @@ TEST_P(PettyCash, ProcessSubmitsThePettyCashUnderOneKey) {
     EXPECT_EQ(r["ReportNum"], key);
     EXPECT_EQ(r["Description"], "Petty Cash Submitted to accounting");
     EXPECT_EQ(r["Employee"], "CASHIER");
-    EXPECT_EQ(r["BankID"], "1");
+    EXPECT_EQ(r["BankID"], bankNo(1));
     EXPECT_EQ(r["Status"], "Active");
     EXPECT_EQ(rows("TPaidPetty", Filter::eq("ItemType", "PETTY CASH")).size(), 1);  // the other bank's
     // The drawer total is unchanged and the list shows the bank's rows again.
@@ -281,7 +281,7 @@ TEST_P(PettyCash, ViewDeletedTransfersAReceiptBackIntoAChosenBank) {
     EXPECT_EQ(db().count(Database::Property, QStringLiteral("TPaidPettyOld")), 0);
     const auto back = rows("TPaidPetty");
     ASSERT_EQ(back.size(), 1);
-    EXPECT_EQ(back.first()["BankID"], "2");
+    EXPECT_EQ(back.first()["BankID"], bankNo(2));
     EXPECT_EQ(back.first()["BankName"], "FRONT DESK 2");
     EXPECT_EQ(back.first()["Description"], "Flowers");
     EXPECT_EQ(back.first()["Status"], "Active");

@@ -33,13 +33,13 @@ protected:
 
 TEST_P(Screen, TabLeavesTheBankListAndKeepsTheBank) {
     selectBank(1);
-    ASSERT_EQ(cashier->bankId(), "2");
+    ASSERT_EQ(cashier->bankId(), bankNo(2));
     cashier->DBGBanks->setFocus();
     ASSERT_EQ(cashier->focusWidget(), cashier->DBGBanks);
     QTest::keyClick(cashier->DBGBanks, Qt::Key_Tab);
     EXPECT_NE(cashier->focusWidget(), cashier->DBGBanks);
     EXPECT_TRUE(cashier->focusWidget() && cashier->focusWidget()->isVisible());
-    EXPECT_EQ(cashier->bankId(), "2");
+    EXPECT_EQ(cashier->bankId(), bankNo(2));
     EXPECT_EQ(cashier->LBankAmount->text(), "100");
 }
 
@@ -56,8 +56,8 @@ TEST_P(Screen, TheRegisterOpensOnTheBanksOwnRowsAmongManyOthers) {
     EXPECT_EQ(cashier->Petty->DBGPetty->model()->rowCount(), 1);
     EXPECT_EQ(cashier->LTotal->text(), "17.5");
     // The statements run are filtered by the bank from the first one on.
-    EXPECT_EQ(DM->TBankMisc->filterText(), "BankID = '1'");
-    EXPECT_EQ(DM->TPaidPetty->filterText(), "BankID = '1'");
+    EXPECT_EQ(DM->TBankMisc->filterText(), "BankID = '" + bankNo(1) + "'");
+    EXPECT_EQ(DM->TPaidPetty->filterText(), "BankID = '" + bankNo(1) + "'");
     selectBank(1);
     EXPECT_EQ(cashier->Petty->DBGPetty->model()->rowCount(), 120);
     EXPECT_EQ(cashier->Misc->DBGMisc->model()->rowCount(), 0);

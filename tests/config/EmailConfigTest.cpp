@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         Accounts::SetUp();
         for (const char* who : {"Front desk", "Night audit"})
-            db().insert(Database::Property, QStringLiteral("TEmailAccounts"),
+            accounts << db().insert(Database::Property, QStringLiteral("TEmailAccounts"),
                         {{"AccountDescription", who},
                          {"Host", "127.0.0.1"},
                          {"UserName", QString::fromUtf8(who).toLower().replace(u' ', u'.') + "@harbor.test"},
@@ -48,6 +48,9 @@ protected:
         selectRow(tab->DBGAccountPicker, "UserName", userName);
         click(tab, "BtnSelectAccount");
     }
+    // The accounts' IDs as the rows name them: front desk, night audit.
+    QList<qint64> accounts;
+    QString account(int i) const { return QString::number(accounts.value(i)); }
     void pickUser(const QString& lastName) {
         click(tab, "BtnSearchUsers");
         selectRow(tab->DBGUserPicker, "UserLastName", lastName);
@@ -198,7 +201,7 @@ TEST_P(Notifications, ChoosingASenderTwiceKeepsOneRowWithTheAccountsUserName) {
     auto from = rows("TCashier_Email_From");
     ASSERT_EQ(from.size(), 1);
     EXPECT_EQ(from[0]["EmailName"], "night.audit@harbor.test");
-    EXPECT_EQ(from[0]["SendEmailFromID"], "2");
+    EXPECT_EQ(from[0]["SendEmailFromID"], account(1));
 
     // Each module keeps its own sender.
     click(tab, "RBSPGPoints");
@@ -206,9 +209,9 @@ TEST_P(Notifications, ChoosingASenderTwiceKeepsOneRowWithTheAccountsUserName) {
     chooseSender("front.desk@harbor.test");
     click(tab, "RBTransportation");
     chooseSender("front.desk@harbor.test");
-    EXPECT_EQ(rows("TAwards_Email_From").value(0)["SendEmailFromID"], "1");
+    EXPECT_EQ(rows("TAwards_Email_From").value(0)["SendEmailFromID"], account(0));
     EXPECT_EQ(rows("TTransportation_EmailFrom").value(0)["EmailName"], "front.desk@harbor.test");
-    EXPECT_EQ(rows("TCashier_Email_From").value(0)["SendEmailFromID"], "2");
+    EXPECT_EQ(rows("TCashier_Email_From").value(0)["SendEmailFromID"], account(1));
     click(tab, "RBCashier");
     EXPECT_EQ(tab->EEmailFrom->text(), "night.audit@harbor.test");
 

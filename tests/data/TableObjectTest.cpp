@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "data/DataModule.h"
 #include "data/DbError.h"
+#include "data/PostAsComputed.h"
 #include "data/RowWriter.h"
 
 using namespace tavolin;
@@ -366,4 +369,72 @@ TEST_P(TableObjects, ARowClaimIsWonOnceHeldUntilItLapsesAndEndsWithItsMark) {
     EXPECT_EQ(r["ClaimedBy"].toString(), b.token());
     EXPECT_EQ(r["ClaimedAt"].toString(), "");
     EXPECT_FALSE(c.release());
+}
+
+// Two workstations edit one user row; the second workstation saves first. What the first one's save
+// does depends on what the second changed, and on whether the first computed its values from a read of
+// its own a moment ago (a command) rather than from the row its table object read.
+TEST_P(TableObjects, AnEditSavedAfterAnotherWorkstationChangedTheRowIsRefusedRatherThanOverwriteIt) {
+    const QString name = QStringLiteral("UserName");
+    const QString last = QStringLiteral("UserLastName");
+    const QString refused = QStringLiteral("Another workstation changed this record after it was read here; nothing "
+                                           "was saved. Please look at the record again and repeat your changes.");
+    struct Case {
+        const char* what;
+        std::function<void(TableObject*)> other;  // the other workstation's change, saved
+        bool mineSaved;
+        QString storedName;  // afterwards; empty: the row is gone
+        QString storedLast;
+        bool asComputed = false;  // the value computed from a fresh read of the row's command
+    };
+    const auto sets = [](QString column, QString value) {
+        return [column, value](TableObject* t) {
+            t->edit();
+            t->set(column, value);
+            t->post();
+        };
+    };
+    const std::vector<Case> cases{
+        {"the same column", sets(name, QStringLiteral("Alix")), false, QStringLiteral("Alix"), QStringLiteral("Tester")},
+        {"another column", sets(last, QStringLiteral("Smith")), true, QStringLiteral("Alicia"), QStringLiteral("Smith")},
+        {"the same value", sets(name, QStringLiteral("Alicia")), true, QStringLiteral("Alicia"), QStringLiteral("Tester")},
+        {"the row deleted", [](TableObject* t) { t->remove(); }, false, {}, {}},
+        {"the same column, as computed", sets(name, QStringLiteral("Alix")), true, QStringLiteral("Alicia"),
+         QStringLiteral("Tester"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 id = db().addUser(QStringLiteral("U%1").arg(c.what).replace(u' ', u'_'), QStringLiteral("pw"));
+        auto mineModule = db().dataModule();
+        auto theirModule = db().dataModule();
+        TableObject* mine = mineModule->TUser;
+        TableObject* theirs = theirModule->TUser;
+        for (TableObject* t : {mine, theirs}) {
+            t->open();
+            t->filterBy(Filter::eq(QStringLiteral("ID"), id));
+            t->first();
+        }
+        mine->edit();
+        mine->set(name, QStringLiteral("Alicia"));
+        c.other(theirs);
+        std::optional<PostAsComputed> fresh;
+        if (c.asComputed) fresh.emplace();
+        if (c.mineSaved) {
+            EXPECT_NO_THROW(mine->post());
+        } else {
+            try {
+                mine->post();
+                ADD_FAILURE() << "saved over the other workstation's change";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.text(), refused);
+            }
+        }
+        EXPECT_EQ(mine->state(), TableObject::State::Browse);
+        const auto stored = db().rows(Database::Central, QStringLiteral("TUser_Info"), Filter::eq(QStringLiteral("ID"), id));
+        ASSERT_EQ(stored.size(), c.storedName.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty()) {
+            EXPECT_EQ(stored[0].value(name).toString(), c.storedName);
+            EXPECT_EQ(stored[0].value(last).toString(), c.storedLast);
+        }
+    }
 }

@@ -28,10 +28,10 @@ protected:
         for (auto [name, department, all] : {std::tuple{"Check-in", "Front Office", "False"},
                                              std::tuple{"Fire drill", "Housekeeping", "True"},
                                              std::tuple{"Linen count", "Housekeeping", "False"}})
-            add("TSOP", {{"SOPName", name}, {"Objective", QStringLiteral("Why %1").arg(name)},
-                         {"Standard", QStringLiteral("How well %1").arg(name)},
-                         {"Procedure", QStringLiteral("Steps of %1").arg(name)}, {"EffectiveDate", "01/15/2015"},
-                         {"Department", department}, {"AllDepartments", all}});
+            sops << add("TSOP", {{"SOPName", name}, {"Objective", QStringLiteral("Why %1").arg(name)},
+                                {"Standard", QStringLiteral("How well %1").arg(name)},
+                                {"Procedure", QStringLiteral("Steps of %1").arg(name)}, {"EffectiveDate", "01/15/2015"},
+                                {"Department", department}, {"AllDepartments", all}});
     }
     Tf_User_SOP* openIssued() {
         if (!openUsers(QStringLiteral("GKIM")))
@@ -54,6 +54,8 @@ protected:
     }
 
     qint64 kim = 0;
+    // The SOPs' IDs: check-in, fire drill, linen count.
+    QList<qint64> sops;
     qint64 ng = 0;
     qint64 sato = 0;
 };
@@ -94,9 +96,8 @@ TEST_P(AssociateRecords, IssuingListsTheDepartmentsSOPsAndWritesOneRow) {
     EXPECT_TRUE(list->isEnabled());
     const auto issued = rows("TUser_SOP");
     ASSERT_EQ(issued.size(), 1);
-    const QVariantMap expected{{"ID", 1},
-                               {"UserID", QString::number(kim)},
-                               {"SOPID", "3"},
+    const QVariantMap expected{{"UserID", QString::number(kim)},
+                               {"SOPID", QString::number(sops.value(2))},
                                {"SOPName", "Linen count"},
                                {"IssuedDate", "03/06/2015"},
                                {"IssuedTime", "04:45 PM"},
