@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QTimer>
 
+#include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/NativeRead.h"
@@ -239,7 +240,16 @@ void Connection::connect() {
         if (settings_.readTimeout > 0) options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(settings_.readTimeout);
         if (settings_.writeTimeout > 0)
             options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(settings_.writeTimeout);
+        options << tlsConnectOptions(settings_);
         db.setConnectOptions(options.join(u';'));
+        // The account is sent only to a server whose certificate passed.
+        try {
+            checkServerCertificate(settings_, host, port);
+        } catch (...) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            throw;
+        }
     }
     QElapsedTimer clock;
     clock.start();
@@ -262,6 +272,16 @@ void Connection::connect() {
                 db.close();
                 fail(e, 0);
             }
+        }
+    }
+    if (settings_.engine == Engine::MariaDB) {
+        try {
+            checkSessionEncrypted(settings_, db, db.hostName(), db.port());
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            throw;
         }
     }
     serverSession_ = 0;
@@ -287,7 +307,10 @@ void Connection::endServerSession() noexcept {
         {
             QSqlDatabase side = QSqlDatabase::cloneDatabase(db_, name);
             // Briefly: a server that does not answer its sessions will not answer this one either.
-            side.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2"));
+            side.setConnectOptions(
+                (QStringList{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2")}
+                 << tlsConnectOptions(settings_))
+                    .join(u';'));
             if (side.open()) {
                 QSqlQuery q(side);
                 q.exec(QStringLiteral("KILL CONNECTION %1").arg(serverSession_));
