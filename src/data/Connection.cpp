@@ -29,9 +29,10 @@ QAtomicInt connectionSerial;
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
 // as opposed to the statement: the connection must be opened again.
 bool connectionLost(const QSqlError& e) {
+    // Over TLS the client library tells a broken or timed-out connection as a TLS error (2026).
     static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
                                    QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
-                                   QStringLiteral("1927"), QStringLiteral("4031")};
+                                   QStringLiteral("1927"), QStringLiteral("4031"), QStringLiteral("2026")};
     return codes.contains(e.nativeErrorCode());
 }
 

@@ -25,7 +25,8 @@ QStringList tlsConnectOptions(const DeploymentSettings& s);
 void checkServerCertificate(const DeploymentSettings& s, const QString& host, int port);
 
 // Required and Verify: the open session is encrypted; raises DbError otherwise.
-void checkSessionEncrypted(const DeploymentSettings& s, const QSqlDatabase& db, const QString& host, int port);
+void checkSessionEncrypted(const DeploymentSettings& s, const QSqlDatabase& db, const QString& host,
+                           int port);
 
 // The texts, for the tests.
 QString tlsNotOfferedText(const QString& address);

@@ -3,10 +3,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <optional>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <optional>
 
 #include "TestCertificates.h"
 #include "data/Connection.h"
@@ -27,11 +27,14 @@ public:
         QDir(dir_).removeRecursively();
     }
     void serve(const Authority* certificate) {
-        if (port_) run({QStringLiteral("stop"), dir_});
+        if (port_)
+            run({QStringLiteral("stop"), dir_});
         QStringList args{QStringLiteral("start")};
-        if (certificate) args << QStringLiteral("--tls") << certificate->folder;
+        if (certificate)
+            args << QStringLiteral("--tls") << certificate->folder;
         args << dir_;
-        if (port_) args << QString::number(port_);
+        if (port_)
+            args << QString::number(port_);
         port_ = run(args).trimmed().toInt();
         ASSERT_GT(port_, 0);
     }
@@ -69,7 +72,8 @@ QString connectAs(const DeploymentSettings& s) {
         QSqlQuery& q = c.run(SqlFragment{QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"), {}});
         const bool encrypted = q.next() && !q.value(1).toString().isEmpty();
         q.finish();
-        if (encrypted != (s.databaseTls != DatabaseTls::Off)) return QStringLiteral("encrypted: %1").arg(encrypted);
+        if (encrypted != (s.databaseTls != DatabaseTls::Off))
+            return QStringLiteral("encrypted: %1").arg(encrypted);
         return {};
     } catch (const DbError& e) {
         return e.text();
@@ -82,7 +86,8 @@ QString connectAs(const DeploymentSettings& s) {
 // reached encrypted; one whose certificate another authority signed, or that is made out to another
 // name, or that offers no TLS, is refused in words a user can act on, before the account is sent.
 TEST(DatabaseTls, OnlyTheCompanysServerIsReachedUnderVerify) {
-    if (qEnvironmentVariable("TAVOLIN_TEST_MARIADB").isEmpty()) GTEST_SKIP() << "no MariaDB server for the tests";
+    if (qEnvironmentVariable("TAVOLIN_TEST_MARIADB").isEmpty())
+        GTEST_SKIP() << "no MariaDB server for the tests";
     const QString ca = testAuthority().caFile();
     const struct {
         const char* name;
@@ -96,13 +101,21 @@ TEST(DatabaseTls, OnlyTheCompanysServerIsReachedUnderVerify) {
         {"off, the company's server", &testAuthority(), DatabaseTls::Off, {}, {}},
         {"verify, a certificate of another authority", &strangerAuthority(), DatabaseTls::Verify, ca,
          tlsUntrustedText(QStringLiteral("%1"))},
-        {"verify, another authority, the system's authorities", &strangerAuthority(), DatabaseTls::Verify, {},
+        {"verify, another authority, the system's authorities",
+         &strangerAuthority(),
+         DatabaseTls::Verify,
+         {},
          tlsUntrustedText(QStringLiteral("%1"))},
         {"required, a certificate of another authority", &strangerAuthority(), DatabaseTls::Required, {}, {}},
         {"verify, a certificate for another name", &misnamedCertificate(), DatabaseTls::Verify, ca,
          tlsNameMismatchText(QStringLiteral("%1"), QStringLiteral("other.example"))},
-        {"verify, a server without TLS", nullptr, DatabaseTls::Verify, ca, tlsNotOfferedText(QStringLiteral("%1"))},
-        {"required, a server without TLS", nullptr, DatabaseTls::Required, {}, tlsNotOfferedText(QStringLiteral("%1"))},
+        {"verify, a server without TLS", nullptr, DatabaseTls::Verify, ca,
+         tlsNotOfferedText(QStringLiteral("%1"))},
+        {"required, a server without TLS",
+         nullptr,
+         DatabaseTls::Required,
+         {},
+         tlsNotOfferedText(QStringLiteral("%1"))},
         {"off, a server without TLS", nullptr, DatabaseTls::Off, {}, {}},
     };
     Server server;
@@ -114,7 +127,8 @@ TEST(DatabaseTls, OnlyTheCompanysServerIsReachedUnderVerify) {
             serving = c.certificate;
         }
         const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
-        const QString expected = c.refusal.isEmpty() ? QString() : QString(c.refusal).replace(QStringLiteral("%1"), address);
+        const QString expected =
+            c.refusal.isEmpty() ? QString() : QString(c.refusal).replace(QStringLiteral("%1"), address);
         EXPECT_EQ(connectAs(settingsFor(server.port(), c.tls, c.ca)), expected);
     }
 }
@@ -122,7 +136,8 @@ TEST(DatabaseTls, OnlyTheCompanysServerIsReachedUnderVerify) {
 // A TLS file the settings name but the workstation cannot read is named in the message.
 TEST(DatabaseTls, AnUnreadableAuthorityFileIsNamed) {
     DeploymentSettings s = settingsFor(1, DatabaseTls::Verify, QStringLiteral("/nonexistent/company-ca.pem"));
-    EXPECT_EQ(connectAs(s), tlsFileUnreadableText(QStringLiteral("TLSCA"), QStringLiteral("/nonexistent/company-ca.pem")));
+    EXPECT_EQ(connectAs(s),
+              tlsFileUnreadableText(QStringLiteral("TLSCA"), QStringLiteral("/nonexistent/company-ca.pem")));
 }
 
 // The setting's words, and a misspelt one taken as the strictest.
@@ -131,8 +146,10 @@ TEST(DatabaseTls, TheSettingIsReadFromTheDeploymentFile) {
     const struct {
         const char* word;
         DatabaseTls tls;
-    } cases[] = {{"", DatabaseTls::Off},          {"off", DatabaseTls::Off},
-                 {"Required", DatabaseTls::Required}, {"verify", DatabaseTls::Verify},
+    } cases[] = {{"", DatabaseTls::Off},
+                 {"off", DatabaseTls::Off},
+                 {"Required", DatabaseTls::Required},
+                 {"verify", DatabaseTls::Verify},
                  {"verfy", DatabaseTls::Verify}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.word);

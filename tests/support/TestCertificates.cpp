@@ -24,7 +24,8 @@ Authority make(const QString& name, const QString& names, const Authority* signe
     }
     QProcess script;
     QStringList args{a.folder};
-    if (!names.isEmpty()) args << names;
+    if (!names.isEmpty())
+        args << names;
     script.start(QStringLiteral(TAVOLIN_SOURCE_DIR "/scripts/tls-certs"), args);
     if (!script.waitForFinished(30000) || script.exitCode() != 0)
         throw std::runtime_error("scripts/tls-certs failed: " + script.readAllStandardError().toStdString());
@@ -44,10 +45,13 @@ const Authority& strangerAuthority() {
 }
 
 const Authority& misnamedCertificate() {
-    static const Authority a = make(QStringLiteral("misnamed"), QStringLiteral("DNS:other.example"), &testAuthority());
+    static const Authority a =
+        make(QStringLiteral("misnamed"), QStringLiteral("DNS:other.example"), &testAuthority());
     return a;
 }
 
-PeerTrust testPeerTrust() { return PeerTrust{true, testAuthority().caFile()}; }
+PeerTrust testPeerTrust() {
+    return PeerTrust{true, testAuthority().caFile()};
+}
 
 }  // namespace tavolin::test
