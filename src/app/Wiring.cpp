@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QDebug>
 #include <QDir>
 
 #include "data/Settings.h"
@@ -20,8 +21,14 @@ void installMachineServices(Services& s, const DeploymentSettings& settings) {
     s.shell = std::make_unique<DesktopShell>();
     s.downloader = std::make_unique<CurlDownloader>();
     s.processes = std::make_unique<MachineProcesses>();
-    s.mail = std::make_unique<CurlMailSender>(settings.verifyCertificates);
-    s.hotelService = std::make_unique<CurlHotelService>(settings.verifyCertificates);
+    const PeerTrust trust{settings.verifyPeers, settings.caFile};
+    // Said at every start, so nobody forgets a deployment that skips the checks.
+    if (!trust.verify)
+        qWarning().noquote() << "Certificates of the mail servers and the hotel service are NOT checked "
+                                "([Security] VerifyPeers=false in"
+                             << settings.source + QStringLiteral(").");
+    s.mail = std::make_unique<CurlMailSender>(trust);
+    s.hotelService = std::make_unique<CurlHotelService>(trust);
     s.tempFolder = settings.tempFolder.isEmpty() ? QDir::tempPath() : settings.tempFolder;
     s.downloadSite = settings.downloadSite;
     s.webSite = settings.webSite;

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QTimer>
 
+#include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/NativeRead.h"
@@ -28,9 +29,10 @@ QAtomicInt connectionSerial;
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
 // as opposed to the statement: the connection must be opened again.
 bool connectionLost(const QSqlError& e) {
+    // Over TLS the client library tells a broken or timed-out connection as a TLS error (2026).
     static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
                                    QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
-                                   QStringLiteral("1927"), QStringLiteral("4031")};
+                                   QStringLiteral("1927"), QStringLiteral("4031"), QStringLiteral("2026")};
     return codes.contains(e.nativeErrorCode());
 }
 
@@ -248,7 +250,16 @@ void Connection::connect() {
         if (settings_.readTimeout > 0) options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(settings_.readTimeout);
         if (settings_.writeTimeout > 0)
             options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(settings_.writeTimeout);
+        options << tlsConnectOptions(settings_);
         db.setConnectOptions(options.join(u';'));
+        // The account is sent only to a server whose certificate passed.
+        try {
+            checkServerCertificate(settings_, host, port);
+        } catch (...) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            throw;
+        }
     }
     QElapsedTimer clock;
     clock.start();
@@ -271,6 +282,16 @@ void Connection::connect() {
                 db.close();
                 fail(e, 0);
             }
+        }
+    }
+    if (settings_.engine == Engine::MariaDB) {
+        try {
+            checkSessionEncrypted(settings_, db, db.hostName(), db.port());
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            throw;
         }
     }
     serverSession_ = 0;
@@ -297,7 +318,10 @@ void Connection::endServerSession() noexcept {
         {
             QSqlDatabase side = QSqlDatabase::cloneDatabase(db_, name);
             // Briefly: a server that does not answer its sessions will not answer this one either.
-            side.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2"));
+            side.setConnectOptions(
+                (QStringList{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2")}
+                 << tlsConnectOptions(settings_))
+                    .join(u';'));
             if (side.open()) {
                 QSqlQuery q(side);
                 q.exec(QStringLiteral("KILL CONNECTION %1").arg(serverSession_));

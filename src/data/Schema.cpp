@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "data/Connection.h"
+#include "data/DatabaseTls.h"
 #include "data/DbError.h"
 
 namespace tavolin {
@@ -28,11 +29,15 @@ public:
         db.setPort(s.port);
         db.setUserName(s.centralUser);
         db.setPassword(s.centralPassword);
-        if (!db.open()) {
-            const QString text = db.lastError().text();
+        db.setConnectOptions(tlsConnectOptions(s).join(u';'));
+        try {
+            checkServerCertificate(s, s.host, s.port);
+            if (!db.open()) throw DbError(db.lastError().text());
+            checkSessionEncrypted(s, db, s.host, s.port);
+        } catch (...) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
-            throw DbError(text);
+            throw;
         }
     }
     ~ServerSession() {

@@ -36,6 +36,23 @@ QString DeploymentSettings::decodePassword(const QString& encoded) {
     return QString::fromUtf8(QByteArray::fromBase64(encoded.toLatin1()));
 }
 
+QString DeploymentSettings::tlsWord(DatabaseTls tls) {
+    switch (tls) {
+        case DatabaseTls::Required: return QStringLiteral("required");
+        case DatabaseTls::Verify: return QStringLiteral("verify");
+        case DatabaseTls::Off: break;
+    }
+    return QStringLiteral("off");
+}
+
+std::optional<DatabaseTls> DeploymentSettings::parseTls(const QString& word) {
+    const QString w = word.trimmed().toLower();
+    if (w.isEmpty() || w == u"off") return DatabaseTls::Off;
+    if (w == u"required") return DatabaseTls::Required;
+    if (w == u"verify") return DatabaseTls::Verify;
+    return std::nullopt;
+}
+
 DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     DeploymentSettings s;
     s.source = iniPath;
@@ -57,6 +74,17 @@ DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     const int statement = seconds("Database/StatementTimeout", s.readTimeout);
     s.readTimeout = seconds("Database/ReadTimeout", statement);
     s.writeTimeout = seconds("Database/WriteTimeout", statement);
+    // A word the program does not know asks for more than "off" could give: the strictest is taken, so
+    // a misspelt setting never sends a password in plain text.
+    s.databaseTls = parseTls(text("Database/TLS", {})).value_or(DatabaseTls::Verify);
+    auto file = [&](const char* key) {
+        QString f = text(key, {});
+        if (!f.isEmpty() && QDir::isRelativePath(f)) f = QFileInfo(iniPath).absoluteDir().filePath(f);
+        return f;
+    };
+    s.tlsCA = file("Database/TLSCA");
+    s.tlsCert = file("Database/TLSCert");
+    s.tlsKey = file("Database/TLSKey");
     s.centralDatabase = text("Database/CentralDatabase", s.centralDatabase);
     s.centralUser = text("Database/CentralUser", s.centralUser);
     s.centralPassword = decodePassword(text("Database/CentralPassword", {}));
@@ -69,7 +97,8 @@ DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     s.webSite = text("Services/WebSite", s.webSite);
     s.tempFolder = text("Services/TempFolder", QDir::tempPath());
     s.internetCheck = ini.value(QStringLiteral("Services/InternetCheck"), true).toBool();
-    s.verifyCertificates = ini.value(QStringLiteral("Services/VerifyCertificates"), false).toBool();
+    s.verifyPeers = ini.value(QStringLiteral("Security/VerifyPeers"), true).toBool();
+    s.caFile = file("Security/CAFile");
     s.loyaltySupportEmail = text("Loyalty/SupportEmail", {});
     return s;
 }
@@ -107,6 +136,10 @@ void DeploymentSettings::save(const QString& iniPath) const {
     ini.setValue(QStringLiteral("Database/ConnectTimeout"), connectTimeout);
     ini.setValue(QStringLiteral("Database/ReadTimeout"), readTimeout);
     ini.setValue(QStringLiteral("Database/WriteTimeout"), writeTimeout);
+    ini.setValue(QStringLiteral("Database/TLS"), tlsWord(databaseTls));
+    ini.setValue(QStringLiteral("Database/TLSCA"), tlsCA);
+    ini.setValue(QStringLiteral("Database/TLSCert"), tlsCert);
+    ini.setValue(QStringLiteral("Database/TLSKey"), tlsKey);
     ini.setValue(QStringLiteral("Database/CentralDatabase"), centralDatabase);
     ini.setValue(QStringLiteral("Database/CentralUser"), centralUser);
     ini.setValue(QStringLiteral("Database/CentralPassword"), encodePassword(centralPassword));
@@ -119,7 +152,10 @@ void DeploymentSettings::save(const QString& iniPath) const {
     ini.setValue(QStringLiteral("Services/WebSite"), webSite);
     ini.setValue(QStringLiteral("Services/TempFolder"), tempFolder);
     ini.setValue(QStringLiteral("Services/InternetCheck"), internetCheck);
-    ini.setValue(QStringLiteral("Services/VerifyCertificates"), verifyCertificates);
+    // Replaced by [Security] VerifyPeers, which turns checking on unless a deployment says otherwise.
+    ini.remove(QStringLiteral("Services/VerifyCertificates"));
+    ini.setValue(QStringLiteral("Security/VerifyPeers"), verifyPeers);
+    ini.setValue(QStringLiteral("Security/CAFile"), caFile);
     ini.setValue(QStringLiteral("Loyalty/SupportEmail"), loyaltySupportEmail);
     ini.sync();
     QFile::setPermissions(iniPath, ownerOnly);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "data/Dialect.h"
 
@@ -9,6 +10,13 @@ namespace tavolin {
 // The deployment settings: the program's only configuration outside the databases. Read from
 // "tavolin.ini" beside the program or in the user's configuration folder; without one the program
 // runs on embedded databases in the user's data folder.
+// How the database connections are protected on the way to the server.
+enum class DatabaseTls {
+    Off,       // plain connections (a server on the same machine or a closed network)
+    Required,  // encrypted; a server that does not offer TLS is refused
+    Verify,    // encrypted, and the server's certificate must be signed by TLSCA and made out to its host name
+};
+
 struct DeploymentSettings {
     Engine engine = Engine::SQLite;
     QString dataFolder;  // embedded databases: one file per database
@@ -22,6 +30,12 @@ struct DeploymentSettings {
     int connectTimeout = 10;
     int readTimeout = 30;
     int writeTimeout = 30;
+    // Database TLS: the authority that signed the server's certificate (PEM), and the workstation's own
+    // certificate and key for servers that ask for one.
+    DatabaseTls databaseTls = DatabaseTls::Off;
+    QString tlsCA;
+    QString tlsCert;
+    QString tlsKey;
 
     QString centralDatabase = QStringLiteral("Tavolin");
     QString centralUser = QStringLiteral("Tavolin");
@@ -37,8 +51,10 @@ struct DeploymentSettings {
     QString webSite = QStringLiteral("https://www.tavolin.example");
     QString tempFolder;   // downloaded sound and templates
     bool internetCheck = true;
-    // Mail and web servers' certificates are checked only when a deployment asks for it.
-    bool verifyCertificates = false;
+    // Mail and web servers' certificates are checked against the system's authorities and caFile's;
+    // a deployment that cannot (a server with a home-made certificate) turns it off explicitly.
+    bool verifyPeers = true;
+    QString caFile;
     // Where the loyalty programme's support is reached; ends the points requests' maximum message.
     QString loyaltySupportEmail;
 
@@ -55,6 +71,9 @@ struct DeploymentSettings {
     // Passwords are kept in the file in encoded form.
     static QString encodePassword(const QString& plain);
     static QString decodePassword(const QString& encoded);
+    static QString tlsWord(DatabaseTls tls);
+    // Unknown words give nullopt.
+    static std::optional<DatabaseTls> parseTls(const QString& word);
 };
 
 }  // namespace tavolin

@@ -238,7 +238,7 @@ bool sendWhenAddressed(MailSender& sender, const MailAccount& account, const Mai
     return true;
 }
 
-CurlMailSender::CurlMailSender(bool verifyCertificates) : verifyCertificates_(verifyCertificates) {
+CurlMailSender::CurlMailSender(PeerTrust trust) : trust_(std::move(trust)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -285,8 +285,7 @@ void CurlMailSender::send(const MailAccount& account, const MailMessage& message
     }
     curl_easy_setopt(curl, CURLOPT_USE_SSL,
                      long(account.tls == MailTls::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, long(verifyCertificates_ ? 1 : 0));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, long(verifyCertificates_ ? 2 : 0));
+    applyPeerTrust(curl, trust_);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
     curl_easy_setopt(curl, CURLOPT_READDATA, &session);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "mail/PeerTrust.h"
+
 namespace tavolin {
 
 // How the connection to the SMTP server is secured.
@@ -64,8 +66,7 @@ bool sendWhenAddressed(MailSender& sender, const MailAccount& account, const Mai
 // The SMTP sender over libcurl.
 class CurlMailSender final : public MailSender {
 public:
-    // Server certificates are checked only when the deployment asks for it.
-    explicit CurlMailSender(bool verifyCertificates = false);
+    explicit CurlMailSender(PeerTrust trust = {});
 
     void send(const MailAccount& account, const MailMessage& message) override;
 
@@ -74,7 +75,7 @@ public:
     int sendTimeout = 120;
 
 private:
-    bool verifyCertificates_;
+    PeerTrust trust_;
 };
 
 // The message as it goes over the wire (headers and MIME body, CRLF line ends). Throws MailError

@@ -21,8 +21,9 @@ TransportFault transportFault(int curlCode) {
             return TransportFault::UnknownHost;
         case CURLE_OPERATION_TIMEDOUT:
             return TransportFault::TimedOut;
-        case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
+            return TransportFault::Untrusted;
+        case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_SSL_CACERT_BADFILE:
@@ -66,6 +67,11 @@ QString transportMessage(TransportFault fault, const QString& service, const QSt
         case TransportFault::Secure:
             return QStringLiteral("A secure connection to %1 could not be made: the server's certificate or "
                                   "encryption was not accepted. Check the server's security settings.")
+                .arg(at);
+        case TransportFault::Untrusted:
+            return QStringLiteral("The certificate of %1 was not accepted: it is not signed by an authority this "
+                                  "workstation trusts, or it is made out to another name. Nothing was sent. Ask your "
+                                  "administrator to check the server's certificate or the CAFile setting.")
                 .arg(at);
         case TransportFault::LoginRefused:
             return sentence(at) + QStringLiteral(

@@ -10,7 +10,8 @@ enum class TransportFault {
     Unreachable,   // nothing answers at the address (refused, no route)
     UnknownHost,   // the server's name is not known on the network
     TimedOut,      // no answer in time
-    Secure,        // the TLS handshake or the server's certificate failed
+    Secure,        // the TLS handshake failed
+    Untrusted,     // the server's certificate was not signed by a trusted authority or names another host
     LoginRefused,  // the server refused the user name or password
     Broken,        // the connection broke off half-way
     BadAddress,    // the address itself cannot be used

@@ -2,5 +2,6 @@
 target_sources(tavolin_core PRIVATE
     mail/MailSender.cpp mail/MailSender.h
     mail/MailAccounts.cpp mail/MailAccounts.h
+    mail/PeerTrust.cpp mail/PeerTrust.h
     mail/TransportErrors.cpp mail/TransportErrors.h
 )

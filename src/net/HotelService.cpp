@@ -96,7 +96,7 @@ QString informationRequest(const QString& prefix, const QString& hotelId) {
            QStringLiteral("%3Coptions%3E0%3C%2Foptions%3E%0A") + QStringLiteral("%3C%2FHotelInformationRequest%3E");
 }
 
-CurlHotelService::CurlHotelService(bool verifyCertificates) : verifyCertificates_(verifyCertificates) {}
+CurlHotelService::CurlHotelService(PeerTrust trust) : trust_(std::move(trust)) {}
 
 CurlHotelService::~CurlHotelService() {
     if (client_) curl_easy_cleanup(static_cast<CURL*>(client_));
@@ -125,8 +125,7 @@ QString CurlHotelService::GetURLAsString(const QString& address) {
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, verifyCertificates_ ? 1L : 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, verifyCertificates_ ? 2L : 0L);
+    applyPeerTrust(h, trust_);
 
     const CURLcode rc = curl_easy_perform(h);
     // The client outlives this call: it keeps no pointer to its locals.

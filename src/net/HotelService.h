@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "mail/PeerTrust.h"
 #include "net/HotelReply.h"
 
 namespace tavolin {
@@ -53,8 +54,7 @@ public:
 // the first call to a host pays for the TCP and TLS set-up; one the server has closed is opened again.
 class CurlHotelService final : public HotelService {
 public:
-    // Server certificates are checked only when the deployment asks for it.
-    explicit CurlHotelService(bool verifyCertificates = false);
+    explicit CurlHotelService(PeerTrust trust = {});
     ~CurlHotelService() override;
     CurlHotelService(const CurlHotelService&) = delete;
     CurlHotelService& operator=(const CurlHotelService&) = delete;
@@ -66,7 +66,7 @@ public:
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 
 private:
-    bool verifyCertificates_;
+    PeerTrust trust_;
     // The client of every call, with its open connections; made at the first call.
     void* client_ = nullptr;
 };

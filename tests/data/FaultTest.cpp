@@ -12,6 +12,7 @@
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "data/DataModule.h"
+#include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
@@ -65,6 +66,7 @@ protected:
             killer.setHostName(s.host);
             killer.setPort(s.port);
             killer.setUserName(s.centralUser);
+            killer.setConnectOptions(tlsConnectOptions(s).join(u';'));
             ASSERT_TRUE(killer.open()) << killer.lastError().text().toStdString();
             QSqlQuery k(killer);
             ASSERT_TRUE(k.exec(QStringLiteral("KILL CONNECTION %1").arg(id)))

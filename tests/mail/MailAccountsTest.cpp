@@ -90,7 +90,7 @@ TEST_P(MailAccounts, TwoForgottenPasswordMessagesCarryOnlyTheirOwnRecipientAndTe
                  {{"UserHotelEmail", "jsmith@hotel.test"}, {"UserEmail", "john@home.test"}});
     db().addUser(QStringLiteral("MLEE"), QStringLiteral("pw-two"), {{"UserEmail", "mary@home.test"}});
     auto dm = db().dataModule();
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     for (const char* login : {"JSMITH", "MLEE"}) {
         selectUser(*dm, QLatin1String(login));
         const OutgoingMail mail = forgottenPasswordMail(*dm, QLatin1String(login) + QStringLiteral("-ONCE"));
@@ -198,7 +198,7 @@ TEST_P(MailAccounts, TheSameSslAccountIsReachedWithStartTlsByTheCashierAndImplic
     addRecipients(QStringLiteral("TCashier_Over_Short_Email_List"), {"gm@hotel.test"});
     addRecipients(QStringLiteral("TAwards_Email_List"), {"awards@brand.test"});
     auto dm = db().dataModule();
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
 
     auto cashier = overShortReportMail(*dm, QString::number(userId));
     ASSERT_TRUE(cashier.has_value());
@@ -238,7 +238,7 @@ TEST_P(MailAccounts, CashierReportIsNotSentWithoutAnEmailFromNameOrWithoutRecipi
     dm->TCashier_Email_From->close();
     const auto mail = overShortReportMail(*dm, QString::number(userId));
     ASSERT_TRUE(mail.has_value());
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     EXPECT_FALSE(sendWhenAddressed(sender, mail->account, mail->message));
     EXPECT_TRUE(server.messages().isEmpty());
 }
@@ -310,7 +310,7 @@ TEST_P(MailAccounts, AMissingAccountRowGivesAnEmptyAccountWhoseConnectionFails) 
     const OutgoingMail forgotten = forgottenPasswordMail(*dm, QStringLiteral("ONCE"));
     EXPECT_TRUE(forgotten.account.host.isEmpty());
     EXPECT_EQ(forgotten.message.recipients, QStringList{"john@home.test"});
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     sender.connectTimeout = 5;
     for (const OutgoingMail& m : {*cashier, forgotten})
         EXPECT_THROW(sender.send(m.account, m.message), MailError);

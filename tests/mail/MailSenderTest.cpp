@@ -52,7 +52,7 @@ TEST(MailSender, DeliversOverPlainStartTlsAndImplicitTlsWithLoginAndEveryRecipie
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SmtpServer server({c.server, user, password, {}});
-        CurlMailSender sender;
+        CurlMailSender sender(testPeerTrust());
         const MailMessage m = sample();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         sender.send(accountOf(server, c.tls), m);
@@ -107,7 +107,7 @@ TEST(MailSender, BodiesArriveByteForByteInTheirContentTypeAndCharacterSet) {
              QStringLiteral("\r\n</table></body></html>\r\n")},
     };
     SmtpServer server;
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     for (const auto& c : cases) {
         MailMessage m = sample();
         m.contentType = c.contentType;
@@ -138,7 +138,7 @@ TEST(MailSender, AttachmentsArriveWithTheirFileNamesAndExactBytes) {
         f.write(data);
     }
     SmtpServer server;
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     MailMessage m = sample();
     m.attachments = {pdfPath, otherPath};
     sender.send(accountOf(server, MailTls::None, false), m);
@@ -161,6 +161,10 @@ TEST(MailSender, AttachmentsArriveWithTheirFileNamesAndExactBytes) {
 
 // A front desk is told what failed in plain words; the transport's own words go to the log only.
 TEST(MailSender, RefusalsRaiseInPlainWordsOrWithTheServersOwnReply) {
+    const QString untrusted = QStringLiteral(
+        "The certificate of the mail server at %1 was not accepted: it is not signed by an authority this "
+        "workstation trusts, or it is made out to another name. Nothing was sent. Ask your administrator to check "
+        "the server's certificate or the CAFile setting.");
     const struct {
         const char* name;
         SmtpServer::Mode server;
@@ -168,35 +172,37 @@ TEST(MailSender, RefusalsRaiseInPlainWordsOrWithTheServersOwnReply) {
         QString password;
         QString recipient;
         bool serverDown;
-        bool verify;
+        const Authority* certificate;  // the server's; the workstation trusts the test authority
         QString expected;  // the error text; %1 the server's host and port
     } cases[] = {
         {"wrong password", SmtpServer::Mode::StartTls, MailTls::Explicit, QStringLiteral("wrong"),
-         QStringLiteral("gm@hotel.test"), false, false,
+         QStringLiteral("gm@hotel.test"), false, nullptr,
          QStringLiteral("The mail server at %1 did not accept the user name or password. Check the account's settings.")},
         {"recipient rejected", SmtpServer::Mode::StartTls, MailTls::None, password,
-         QStringLiteral("nobody@hotel.test"), false, false,
+         QStringLiteral("nobody@hotel.test"), false, nullptr,
          QStringLiteral("The mail server at %1 refused the message: "
                         "550 5.1.1 <nobody@hotel.test>: Recipient address rejected: User unknown")},
         {"server down", SmtpServer::Mode::StartTls, MailTls::None, password, QStringLiteral("gm@hotel.test"),
-         true, false,
+         true, nullptr,
          QStringLiteral("The mail server at %1 could not be reached. Check that the server is running and that "
                         "this workstation is connected to the network.")},
         {"TLS to a plain server", SmtpServer::Mode::StartTls, MailTls::Implicit, password,
-         QStringLiteral("gm@hotel.test"), false, false,
+         QStringLiteral("gm@hotel.test"), false, nullptr,
          QStringLiteral("A secure connection to the mail server at %1 could not be made: the server's certificate "
                         "or encryption was not accepted. Check the server's security settings.")},
-        {"certificate checked", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, password,
-         QStringLiteral("gm@hotel.test"), false, true,
-         QStringLiteral("A secure connection to the mail server at %1 could not be made: the server's certificate "
-                        "or encryption was not accepted. Check the server's security settings.")},
+        {"certificate of another authority", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, password,
+         QStringLiteral("gm@hotel.test"), false, &strangerAuthority(), untrusted},
+        {"certificate of another authority, after STARTTLS", SmtpServer::Mode::StartTls, MailTls::Explicit, password,
+         QStringLiteral("gm@hotel.test"), false, &strangerAuthority(), untrusted},
+        {"certificate for another name", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, password,
+         QStringLiteral("gm@hotel.test"), false, &misnamedCertificate(), untrusted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SmtpServer server({c.server, user, password, {QStringLiteral("nobody@hotel.test")}});
+        SmtpServer server({c.server, user, password, {QStringLiteral("nobody@hotel.test")}, c.certificate});
         if (c.serverDown)
             server.stop();
-        CurlMailSender sender(c.verify);
+        CurlMailSender sender(testPeerTrust());
         MailAccount account = accountOf(server, c.tls);
         account.password = c.password;
         MailMessage m = sample();
@@ -214,11 +220,48 @@ TEST(MailSender, RefusalsRaiseInPlainWordsOrWithTheServersOwnReply) {
     }
 }
 
+// A server's certificate from the company's own authority is accepted once the settings name that
+// authority, and refused under the system's authorities alone; a deployment that turns the check off
+// reaches any server.
+TEST(MailSender, ACompanysOwnAuthorityIsTrustedOnceNamed) {
+    const struct {
+        const char* name;
+        SmtpServer::Mode server;
+        MailTls tls;
+        PeerTrust trust;
+        bool sent;
+    } cases[] = {
+        {"implicit TLS, authority named", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, testPeerTrust(), true},
+        {"STARTTLS, authority named", SmtpServer::Mode::StartTls, MailTls::Explicit, testPeerTrust(), true},
+        {"system authorities only", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, PeerTrust{}, false},
+        {"another authority named", SmtpServer::Mode::StartTls, MailTls::Explicit,
+         PeerTrust{true, strangerAuthority().caFile()}, false},
+        {"checks turned off", SmtpServer::Mode::ImplicitTls, MailTls::Implicit, PeerTrust{false, {}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpServer server({c.server, user, password, {}, nullptr});
+        CurlMailSender sender(c.trust);
+        const MailAccount account = accountOf(server, c.tls);
+        MailMessage m = sample();
+        m.recipients = {QStringLiteral("gm@hotel.test")};
+        if (c.sent) {
+            EXPECT_NO_THROW(sender.send(account, m));
+            ASSERT_EQ(server.messages().size(), 1);
+            EXPECT_EQ(server.messages()[0].authUser, user);
+        } else {
+            EXPECT_THROW(sender.send(account, m), MailError);
+            // Refused before the account's password went out.
+            EXPECT_TRUE(server.messages().isEmpty());
+        }
+    }
+}
+
 TEST(MailSender, SendersThatNeedARecipientStopBeforeConnecting) {
     SmtpServer server;
     const int port = server.port();
     server.stop();  // a connection attempt would fail
-    CurlMailSender sender;
+    CurlMailSender sender(testPeerTrust());
     MailAccount account;
     account.host = QStringLiteral("127.0.0.1");
     account.port = port;

@@ -23,7 +23,10 @@ TEST(TransportErrors, EachFailureOfTheTransportIsToldInPlainWords) {
         {CURLE_SSL_CONNECT_ERROR, TransportFault::Secure,
          "A secure connection to the mail server at mail.hotel.test:587 could not be made: the server's "
          "certificate or encryption was not accepted. Check the server's security settings."},
-        {CURLE_PEER_FAILED_VERIFICATION, TransportFault::Secure, nullptr},
+        {CURLE_PEER_FAILED_VERIFICATION, TransportFault::Untrusted,
+         "The certificate of the mail server at mail.hotel.test:587 was not accepted: it is not signed by an "
+         "authority this workstation trusts, or it is made out to another name. Nothing was sent. Ask your "
+         "administrator to check the server's certificate or the CAFile setting."},
         {CURLE_USE_SSL_FAILED, TransportFault::Secure, nullptr},
         {CURLE_LOGIN_DENIED, TransportFault::LoginRefused,
          "The mail server at mail.hotel.test:587 did not accept the user name or password. Check the account's "

@@ -166,7 +166,7 @@ TEST(HotelServiceClient, AnswersBothRequestsOverHttps) {
                    "stateProvince": "MA", "country": "US", "tripAdvisorRating": "3.5",
                    "tripAdvisorReviewCount": "412",
                    "availabilityError": {"category": "SOLD_OUT", "verboseMessage": "No rooms left."}}}})"));
-    CurlHotelService client;
+    CurlHotelService client(testPeerTrust());
     const auto avail = [&](const QString& id) {
         return client.fetch(
             availabilityRequest(standIn.availabilityPrefix(), {id, QDate(2015, 6, 30), QDate(2015, 7, 1), QStringLiteral("1"), {}, false}));
@@ -210,7 +210,7 @@ TEST(HotelServiceClient, DemoHotelsAllHaveFixtureData) {
     ASSERT_GE(ids.size(), 15);
 
     HotelServiceStandIn standIn;
-    CurlHotelService client;
+    CurlHotelService client(testPeerTrust());
     for (const QString& id : ids) {
         SCOPED_TRACE(id.toStdString());
         const HotelReply info = client.fetch(informationRequest(standIn.informationPrefix(), id));
@@ -224,13 +224,14 @@ TEST(HotelServiceClient, FailuresEndInAClearError) {
     const QString host = QStringLiteral("127.0.0.1:%1").arg(standIn.port());
 
     // Said in plain words; the transport's own go to the log.
-    CurlHotelService verifying(true);
-    EXPECT_EQ(errorOf([&] { verifying.GetURLAsString(standIn.informationPrefix()); }),
-              QStringLiteral("A secure connection to the hotel service at %1 could not be made: the server's "
-                             "certificate or encryption was not accepted. Check the server's security settings.")
+    CurlHotelService systemOnly;
+    EXPECT_EQ(errorOf([&] { systemOnly.GetURLAsString(standIn.informationPrefix()); }),
+              QStringLiteral("The certificate of the hotel service at %1 was not accepted: it is not signed by an "
+                             "authority this workstation trusts, or it is made out to another name. Nothing was "
+                             "sent. Ask your administrator to check the server's certificate or the CAFile setting.")
                   .arg(host));
 
-    CurlHotelService client;
+    CurlHotelService client(testPeerTrust());
     const QString unknownPath = QStringLiteral("https://%1/ean-services/rs/hotel/v3/nothing").arg(host);
     EXPECT_EQ(errorOf([&] { client.GetURLAsString(unknownPath); }),
               QStringLiteral("The hotel service at %1 answered with HTTP status 404.").arg(host));
@@ -248,4 +249,35 @@ TEST(HotelServiceClient, FailuresEndInAClearError) {
     EXPECT_EQ(errorOf([&] { client.GetURLAsString(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort())); }),
               QStringLiteral("The hotel service at 127.0.0.1:%1 did not answer within 0.3 seconds.")
                   .arg(silent.serverPort()));
+}
+
+// The stand-in's certificate is accepted once its authority is named; one from another authority or
+// made out to another name is refused with the same plain sentence, whatever the settings name.
+TEST(HotelServiceClient, OnlyACertificateOfATrustedAuthorityForTheServersNameIsAccepted) {
+    const struct {
+        const char* name;
+        const Authority& certificate;
+        PeerTrust trust;
+        bool accepted;
+    } cases[] = {
+        {"the company's authority named", testAuthority(), testPeerTrust(), true},
+        {"another authority", strangerAuthority(), testPeerTrust(), false},
+        {"made out to another name", misnamedCertificate(), testPeerTrust(), false},
+        {"another authority, checks turned off", strangerAuthority(), PeerTrust{false, {}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotelServiceStandIn standIn(c.certificate);
+        CurlHotelService client(c.trust);
+        const QString request = informationRequest(standIn.informationPrefix(), QStringLiteral("214501"));
+        if (c.accepted) {
+            EXPECT_EQ(client.fetch(request).hotelId, QStringLiteral("214501"));
+        } else {
+            EXPECT_EQ(errorOf([&] { client.fetch(request); }), QStringLiteral("The certificate of the hotel service at 127.0.0.1:%1 was not accepted: it "
+                                            "is not signed by an authority this workstation trusts, or it is made "
+                                            "out to another name. Nothing was sent. Ask your administrator to check "
+                                            "the server's certificate or the CAFile setting.")
+                                 .arg(standIn.port()));
+        }
+    }
 }

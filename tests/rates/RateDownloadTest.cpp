@@ -176,7 +176,7 @@ TEST_P(RateDownloadTest, AllPropertiesThroughTheStandIn) {
                  hotel("214501", R"("offers": [])"),
                  hotel("214502", R"("availabilityError": {"category": "SOLD_OUT",
                                     "verboseMessage": "Hotel 214502 is not bookable."})")));
-    auto recording = std::make_unique<RecordingService>(std::make_unique<CurlHotelService>());
+    auto recording = std::make_unique<RecordingService>(std::make_unique<CurlHotelService>(testPeerTrust()));
     requests = recording.get();
     services.services().hotelService = std::move(recording);
     service = nullptr;

@@ -364,7 +364,7 @@ TEST_P(RateShop, TheCompSetShopsThroughTheServiceAndSaysWhenItIsUnreachable) {
     HotelServiceStandIn standIn(QStringLiteral(R"({"hotels": {%1, %2, %3}})")
                                     .arg(hotel("700001", qPrintable(offer("100.00") + u',' + offer("105.5"))),
                                          hotel("700002", qPrintable(offer("120.00"))), hotel("700003", "")));
-    services.services().hotelService = std::make_unique<CurlHotelService>();
+    services.services().hotelService = std::make_unique<CurlHotelService>(testPeerTrust());
     service = nullptr;
     TableObject* settings = dashboard->dm().TExpedia;
     settings->open();

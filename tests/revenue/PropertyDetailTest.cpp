@@ -125,7 +125,7 @@ TEST_P(PropertyWindows, TheDetailWeekShowsEveryRuleAndTheRatingFromTheService) {
     db().insert(Database::Central, "TExpedia",
                 {{"RoomAvailabilityPath", standIn.availabilityPrefix()},
                  {"HotelInformationPath", standIn.informationPrefix()}});
-    services.services().hotelService = std::make_unique<CurlHotelService>();
+    services.services().hotelService = std::make_unique<CurlHotelService>(testPeerTrust());
     // Tue to Mon; Sunday 07/05 has no row.
     storeDay("BOSHX", "06/30/2015", {{"Occupancy", "100.00"}, {"Sold", "100"}, {"OTARate", "129"},
                                      {"TodayFirstOcc", "100.00"}, {"Available", "0"}, {"CTA", "True"},

@@ -51,8 +51,14 @@ HotelServiceStandIn::HotelServiceStandIn(const QString& hotelsJson)
     start(file);
 }
 
-void HotelServiceStandIn::start(const QString& hotelsFile) {
-    QStringList args{scriptPath(), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--stop-on-eof")};
+HotelServiceStandIn::HotelServiceStandIn(const Authority& certificate) : folder_(), process_(std::make_unique<QProcess>()) {
+    start({}, certificate);
+}
+
+void HotelServiceStandIn::start(const QString& hotelsFile, const Authority& certificate) {
+    QStringList args{scriptPath(),         QStringLiteral("--port"), QStringLiteral("0"),
+                     QStringLiteral("--stop-on-eof"), QStringLiteral("--cert"), certificate.certFile(),
+                     QStringLiteral("--key"), certificate.keyFile()};
     if (!hotelsFile.isEmpty()) args << QStringLiteral("--hotels") << hotelsFile;
     process_->start(python(), args);
     if (!process_->waitForStarted(10000))

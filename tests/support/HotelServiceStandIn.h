@@ -8,16 +8,19 @@
 #include <deque>
 #include <memory>
 
+#include "TestCertificates.h"
 #include "net/HotelService.h"
 
 namespace tavolin::test {
 
 // The hotel-service stand-in (tools/hotel-service) on 127.0.0.1 and a free port, for as long as the
-// object lives. It serves the demo hotels, or the hotels of a JSON text in the stand-in's file format.
+// object lives. It serves the demo hotels, or the hotels of a JSON text in the stand-in's file format,
+// with a certificate of the test authority or of the one given.
 class HotelServiceStandIn {
 public:
     HotelServiceStandIn();
     explicit HotelServiceStandIn(const QString& hotelsJson);
+    explicit HotelServiceStandIn(const Authority& certificate);
     ~HotelServiceStandIn();
     HotelServiceStandIn(const HotelServiceStandIn&) = delete;
     HotelServiceStandIn& operator=(const HotelServiceStandIn&) = delete;
@@ -30,7 +33,7 @@ public:
     void stop();
 
 private:
-    void start(const QString& hotelsFile);
+    void start(const QString& hotelsFile, const Authority& certificate = testAuthority());
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QProcess> process_;

@@ -28,28 +28,6 @@ QString python() {
     throw std::runtime_error(what.toStdString());
 }
 
-// One self-signed certificate for the whole test program.
-const QTemporaryDir& certificateFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tavolin-smtp-cert-XXXXXX"));
-    static const bool made = [] {
-        QProcess openssl;
-        openssl.start(
-            QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-             QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-             QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
-             dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
-             dir.filePath(QStringLiteral("cert.pem"))});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
-            fail(QStringLiteral("openssl could not make a certificate: ") +
-                 QString::fromLocal8Bit(openssl.readAllStandardError()));
-        return true;
-    }();
-    Q_UNUSED(made);
-    return dir;
-}
-
 ReceivedMail fromJson(const QJsonObject& o) {
     ReceivedMail m;
     m.mailFrom = o[u"mail_from"].toString();
@@ -77,14 +55,14 @@ ReceivedMail fromJson(const QJsonObject& o) {
 SmtpServer::SmtpServer(const Options& options)
     : folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavolin-smtp-XXXXXX"))),
       process_(std::make_unique<QProcess>()) {
-    const QTemporaryDir& cert = certificateFolder();
+    const Authority& cert = options.certificate ? *options.certificate : testAuthority();
     QStringList args{scriptPath(),
                      QStringLiteral("--mode"),
                      options.mode == Mode::ImplicitTls ? QStringLiteral("implicit") : QStringLiteral("plain"),
                      QStringLiteral("--cert"),
-                     cert.filePath(QStringLiteral("cert.pem")),
+                     cert.certFile(),
                      QStringLiteral("--key"),
-                     cert.filePath(QStringLiteral("key.pem")),
+                     cert.keyFile(),
                      QStringLiteral("--out"),
                      folder_->path()};
     if (!options.user.isEmpty())

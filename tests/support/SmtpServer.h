@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "TestCertificates.h"
+
 namespace tavolin::test {
 
 struct ReceivedAttachment {
@@ -32,7 +34,7 @@ struct ReceivedMail {
 };
 
 // A real SMTP server on 127.0.0.1 and a free port, for as long as the object lives: plain with
-// STARTTLS offered, or implicit TLS, with a certificate made for the test program. It can require
+// STARTTLS offered, or implicit TLS, with a certificate of the test authority (or another one's). It can require
 // AUTH with one user name and password and refuse given recipients.
 class SmtpServer {
 public:
@@ -42,6 +44,7 @@ public:
         QString user;  // empty: no authentication required
         QString password;
         QStringList rejectRecipients;
+        const Authority* certificate = nullptr;  // the test authority's when not given
     };
 
     explicit SmtpServer(const Options& options);

@@ -12,6 +12,7 @@
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
+#include "data/DatabaseTls.h"
 #include "data/TableObject.h"
 
 namespace tavolin::test {
@@ -40,6 +41,11 @@ DeploymentSettings baseSettings(Engine engine) {
         s.centralUser = s.corporateUser = QStringLiteral("root");
         s.centralPassword = s.corporatePassword = QString();
         s.propertyUser = QStringLiteral("root");
+        // The whole suite can run over TLS against a server started with --tls (scripts/test-tls).
+        if (const auto tls = DeploymentSettings::parseTls(qEnvironmentVariable("TAVOLIN_TEST_MARIADB_TLS"))) {
+            s.databaseTls = *tls;
+            s.tlsCA = qEnvironmentVariable("TAVOLIN_TEST_MARIADB_TLSCA");
+        }
     }
     return s;
 }
@@ -113,6 +119,7 @@ private:
             db.setPort(s.port);
             db.setUserName(s.centralUser);
             db.setPassword(s.centralPassword);
+            db.setConnectOptions(tlsConnectOptions(s).join(u';'));
             if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
             QSqlQuery q(db);
             body(q);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TestCertificates.h"
 #include "mail/MailSender.h"
 #include "net/HotelService.h"
 
@@ -117,9 +118,9 @@ TestServices::TestServices()
                     temp_, QStringList{QStringLiteral(TAVOLIN_TEMPLATE_DIR)} + defaultTemplateFolders()))) {
     services_->tempFolder = temp_;
     services_->reports = [this] { return std::make_unique<SharedReportEngine>(*reports_); };
-    services_->hotelService = std::make_unique<CurlHotelService>();
+    services_->hotelService = std::make_unique<CurlHotelService>(testPeerTrust());
     // Mail goes to the real SMTP server a test starts on loopback.
-    services_->mail = std::make_unique<CurlMailSender>();
+    services_->mail = std::make_unique<CurlMailSender>(testPeerTrust());
     services_->downloadSite = QStringLiteral("https://downloads.test");
     previous_ = currentOrNull();
     Services::install(services_.get());

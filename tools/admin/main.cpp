@@ -44,7 +44,26 @@ int main(int argc, char** argv) {
                                  QStringLiteral("configure: treat the workstation as always connected."));
     QCommandLineOption to(QStringLiteral("to"), QStringLiteral("backup: the new or empty folder to write."), QStringLiteral("folder"));
     QCommandLineOption from(QStringLiteral("from"), QStringLiteral("restore: the backup's folder."), QStringLiteral("folder"));
-    parser.addOptions({config, property, engine, host, port, user, password, dataFolder, offlineOk, to, from});
+    QCommandLineOption tls(QStringLiteral("tls"),
+                           QStringLiteral("configure: database TLS, off, required or verify (suggested: verify)."),
+                           QStringLiteral("mode"));
+    QCommandLineOption tlsCa(QStringLiteral("tls-ca"),
+                             QStringLiteral("configure: the authority (PEM) that signed the database server's certificate."),
+                             QStringLiteral("file"));
+    QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+                               QStringLiteral("configure: this workstation's certificate, for a server that asks for one."),
+                               QStringLiteral("file"));
+    QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("configure: the key of --tls-cert."),
+                              QStringLiteral("file"));
+    QCommandLineOption caFile(QStringLiteral("ca-file"),
+                              QStringLiteral("configure: an authority (PEM) trusted for mail servers and the hotel service, "
+                                             "besides the system's."),
+                              QStringLiteral("file"));
+    QCommandLineOption noVerifyPeers(QStringLiteral("no-verify-peers"),
+                                     QStringLiteral("configure: do not check the certificates of mail servers and the "
+                                                    "hotel service."));
+    parser.addOptions({config, property, engine, host, port, user, password, dataFolder, offlineOk, tls, tlsCa, tlsCert,
+                       tlsKey, caFile, noVerifyPeers, to, from});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -83,9 +102,31 @@ int main(int argc, char** argv) {
             if (parser.isSet(password)) settings.centralPassword = settings.corporatePassword = parser.value(password);
             if (parser.isSet(dataFolder)) settings.dataFolder = QDir(parser.value(dataFolder)).absolutePath();
             if (parser.isSet(offlineOk)) settings.internetCheck = false;
+            if (parser.isSet(tls)) {
+                const auto mode = DeploymentSettings::parseTls(parser.value(tls));
+                if (!mode) {
+                    std::cerr << "--tls takes off, required or verify." << std::endl;
+                    return 2;
+                }
+                settings.databaseTls = *mode;
+            }
+            auto file = [&](const QCommandLineOption& o, QString& to) {
+                if (parser.isSet(o)) to = parser.value(o).isEmpty() ? QString() : QFileInfo(parser.value(o)).absoluteFilePath();
+            };
+            file(tlsCa, settings.tlsCA);
+            file(tlsCert, settings.tlsCert);
+            file(tlsKey, settings.tlsKey);
+            file(caFile, settings.caFile);
+            if (parser.isSet(noVerifyPeers)) settings.verifyPeers = false;
             QDir().mkpath(QFileInfo(target).absolutePath());
             settings.save(target);
             out << "Settings written to " << target << '\n';
+            if (settings.engine == Engine::MariaDB && settings.databaseTls != DatabaseTls::Verify)
+                out << "The database connections are not verified (TLS = " << DeploymentSettings::tlsWord(settings.databaseTls)
+                    << "). Unless the server is on this machine, use --tls verify --tls-ca FILE, FILE being the "
+                       "authority that signed the server's certificate.\n";
+            if (!settings.verifyPeers)
+                out << "The certificates of mail servers and the hotel service will not be checked.\n";
         } else {
             parser.showHelp(2);
         }

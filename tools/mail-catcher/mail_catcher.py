@@ -1,7 +1,7 @@
 """The demo's mail server: catches every message Tavolin sends and keeps it as a file.
 
-A plain SMTP server on a loopback address (no TLS; any user name and password are accepted, and so
-is mail without a login). Each message it accepts is written as it arrived, with a Return-Path and
+A plain SMTP server on a loopback address, offering STARTTLS when given a certificate (--cert, --key);
+any user name and password are accepted, and so is mail without a login. Each message it accepts is written as it arrived, with a Return-Path and
 an X-Envelope-To header in front, to one .eml file in the output folder, which any mail program
 opens. Nothing is ever delivered anywhere else.
 
@@ -18,6 +18,7 @@ import itertools
 import logging
 import os
 import signal
+import ssl
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
@@ -63,7 +64,15 @@ def main():
     ap.add_argument("--out", required=True, help="folder of the .eml files (made when missing)")
     ap.add_argument("--until-stdin-closes", action="store_true",
                     help="also stop when standard input closes")
+    ap.add_argument("--cert", help="certificate (PEM) for STARTTLS; without it no TLS is offered")
+    ap.add_argument("--key", help="private key of the certificate (PEM)")
     args = ap.parse_args()
+    if bool(args.cert) != bool(args.key):
+        ap.error("--cert and --key go together")
+    tls = None
+    if args.cert:
+        tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        tls.load_cert_chain(args.cert, args.key)
 
     # aiosmtpd warns about logins over plain text; on a loopback catcher that is the point.
     logging.getLogger("mail.log").setLevel(logging.ERROR)
@@ -75,7 +84,8 @@ def main():
                     hostname="tavolin-mail-catcher",
                     authenticator=accept_any_login,
                     auth_required=False,
-                    auth_require_tls=False)
+                    auth_require_tls=False,
+                    tls_context=tls)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
