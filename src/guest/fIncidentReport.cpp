@@ -296,7 +296,6 @@ void Tf_IncidentReport::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

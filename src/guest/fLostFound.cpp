@@ -522,7 +522,6 @@ void Tf_LostFound::closeEvent(QCloseEvent* event) {
         DM->TLostFound->close();
         DM->TLostFound->setFiltered(false);
         DM->TLostFound->setOrder({});
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }
@@ -530,7 +529,6 @@ void Tf_LostFound::closeEvent(QCloseEvent* event) {
 Tf_LostFound* openLostFound(ModuleHost& host) {
     if (!DM)
         return nullptr;
-    DM->HotelConnection->disconnect();
     auto* window = new Tf_LostFound();
     if (StatusPanels* main = host.statusPanels())
         window->SBStatus->copyFrom(*main, 1, 6);

@@ -525,7 +525,6 @@ void Tf_Mail::closeEvent(QCloseEvent* event) {
     if (DM) {
         DM->QMail->close();
         DM->QMail->setFiltered(false);
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

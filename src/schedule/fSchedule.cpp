@@ -753,7 +753,6 @@ void Tf_Schedule::closeEvent(QCloseEvent* event) {
             t->close();
             t->setFiltered(false);
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }
