@@ -162,6 +162,14 @@ protected:
     }
 };
 
+// A heading's order in the database: by the column's own kind (numbers as numbers), rows of one value by
+// their ID, so the next page goes on where the last one ended.
+QList<Order> databaseOrder(const QString& field, bool descending) {
+    QList<Order> order{descending ? Order::desc(field) : Order::asc(field)};
+    if (field != QLatin1String("ID")) order << Order::asc(QStringLiteral("ID"));
+    return order;
+}
+
 // The headings of a grid: they show the model's headings, so a change of the cells leaves them as they
 // are (an item view would paint every heading again for any cell that changed).
 class GridHeader : public QHeaderView {
@@ -344,7 +352,18 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
                                         : Qt::AscendingOrder;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(section, order);
-        proxy_->sort(section, order);
+        TableObject* table = model_->table();
+        if (table->page() > 0) {
+            // Only a page is held: the database orders the whole selection, and the grid shows the first
+            // page of it.
+            table->setSort(databaseOrder(model_->columns()[section].field, order == Qt::DescendingOrder));
+            if (table->active()) {
+                readRows(table);
+                if (table->loadedCount() > 0) table->setRecNo(0);
+            }
+        } else {
+            proxy_->sort(section, order);
+        }
         followCursor();
     });
     for (int i = 0; i < columns.size(); ++i) {
