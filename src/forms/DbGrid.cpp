@@ -341,15 +341,18 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     setModel(proxy_);
     // Local sort on a heading click; the table keeps its own order until then.
     horizontalHeader()->setSortIndicatorShown(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    // The grid keeps its own note of its order (the heading sorted by, -1 for none): a mouse click has the
+    // heading turn its indicator round before it tells the click, a click told by code does not.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, sortSection = -1, sortOrder = Qt::AscendingOrder](int section) mutable {
         if (!sortOnHeadingClick_) {
             model_->setBoldHeading(section);
             return;
         }
-        const Qt::SortOrder order = horizontalHeader()->sortIndicatorSection() == section &&
-                                            horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        const Qt::SortOrder order =
+            sortSection == section && sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sortSection = section;
+        sortOrder = order;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(section, order);
         TableObject* table = model_->table();

@@ -51,7 +51,9 @@ protected:
     static void clickHeading(DbGrid* grid, const QString& heading) {
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             if (grid->model()->headerData(c, Qt::Horizontal).toString() == heading) {
-                Q_EMIT grid->horizontalHeader()->sectionClicked(c);
+                QHeaderView* header = grid->horizontalHeader();
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(c) + 4, header->height() / 2));
                 return;
             }
         ADD_FAILURE() << "no heading " << heading.toStdString();

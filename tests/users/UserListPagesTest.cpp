@@ -86,7 +86,7 @@ TEST_P(UserListPages, TheListShowsAPageReadsOnAtItsEndAndSortsInTheDatabase) {
         scrollToEnd(w);
         EXPECT_EQ(listed(w), c.expected) << c.status;
         EXPECT_EQ(statements() - shown, int(c.expected.size() - 1) / Page) << c.status;
-        EXPECT_LE(shown - before, 4) << c.status;  // the list and the chosen user's rows
+        EXPECT_LE(shown - before, 5) << c.status;  // the list, the chosen user's rows and titles
     }
 
     // A heading orders every user of the list, not the page read: the last one added comes first.
