@@ -307,6 +307,7 @@ void Connection::connect() {
     }
     db_ = db;
     lost_ = false;
+    ++connects_;
 }
 
 void Connection::endServerSession() noexcept {

@@ -44,6 +44,7 @@ public:
     const QString& server() const { return server_; }
     const QString& userName() const { return user_; }
     const QString& database() const { return database_; }
+    const QString& password() const { return password_; }
     // Embedded databases: the file that holds the database.
     QString databaseFile() const;
     // Embedded databases only: create the file when it is missing (used when databases are set up).
@@ -71,6 +72,8 @@ public:
     void execute(const QString& sql);
     // Number of the statements run so far (prepared once, run many times).
     int statementsRun() const { return statements_; }
+    // Number of times the connection was opened (each a few round trips to a server).
+    int connectsMade() const { return connects_; }
 
     // Transactions (use data/Transaction.h). A nested begin joins the open transaction, whose
     // outermost end commits or rolls back everything.
@@ -123,6 +126,7 @@ private:
     bool createIfMissing_ = false;
     int pings_ = 0;
     int statements_ = 0;
+    int connects_ = 0;
     bool lost_ = false;
     qint64 serverSession_ = 0;  // the server's id of this connection (MariaDB)
     int depth_ = 0;

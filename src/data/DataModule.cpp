@@ -124,6 +124,10 @@ void TDM::pointHotelConnection(const QString& server, const QString& user, const
     // objects read their selection anew from the new database when next opened.
     for (TableObject* t : std::as_const(objects_))
         if (t->connection() == HotelConnection) t->close();
+    // The same property again keeps its connection: opening one costs round trips across the link.
+    if (server == HotelConnection->server() && user == HotelConnection->userName() &&
+        password == HotelConnection->password() && database == HotelConnection->database())
+        return;
     HotelConnection->disconnect();
     HotelConnection->setServer(server);
     HotelConnection->setUserName(user);

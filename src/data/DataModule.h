@@ -92,7 +92,8 @@ public:
     const QList<TableObject*>& tableObjects() const { return objects_; }
     TableObject* tableObject(const QString& objectName) const;
 
-    // Points the property connection at a property's database (the values of its TLicenses row).
+    // Points the property connection at a property's database (the values of its TLicenses row); the
+    // connection is kept when it already points there.
     void pointHotelConnection(const QString& server, const QString& user, const QString& password,
                               const QString& database);
     // Disconnects the three connections (property, central, corporate).

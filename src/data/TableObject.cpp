@@ -140,13 +140,19 @@ Select TableObject::currentSelect() const {
     if (hasQuery_) {
         Select s = query_;
         if (filtered_) s.where = s.where && filter_;
+        if (!sort_.isEmpty()) s.order = sort_;
         return s;
     }
     Select s;
     s.table = def_ ? def_->name : QString();
     if (filtered_) s.where = filter_;
-    s.order = order_;
+    s.order = sort_.isEmpty() ? order_ : sort_;
     return s;
+}
+
+void TableObject::setSort(const QList<Order>& order) {
+    sort_ = order;
+    invalidate();
 }
 
 void TableObject::open() {
@@ -254,6 +260,33 @@ void TableObject::readMore() {
     Q_EMIT rowsAppending(first, first + int(rows.size()) - 1);
     for (auto& row : rows) rows_.push_back(std::move(row));
     Q_EMIT rowsAppended();
+}
+
+bool TableObject::locateReading(const QVariant& id) {
+    const QString key = QStringLiteral("ID");
+    if (locate(key, id)) return true;
+    Select next = currentSelect();
+    const bool byKey = next.order.size() == 1 && next.order.first().column == key && !rows_.empty();
+    if (!byKey) {
+        while (canReadMore()) {
+            readMore();
+            if (locate(key, id)) return true;
+        }
+        return false;
+    }
+    if (!canReadMore()) return false;
+    // Every row from the last one held up to the row wanted; rows after it stay for the next page.
+    const bool descending = next.order.first().descending;
+    next.where = next.where && Filter::compare(key, descending ? Filter::Op::Lt : Filter::Op::Gt, rows_.back()[0]) &&
+                 Filter::compare(key, descending ? Filter::Op::Ge : Filter::Op::Le, id);
+    std::vector<std::vector<QVariant>> rows = readRows(next);
+    if (!rows.empty()) {
+        const int first = int(rows_.size());
+        Q_EMIT rowsAppending(first, first + int(rows.size()) - 1);
+        for (auto& row : rows) rows_.push_back(std::move(row));
+        Q_EMIT rowsAppended();
+    }
+    return locate(key, id);
 }
 
 std::vector<std::vector<QVariant>> TableObject::readRows(const Select& select) const {

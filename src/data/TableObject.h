@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QSignalBlocker>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -45,6 +46,16 @@ public:
     // Shorthand for setFilter + setFiltered(true).
     void filterBy(const Filter& filter);
     void setOrder(const QList<Order>& order);
+    // Several settings of the selection (filter, order, page, query) changed as one: the rows are
+    // read once, at the next access, instead of once per setting by the grid that shows them.
+    template <class Change>
+    void reselect(Change&& change) {
+        {
+            const QSignalBlocker quiet(this);
+            change();
+        }
+        invalidate();
+    }
     // Query objects and grids: the whole SELECT (for a table object, of its own table).
     void setQuery(const Select& select);
     // The SELECT that the current settings run, in its readable form.
@@ -54,9 +65,17 @@ public:
     // the next one when readMore() is asked (a grid scrolled to its end). 0 (the default) reads every
     // row. The rows counted, navigated and shown are those read so far.
     void setPage(int rows);
+    int page() const { return page_; }
+    // A grid heading's order, ahead of the selection's own (a table's or a query's) until it is set
+    // again; a paged list is sorted by the database, as a whole, not the page read.
+    void setSort(const QList<Order>& order);
+    const QList<Order>& sort() const { return sort_; }
     bool canReadMore() const;
     // Appends the next page; rows read before keep their places.
     void readMore();
+    // Moves to the row with this ID, reading on until it is held (a row just saved, pages further
+    // down): in one statement where the rows are in key order. False when the selection lacks it.
+    bool locateReading(const QVariant& id);
 
     // Life cycle.
     void open();
@@ -160,6 +179,7 @@ private:
     Filter filter_;
     bool filtered_ = false;
     QList<Order> order_;
+    QList<Order> sort_;
     bool hasQuery_ = false;
     Select query_;
 

@@ -162,6 +162,14 @@ protected:
     }
 };
 
+// A heading's order in the database: by the column's own kind (numbers as numbers), rows of one value by
+// their ID, so the next page goes on where the last one ended.
+QList<Order> databaseOrder(const QString& field, bool descending) {
+    QList<Order> order{descending ? Order::desc(field) : Order::asc(field)};
+    if (field != QLatin1String("ID")) order << Order::asc(QStringLiteral("ID"));
+    return order;
+}
+
 // The headings of a grid: they show the model's headings, so a change of the cells leaves them as they
 // are (an item view would paint every heading again for any cell that changed).
 class GridHeader : public QHeaderView {
@@ -333,18 +341,32 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     setModel(proxy_);
     // Local sort on a heading click; the table keeps its own order until then.
     horizontalHeader()->setSortIndicatorShown(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    // The grid keeps its own note of its order (the heading sorted by, -1 for none): a mouse click has the
+    // heading turn its indicator round before it tells the click, a click told by code does not.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this, sortSection = -1, sortOrder = Qt::AscendingOrder](int section) mutable {
         if (!sortOnHeadingClick_) {
             model_->setBoldHeading(section);
             return;
         }
-        const Qt::SortOrder order = horizontalHeader()->sortIndicatorSection() == section &&
-                                            horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? Qt::DescendingOrder
-                                        : Qt::AscendingOrder;
+        const Qt::SortOrder order =
+            sortSection == section && sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sortSection = section;
+        sortOrder = order;
         horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(section, order);
-        proxy_->sort(section, order);
+        TableObject* table = model_->table();
+        if (table->page() > 0) {
+            // Only a page is held: the database orders the whole selection, and the grid shows the first
+            // page of it.
+            table->setSort(databaseOrder(model_->columns()[section].field, order == Qt::DescendingOrder));
+            if (table->active()) {
+                readRows(table);
+                if (table->loadedCount() > 0) table->setRecNo(0);
+            }
+        } else {
+            proxy_->sort(section, order);
+        }
         followCursor();
     });
     for (int i = 0; i < columns.size(); ++i) {

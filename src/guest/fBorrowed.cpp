@@ -431,7 +431,6 @@ void Tf_Borrowed::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

@@ -82,10 +82,14 @@ Tf_IncidentReport::Tf_IncidentReport()
 void Tf_IncidentReport::ShowReports() {
     TableObject* r = DM->TIncidentReport;
     r->open();
-    r->setFiltered(false);
-    r->setOrder({Order::number(s("ID"))});
-    // Years of reports: the list reads a page at a time as it is scrolled.
-    r->setPage(ReportsPerPage);
+    // The history is read again for whichever report the list comes back on.
+    historyOf_.reset();
+    // Read once, by the grid: years of reports, a page at a time as the list is scrolled.
+    r->reselect([r] {
+        r->setFiltered(false);
+        r->setOrder({Order::number(s("ID"))});
+        r->setPage(ReportsPerPage);
+    });
     if (!DBGReports->tableModel()) {
         DBGReports->setTable(r, {{s("ID"), s("ID"), -1, Qt::AlignRight | Qt::AlignVCenter},
                                  {s("AddedByID"), s("User")},
@@ -100,7 +104,6 @@ void Tf_IncidentReport::ShowReports() {
             if (Panels->currentWidget() == GBList) runCommand([this] { ReportChange(); });
         });
     }
-    r->refresh();
     DBGReports->followCursor();
     ReportChange();
 }
@@ -113,9 +116,16 @@ bool Tf_IncidentReport::hasReport() const {
 // The history shown is the current report's.
 void Tf_IncidentReport::ReportChange() {
     TableObject* h = DM->TIncidentReport_History;
+    const QString id = hasReport() ? DM->TIncidentReport->text(s("ID")) : s("-");
+    // The same report's history is not read again each time the list's cursor is told.
+    if (historyOf_ == id && h->active())
+        return;
     h->open();
-    h->setOrder({Order::number(s("ID"))});
-    h->filterBy(Filter::eq(s("HistoryFileID"), hasReport() ? DM->TIncidentReport->text(s("ID")) : s("-")));
+    h->reselect([h, &id] {
+        h->setOrder({Order::number(s("ID"))});
+        h->filterBy(Filter::eq(s("HistoryFileID"), id));
+    });
+    historyOf_ = id;
     if (!Editor->DBGHistory->tableModel())
         Editor->DBGHistory->setTable(h, {{s("HistoryDate"), s("Date")},
                                          {s("HistoryTime"), s("Time")},
@@ -130,9 +140,10 @@ void Tf_IncidentReport::BtnNewClick() {
     storedType_.clear();
     storedDate_.clear();
     Editor->clear();
-    ReportChange();
     TableObject* h = DM->TIncidentReport_History;
+    h->open();
     h->filterBy(Filter::eq(s("HistoryFileID"), s("-")));
+    historyOf_ = s("-");
     Panels->setCurrentWidget(Editor);
     Editor->EIRType->setFocus();
 }
@@ -247,7 +258,6 @@ void Tf_IncidentReport::BtnSearchReportsClick() {
         return;
     TableObject* r = DM->TIncidentReport;
     r->filterBy(*found);
-    r->refresh();
     if (r->isEmpty()) {
         ShowReports();
         message("No incident report matches the search!");
@@ -273,12 +283,7 @@ void Tf_IncidentReport::showList() {
     if (id <= 0)
         return;
     // The report just saved stays chosen, on whichever page it is.
-    bool found = r->locate(s("ID"), id);
-    while (!found && r->canReadMore()) {
-        r->readMore();
-        found = r->locate(s("ID"), id);
-    }
-    if (found) {
+    if (r->locateReading(id)) {
         DBGReports->followCursor();
         ReportChange();
     }
@@ -295,8 +300,8 @@ void Tf_IncidentReport::closeEvent(QCloseEvent* event) {
             t->close();
             t->setFiltered(false);
             t->setOrder({});
+            t->setSort({});
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWidget>
+#include <optional>
 
 #include "forms/DbGrid.h"
 
@@ -58,6 +59,8 @@ private:
     // The stored type and date as the editor opened, which the history compares with.
     QString storedType_;
     QString storedDate_;
+    // The report whose history the history grid holds ("-": none); unset when it is to be read again.
+    std::optional<QString> historyOf_;
 };
 
 // The main window's Other > Incident Reports.

@@ -24,6 +24,7 @@ using tavolin::forms::s;
 using tavolin::forms::named;
 
 const QString Status = QStringLiteral("Status");
+constexpr int ItemsPerPage = 200;
 
 Filter statusIs(const char* word) {
     return Filter::eq(Status, s(word));
@@ -221,6 +222,8 @@ Tf_LostFound::Tf_LostFound() : QWidget(nullptr, Qt::Window) {
     DBGLostFound = named(new DbGrid, "DBGLostFound");
     // In the order the items were entered, on every engine.
     DM->TLostFound->setOrder({Order::asc(s("ID"))});
+    // Years of items: the list reads a page at a time as it is scrolled.
+    DM->TLostFound->setPage(ItemsPerPage);
     GBDetails = new LostFoundDetails(this);
 
     // The notification strip.
@@ -378,8 +381,11 @@ void Tf_LostFound::RefreshViewPort() {
             t->filterBy(statusIs("DISCARD"));
             break;
         case ViewAll:
-            t->setFiltered(false);
-            t->refresh();
+            // One read: dropping the filter reads the list anew, and so does a refresh when there was none.
+            if (t->filtered())
+                t->setFiltered(false);
+            else
+                t->refresh();
             break;
         case Shipped:
             t->filterBy(statusIs("SHIPPED"));
@@ -522,7 +528,8 @@ void Tf_LostFound::closeEvent(QCloseEvent* event) {
         DM->TLostFound->close();
         DM->TLostFound->setFiltered(false);
         DM->TLostFound->setOrder({});
-        DM->HotelConnection->disconnect();
+        DM->TLostFound->setPage(0);
+        DM->TLostFound->setSort({});
     }
     QWidget::closeEvent(event);
 }
@@ -530,7 +537,6 @@ void Tf_LostFound::closeEvent(QCloseEvent* event) {
 Tf_LostFound* openLostFound(ModuleHost& host) {
     if (!DM)
         return nullptr;
-    DM->HotelConnection->disconnect();
     auto* window = new Tf_LostFound();
     if (StatusPanels* main = host.statusPanels())
         window->SBStatus->copyFrom(*main, 1, 6);

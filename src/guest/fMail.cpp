@@ -37,6 +37,8 @@ Select packages(const Filter& where) {
     return select;
 }
 
+constexpr int PackagesPerPage = 200;
+
 void message(const char* text) {
     services().dialogs->message(s(text));
 }
@@ -232,8 +234,12 @@ void Tf_Mail::RefreshView() {
         case All:
             break;
     }
-    q->setFiltered(false);
-    q->setQuery(packages(where));
+    // Years of packages: the list reads a page at a time as it is scrolled, once per view.
+    q->reselect([q, &where] {
+        q->setFiltered(false);
+        q->setPage(PackagesPerPage);
+        q->setQuery(packages(where));
+    });
     q->open();
     if (!DBGPackages->tableModel()) {
         DBGPackages->setTable(q, {{s("ReceivedDate"), s("Received")},
@@ -486,27 +492,31 @@ void Tf_Mail::PrintReport() {
     TableObject* q = DM->QMail;
     const QString today = dateText(services().clock->today());
     const Filter stored = Filter::eq(Status, StoredWord);
-    switch (GuestReport(guestReports->checkedId())) {
-        case ByArrivalDate:
-            // Narrows the packages of the view shown.
-            q->filterBy(Filter::dateCompare(s("CheckInDate"), Filter::Op::Eq,
-                                            dateText(DTPGuestArrivalReport->date())) &&
-                        stored);
-            break;
-        case DepartingToday:
-            q->setFiltered(false);
-            q->setQuery(packages(Filter::dateCompare(s("CheckOutDate"), Filter::Op::Eq, today) && stored));
-            break;
-        case ArrivingOrDepartingToday:
-            q->setFiltered(false);
-            q->setQuery(packages(stored && (Filter::dateCompare(s("CheckInDate"), Filter::Op::Eq, today) ||
-                                            Filter::dateCompare(s("CheckOutDate"), Filter::Op::Eq, today))));
-            break;
-        case AllItemsStored:
-            q->setFiltered(false);
-            q->setQuery(packages(stored));
-            break;
-    }
+    // A report prints every package it selects, not the page shown; its selection is read once.
+    q->reselect([&] {
+        q->setPage(0);
+        switch (GuestReport(guestReports->checkedId())) {
+            case ByArrivalDate:
+                // Narrows the packages of the view shown.
+                q->filterBy(Filter::dateCompare(s("CheckInDate"), Filter::Op::Eq,
+                                                dateText(DTPGuestArrivalReport->date())) &&
+                            stored);
+                break;
+            case DepartingToday:
+                q->setFiltered(false);
+                q->setQuery(packages(Filter::dateCompare(s("CheckOutDate"), Filter::Op::Eq, today) && stored));
+                break;
+            case ArrivingOrDepartingToday:
+                q->setFiltered(false);
+                q->setQuery(packages(stored && (Filter::dateCompare(s("CheckInDate"), Filter::Op::Eq, today) ||
+                                                Filter::dateCompare(s("CheckOutDate"), Filter::Op::Eq, today))));
+                break;
+            case AllItemsStored:
+                q->setFiltered(false);
+                q->setQuery(packages(stored));
+                break;
+        }
+    });
     q->first();
     if (q->isEmpty() || q->text(s("TrackingNum")).isEmpty()) {
         message("No Mail/Packages found!");
@@ -525,7 +535,6 @@ void Tf_Mail::closeEvent(QCloseEvent* event) {
     if (DM) {
         DM->QMail->close();
         DM->QMail->setFiltered(false);
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

@@ -442,7 +442,6 @@ void Tf_PhoneBook::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

@@ -360,8 +360,6 @@ void Tf_Transportation::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
-        DM->HotelConnection->disconnect();
-        DM->TavolinConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

@@ -347,7 +347,6 @@ void Tf_VIP::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

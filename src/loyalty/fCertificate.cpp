@@ -634,6 +634,7 @@ void Tf_Certificate::closeEvent(QCloseEvent* event) {
         runCommand([this] { NewPanel->discard(); });
     if (DM) {
         DM->TCertificate->close();
+        DM->TCertificate->setSort({});
         DM->TCertificateList->close();
     }
     QWidget::closeEvent(event);

@@ -28,6 +28,8 @@ using scheduleform::message;
 using scheduleform::named;
 using scheduleform::s;
 
+constexpr int WeeksPerPage = 200;
+
 QPushButton* button(const char* name, const char* caption) {
     return scheduleform::button(name, caption, QSize(0, 30));
 }
@@ -235,13 +237,18 @@ void Tf_Schedule::open(const QString& department) {
                                                                     : state.UserScheduleDepartment);
     // Orders are set while the tables are closed and nothing is selected, so that no grid ever reads a
     // whole table (ten years of weeks) between a change of order and the filter that follows.
-    const std::pair<TableObject*, QList<Order>> tables[] = {
-        {DM->TSchedule_ID, {Order::date(s("Date1"), true), Order::desc(s("ID"))}},
-        {DM->TSchedule, {Order::asc(s("ID"))}},
-        {DM->THotel_Statistics, {Order::date(s("DateInfo")), Order::asc(s("ID"))}}};
-    for (const auto& [table, order] : tables) {
+    // Ten years of weeks: the list of weeks reads a page at a time, newest first.
+    const struct {
+        TableObject* table;
+        QList<Order> order;
+        int page;
+    } tables[] = {{DM->TSchedule_ID, {Order::date(s("Date1"), true), Order::desc(s("ID"))}, WeeksPerPage},
+                  {DM->TSchedule, {Order::asc(s("ID"))}, 0},
+                  {DM->THotel_Statistics, {Order::date(s("DateInfo")), Order::asc(s("ID"))}, 0}};
+    for (const auto& [table, order, page] : tables) {
         table->close();
         table->setOrder(order);
+        table->setPage(page);
         table->setFilter(Filter::eq(s("ID"), 0));
         table->setFiltered(true);
         table->open();
@@ -752,8 +759,8 @@ void Tf_Schedule::closeEvent(QCloseEvent* event) {
         for (TableObject* t : {DM->TSchedule, DM->TSchedule_ID, DM->TSchedule_Shifts}) {
             t->close();
             t->setFiltered(false);
+            t->setPage(0);
         }
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

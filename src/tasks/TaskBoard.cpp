@@ -22,6 +22,8 @@ namespace {
 
 using tavolin::forms::s;
 
+constexpr int TasksPerPage = 200;
+
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& symbol,
                            const QColor& colour) {
     auto* b = new QToolButton(parent);
@@ -75,6 +77,11 @@ TaskBoard::TaskBoard(QWidget* window, QWidget* parent) : QWidget(parent), window
     CRDBGTask->setItemDelegate(new TaskRowDelegate(CRDBGTask));
     CRDBGTask->setContextMenuPolicy(Qt::CustomContextMenu);
     const Qt::Alignment centre = Qt::AlignCenter;
+    // Years of completed tasks: the board reads a page at a time, in the order the tasks were added.
+    DM->TTask->reselect([] {
+        DM->TTask->setOrder({Order::asc(s("ID"))});
+        DM->TTask->setPage(TasksPerPage);
+    });
     CRDBGTask->setTable(DM->TTask, {{s("IDCODE"), s("ID"), 60, centre},
                                     {s("DueDate"), s("Due Date"), 92, centre},
                                     {s("DueTime"), s("Due Time"), 78, centre},
@@ -277,7 +284,12 @@ Tf_Main_New_Task* TaskBoard::newTaskDialog() {
     connect(task_, &Tf_Main_New_Task::saved, this, [this](const QString& code) {
         runCommand([this, code] {
             FilterTasks();
-            DM->TTask->locate(s("IDCODE"), code);
+            TableObject* t = DM->TTask;
+            bool found = t->locate(s("IDCODE"), code);
+            while (!found && t->canReadMore()) {
+                t->readMore();
+                found = t->locate(s("IDCODE"), code);
+            }
         });
     });
     connect(task_, &Tf_Main_New_Task::emailRequested, this,

@@ -30,6 +30,8 @@ namespace {
 
 using tavolin::forms::s;
 
+constexpr int UsersPerPage = 200;
+
 void refuse(const QString& text) { services().dialogs->message(text, Dialogs::Icon::Warning); }
 
 // Focus changes caused by another window or a popup are not the user leaving a field.
@@ -142,6 +144,8 @@ void Tf_User::buildList(QWidget* panel) {
     v->addLayout(filters);
 
     users_ = new TableObject(s("QUsers"), s("TUser_Info"), DM->TavolinConnection, this);
+    // A company's users run into tens of thousands: the list reads a page at a time as it is scrolled.
+    users_->setPage(UsersPerPage);
     DBGUsers = new DbGrid;
     DBGUsers->setObjectName(s("DBGUsers"));
     DBGUsers->setTable(users_, {{s("ID"), s("ID"), 44, Qt::AlignRight | Qt::AlignVCenter},
@@ -479,7 +483,7 @@ void Tf_User::Save() {
         const QString id = saveUser(mode_ == Mode::Insert ? QString() : shownId_, entry);
         setMode(Mode::Browse);
         users_->refresh();
-        if (users_->locate(s("ID"), id.toLongLong())) DBGUsers->followCursor();
+        if (users_->locateReading(id.toLongLong())) DBGUsers->followCursor();
         showChosenUser(true);
     });
 }

@@ -2,6 +2,7 @@
 #include "guest/IncidentReportEditor.h"
 #include "guest/IncidentReportSearch.h"
 #include "guest/fIncidentReport.h"
+#include "data/RowWriter.h"
 
 namespace tavolin::test {
 namespace {
@@ -305,6 +306,45 @@ TEST_P(IncidentReports, TheListReadsAPageAtATimeAndASavedReportStaysChosen) {
     EXPECT_EQ(list->rowCount(), 250);
     EXPECT_EQ(window->DBGReports->currentIndex().row(), 249);
     EXPECT_EQ(history(ids.last()), QStringList{"Modified Report Type From: Theft to: Slip and Fall"});
+}
+
+// A search, and the list shown again, read the reports once and the chosen report's history once,
+// however many reports and history rows there are.
+TEST_P(IncidentReports, ASearchAndTheListReadEachGridOnce) {
+    auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
+               DM->RealConnection->statementsRun();
+    };
+    const TableDef& reports = *Catalogue::instance().table(Database::Property, "TIncidentReport");
+    const TableDef& histories = *Catalogue::instance().table(Database::Property, "TIncidentReport_History");
+    int written = 0;
+    int thefts = 0;
+    for (const int count : {3, 260}) {
+        QList<QVariantMap> rows;
+        for (int i = 0; i < count; ++i)
+            rows << QVariantMap{{"IRType", i % 2 ? "Theft" : "Slip and Fall"}, {"AddedByID", "9"}};
+        writeRows(*DM->HotelConnection, reports, rows, OnConflict::Skip);
+        rows.clear();
+        for (int i = 0; i < 3 * count; ++i)
+            rows << QVariantMap{{"HistoryFileID", QString::number(written + i / 3 + 1)}, {"HistoryChange", "Edited"}};
+        writeRows(*DM->HotelConnection, histories, rows, OnConflict::Skip);
+        written += count;
+        thefts += count / 2;
+
+        int before = statements();
+        click(window, "BtnSearch");
+        window->Search->RGSearchBy->button(3)->click();
+        window->Search->EType->setText("theft");
+        click(window->Search, "BtnSearchReports");
+        EXPECT_EQ(statements() - before, 2) << count;
+        EXPECT_FALSE(window->Search->isVisible());
+        EXPECT_EQ(window->DBGReports->model()->rowCount(), std::min(200, thefts)) << count;
+        EXPECT_EQ(editor->DBGHistory->model()->rowCount(), 3) << count;
+
+        before = statements();
+        click(window->Search, "BtnSearchCancel");
+        EXPECT_EQ(statements() - before, 2) << count;
+    }
 }
 
 TAVOLIN_ON_EVERY_ENGINE(IncidentReports);

@@ -384,6 +384,35 @@ TEST_P(ScheduleTest, WithoutADepartmentEachCommandSaysWhatIsMissing) {
     EXPECT_EQ(services.dialogs.last(), "There are no departments registed in the system");
 }
 
+// Ten years of weeks: the list shows a page of them, newest first, and reads the next page at its end.
+TEST_P(ScheduleTest, TheWeeksAreReadAPageAtATimeNewestFirst) {
+    constexpr int Page = 200;
+    constexpr int Weeks = Page + 30;
+    QList<QVariantMap> rows;
+    QStringList names;
+    // Stored oldest last, so the order shown is the dates' and not the rows'.
+    for (int i = 0; i < Weeks; ++i) {
+        const QDate start = QDate(2015, 3, 1).addDays(-7 * i);
+        const QString name = dateText(start) + " - " + dateText(start.addDays(6));
+        QVariantMap row{{"ScheduleDepartment", "Front Office"}, {"ScheduleName", name}, {"ScheduleStatus", "Posted"}};
+        for (int d = 0; d < 7; ++d) row.insert(QStringLiteral("Date%1").arg(d + 1), dateText(start.addDays(d)));
+        rows.prepend(row);
+        names << name;
+    }
+    {
+        auto dm = db().dataModule();
+        writeRows(*dm->HotelConnection, *Catalogue::instance().table(Database::Property, "TSchedule_ID"), rows,
+                  OnConflict::Skip);
+    }
+    ASSERT_TRUE(open());
+    EXPECT_EQ(column(window->DBGSavedSchedules, 0), names.mid(0, Page));
+    for (int pass = 0; pass < 3; ++pass) {
+        window->DBGSavedSchedules->scrollToBottom();
+        settle();
+    }
+    EXPECT_EQ(column(window->DBGSavedSchedules, 0), names);
+}
+
 TAVOLIN_ON_EVERY_ENGINE(ScheduleTest);
 
 }  // namespace

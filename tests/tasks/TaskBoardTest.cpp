@@ -1,6 +1,7 @@
 #include <QMenu>
 
 #include "TaskFixture.h"
+#include "data/RowWriter.h"
 #include "tasks/fMain_New_Task.h"
 
 using namespace tavolin;
@@ -225,5 +226,38 @@ TEST_P(TaskBoardTest, ChangeStatusAsksAndSwitchesBothTablesUntilThePendingListIs
 }
 
 }  // namespace
+
+// Years of completed tasks: the board shows a page of them in the order they were added, reads the
+// next one at its end, and a change of status costs one statement however many tasks there are.
+TEST_P(TaskBoardTest, CompletedTasksAreReadAPageAtATime) {
+    constexpr int Page = 200;
+    QList<QVariantMap> rows;
+    for (int i = 0; i < Page + 80; ++i)
+        rows << QVariantMap{{"IDCODE", QString::number(1000 + i)}, {"PropertyID", "BOSHX"},
+                            {"Status", i % 6 ? "Completed" : "Pending"}, {"Level", "Low"},
+                            {"Department", "Front Office"}, {"AssignedToUserID", QString::number(front)}};
+    {
+        auto dm = db().dataModule();
+        writeRows(*dm->RealConnection, *Catalogue::instance().table(Database::Corporate, "TTasks"), rows,
+                  OnConflict::Skip);
+    }
+    QStringList completed;
+    for (const QVariantMap& r : rows)
+        if (r.value("Status") == "Completed") completed << r.value("IDCODE").toString();
+    ASSERT_NE(logInAs("FRONT"), nullptr);
+    auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
+               DM->RealConnection->statementsRun();
+    };
+    const int before = statements();
+    clickRadio(board->RGStatus, 1);
+    EXPECT_EQ(statements() - before, 1);
+    EXPECT_EQ(listed(), completed.mid(0, Page));
+    for (int pass = 0; pass < 3; ++pass) {
+        board->CRDBGTask->scrollToBottom();
+        settle();
+    }
+    EXPECT_EQ(listed(), completed);
+}
 
 TAVOLIN_ON_EVERY_ENGINE(TaskBoardTest);
