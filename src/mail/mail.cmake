@@ -3,4 +3,5 @@ target_sources(tavolin_core PRIVATE
     mail/MailSender.cpp mail/MailSender.h
     mail/MailAccounts.cpp mail/MailAccounts.h
     mail/TransportErrors.cpp mail/TransportErrors.h
+    mail/CurlTransfer.cpp mail/CurlTransfer.h
 )
