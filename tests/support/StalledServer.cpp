@@ -75,9 +75,14 @@ WaitWatch::WaitWatch(QWidget* window, std::function<void(WaitWatch&)> then)
     QTimer::singleShot(20, this, [this] { poll(); });
 }
 
-WaitWatch::~WaitWatch() { window_->removeEventFilter(this); }
+WaitWatch::~WaitWatch() {
+    if (window_)
+        window_->removeEventFilter(this);
+}
 
 void WaitWatch::poll() {
+    if (!window_)
+        return;
     if (outside::waitingDialog()) {
         waited_ = true;
         // A few repaints asked for while the call waits; they must be processed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
@@ -58,7 +59,7 @@ protected:
 private:
     void poll();
 
-    QWidget* window_;
+    QPointer<QWidget> window_;
     std::function<void(WaitWatch&)> then_;
     int paints_ = 0;
     int updatesAsked_ = 0;
