@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QSettings>
+#include <algorithm>
 
 #include "data/Settings.h"
 #include "mail/MailSender.h"
@@ -33,6 +35,11 @@ void installMachineServices(Services& s, const DeploymentSettings& settings) {
     s.downloadSite = settings.downloadSite;
     s.webSite = settings.webSite;
     s.loyaltySupportEmail = settings.loyaltySupportEmail;
+    // Read here, beside the one service that uses it.
+    if (!settings.source.isEmpty())
+        s.hotelService->connections = std::clamp(
+            QSettings(settings.source, QSettings::IniFormat).value(QStringLiteral("Services/HotelServiceConnections"), 8).toInt(),
+            1, 64);
 }
 
 }  // namespace tavolin

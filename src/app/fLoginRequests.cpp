@@ -8,6 +8,7 @@
 #include "data/Passwords.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
+#include "forms/OutsideCall.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "users/fUser_Signup.h"
@@ -42,7 +43,7 @@ void Tf_Login::ForgotPassword() {
         const OutgoingMail mail = forgottenPasswordMail(*DM, oneTime);
         user->close();
         try {
-            services().mail->send(mail.account, mail.message);
+            outside::sendMail(this, mail.account, mail.message);
         } catch (const MailError& e) {
             // The password did not leave: say so rather than pretend it was sent.
             dialogs.message(QStringLiteral("The e-mail could not be sent: ") + e.text(), Dialogs::Icon::Error);

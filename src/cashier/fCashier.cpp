@@ -21,6 +21,7 @@
 #include "data/RowWriter.h"
 #include "forms/FormText.h"
 #include "forms/FrameStyle.h"
+#include "forms/OutsideCall.h"
 #include "host/ModuleHost.h"
 #include "data/Texts.h"
 #include "data/Transaction.h"
@@ -568,7 +569,7 @@ void Tf_Cashier::EmailOverShort(Money overShort) {
     const QString subject = cashier::overShortSubject(userId, statusPanel(2), services().clock->now());
     mail->message.subject = subject;
     mail->message.body = QStringList{cashier::overShortBody(subject, overShort, MRemarks->toPlainText())};
-    sendWhenAddressed(*services().mail, mail->account, mail->message);
+    outside::sendMailWhenAddressed(this, mail->account, mail->message);
 }
 
 void Tf_Cashier::ResetBank() {

@@ -9,6 +9,7 @@
 #include "config/ConfigWidgets.h"
 #include "data/DataModule.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "host/LoginState.h"
 #include "mail/MailAccounts.h"
 #include "platform/Services.h"
@@ -265,7 +266,7 @@ void EmailAccountsTab::BtnTestEmailClick() {
     message.body = {s("This is a test message sent through the e-mail account \"%1\" of %2.")
                         .arg(description, login().HotelIDLicensesName)};
     try {
-        sv.mail->send(account, message);
+        outside::sendMail(this, account, message);
     } catch (const MailError& e) {
         sv.dialogs->message(s("The test message was not sent to %1.\n\nThe server answered: %2").arg(address, e.text()),
                             Dialogs::Icon::Warning);

@@ -11,6 +11,7 @@
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "guest/GuestLogs.h"
 #include "host/LoginState.h"
@@ -562,7 +563,7 @@ void Tf_LostFound_New::EmailGuest(qint64 id) {
         return;
     }
     try {
-        sv.mail->send(defaultSystemAccount(values, MailTls::Implicit), m);
+        outside::sendMail(this, defaultSystemAccount(values, MailTls::Implicit), m);
     } catch (const MailError& e) {
         runCommand([&] { claim->release(); });
         sv.dialogs->message(s("The item was saved, but the e-mail to the guest could not be sent: ") + e.text(),

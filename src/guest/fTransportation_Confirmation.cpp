@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/RowWriter.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "forms/WindowHabits.h"
 #include "guest/Transportation.h"
@@ -143,7 +144,7 @@ void Tf_Transportation_Confirmation::send(const QString& what, const QString& re
     mail.message.subject = subject;
     mail.message.body = body;
     try {
-        services().mail->send(mail.account, mail.message);
+        outside::sendMail(this, mail.account, mail.message);
         done << what + s(" was sent to ") + recipient.trimmed() + u'.';
     } catch (const MailError& e) {
         problems << what + s(" was not sent: ") + e.text();

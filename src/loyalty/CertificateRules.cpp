@@ -10,6 +10,7 @@
 #include "data/RowWriter.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
 #include "platform/Services.h"
@@ -194,7 +195,7 @@ EmailOutcome emailCertificate(TDM& dm, TableObject& certificate, const QString& 
     mail.message.body = emailBody(certificate.text(s("EmailGreeting")), signatureOf(dm, userId));
     mail.message.attachments = {pdf};
     try {
-        if (!sendWhenAddressed(*sv.mail, mail.account, mail.message))
+        if (!outside::sendMailWhenAddressed(nullptr, mail.account, mail.message))
             return {false, s("The certificate was not e-mailed: there is no address to send it to.")};
     } catch (const MailError& e) {
         return {false, s("The certificate e-mail could not be sent: ") + e.text() +

@@ -7,9 +7,14 @@
 #include <QMimeDatabase>
 #include <QStringEncoder>
 #include <QUuid>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
+#include "mail/CurlTransfer.h"
 #include "mail/TransportErrors.h"
 
 namespace tavolin {
@@ -238,6 +243,28 @@ bool sendWhenAddressed(MailSender& sender, const MailAccount& account, const Mai
     return true;
 }
 
+namespace {
+
+// The sockets a send has open; its callbacks run on the sending thread.
+struct OpenSockets {
+    std::vector<curl_socket_t> open;
+};
+
+curl_socket_t openSocket(void* data, curlsocktype, curl_sockaddr* address) {
+    const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+    if (s != CURL_SOCKET_BAD)
+        static_cast<OpenSockets*>(data)->open.push_back(s);
+    return s;
+}
+
+int closeSocket(void* data, curl_socket_t s) {
+    auto& open = static_cast<OpenSockets*>(data)->open;
+    open.erase(std::remove(open.begin(), open.end(), s), open.end());
+    return ::close(s);
+}
+
+}  // namespace
+
 CurlMailSender::CurlMailSender(PeerTrust trust) : trust_(std::move(trust)) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -299,10 +326,25 @@ void CurlMailSender::send(const MailAccount& account, const MailMessage& message
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &session);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode result = curl_easy_perform(curl);
+    // The sockets of this send, so a cancel can cut them: letting go of an SMTP connection says QUIT and
+    // waits for the answer, which a server that stopped answering never gives.
+    OpenSockets sockets;
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &sockets);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &sockets);
+    CURLM* multi = curl_multi_init();
+    const CURLcode result = multi ? CURLcode(performTransfer(multi, curl, [&sockets] {
+        for (const curl_socket_t s : sockets.open) ::shutdown(s, SHUT_RDWR);
+    }))
+                                  : CURLE_OUT_OF_MEMORY;
     curl_easy_cleanup(curl);  // disconnects
+    if (multi)
+        curl_multi_cleanup(multi);
     if (result == CURLE_OK)
         return;
+    if (result == CURLE_ABORTED_BY_CALLBACK && CallCancel::requested())
+        throw MailError(QStringLiteral("The e-mail was cancelled before the mail server took it."));
     const QString service = QStringLiteral("the mail server");
     const QString address = account.port > 0 ? account.host + u':' + QString::number(account.port) : account.host;
     const QString detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(result));

@@ -57,6 +57,9 @@ public:
     virtual ~MailSender() = default;
     // Returns when the server accepted the message; throws MailError otherwise.
     virtual void send(const MailAccount& account, const MailMessage& message) = 0;
+    // Whether sends may run on a worker thread. A sender that may not (a test's scripted one) is called
+    // on the interface thread.
+    virtual bool callableFromAnyThread() const { return false; }
 };
 
 // For the senders that stop without connecting when no recipient was added (the over/short report,
@@ -69,6 +72,7 @@ public:
     explicit CurlMailSender(PeerTrust trust = {});
 
     void send(const MailAccount& account, const MailMessage& message) override;
+    bool callableFromAnyThread() const override { return true; }
 
     // Seconds; a server that does not answer in time ends the send with an error.
     int connectTimeout = 30;

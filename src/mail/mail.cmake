@@ -4,4 +4,5 @@ target_sources(tavolin_core PRIVATE
     mail/MailAccounts.cpp mail/MailAccounts.h
     mail/PeerTrust.cpp mail/PeerTrust.h
     mail/TransportErrors.cpp mail/TransportErrors.h
+    mail/CurlTransfer.cpp mail/CurlTransfer.h
 )

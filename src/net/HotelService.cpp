@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "mail/CurlTransfer.h"
 #include "mail/TransportErrors.h"
 
 namespace tavolin {
@@ -96,19 +97,58 @@ QString informationRequest(const QString& prefix, const QString& hotelId) {
            QStringLiteral("%3Coptions%3E0%3C%2Foptions%3E%0A") + QStringLiteral("%3C%2FHotelInformationRequest%3E");
 }
 
+// One connection to the service: the multi handle keeps it open between the calls made through it.
+struct CurlHotelService::Client {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    ~Client() {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+    }
+};
+
+// A client is lent to one call at a time; calls on several threads together each get their own.
+class CurlHotelService::Lent {
+public:
+    explicit Lent(CurlHotelService& service) : service_(service) {
+        {
+            const std::lock_guard<std::mutex> lock(service_.clientsLock_);
+            if (!service_.idle_.empty()) {
+                client_ = std::move(service_.idle_.back());
+                service_.idle_.pop_back();
+            }
+        }
+        if (!client_) {
+            client_ = std::make_unique<Client>();
+            client_->multi = curl_multi_init();
+            client_->easy = curl_easy_init();
+            if (!client_->multi || !client_->easy)
+                throw HotelServiceError(QStringLiteral("The hotel service could not be called: out of memory."));
+        }
+    }
+    ~Lent() {
+        const std::lock_guard<std::mutex> lock(service_.clientsLock_);
+        service_.idle_.push_back(std::move(client_));
+    }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    Client& operator*() { return *client_; }
+
+private:
+    CurlHotelService& service_;
+    std::unique_ptr<Client> client_;
+};
+
 CurlHotelService::CurlHotelService(PeerTrust trust) : trust_(std::move(trust)) {}
 
-CurlHotelService::~CurlHotelService() {
-    if (client_) curl_easy_cleanup(static_cast<CURL*>(client_));
-}
+CurlHotelService::~CurlHotelService() = default;
 
 QString CurlHotelService::GetURLAsString(const QString& address) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    if (!client_) client_ = curl_easy_init();
-    if (!client_) throw HotelServiceError(QStringLiteral("The hotel service could not be called: out of memory."));
-    CURL* h = static_cast<CURL*>(client_);
+    Lent client(*this);
+    CURL* h = (*client).easy;
     // Every option of the last call is forgotten; its open connection is kept for this one.
     curl_easy_reset(h);
 
@@ -127,11 +167,13 @@ QString CurlHotelService::GetURLAsString(const QString& address) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
     applyPeerTrust(h, trust_);
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = CURLcode(performTransfer((*client).multi, h));
     // The client outlives this call: it keeps no pointer to its locals.
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, nullptr);
     const QString host = hostOf(address);
+    if (rc == CURLE_ABORTED_BY_CALLBACK && CallCancel::requested())
+        throw HotelServiceError(QStringLiteral("The request to the hotel service at %1 was cancelled.").arg(host));
     if (rc == CURLE_OPERATION_TIMEDOUT) {
         throw HotelServiceError(
             QStringLiteral("The hotel service at %1 did not answer within %2 seconds.").arg(host, seconds(timeout)));

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QString>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "mail/PeerTrust.h"
 #include "net/HotelReply.h"
@@ -45,6 +48,13 @@ public:
     // cannot be reached, does not answer in time or answers with an HTTP error status.
     virtual QString GetURLAsString(const QString& address) = 0;
 
+    // Whether calls may run on worker threads, several together. A client that may not (a test's
+    // scripted one, which may look at windows) is called on the interface thread.
+    virtual bool callableFromAnyThread() const { return false; }
+    // How many calls a download for every property makes together (the deployment's
+    // [Services] HotelServiceConnections).
+    int connections = 8;
+
     // Fetches the address and reads the reply (readHotelReply).
     HotelReply fetch(const QString& address) { return readHotelReply(GetURLAsString(address)); }
 };
@@ -52,6 +62,8 @@ public:
 // The service over libcurl: a plain GET without extra headers or retries. Redirects are not followed.
 // The connection is kept open between calls (a download asks the service thousands of times), so only
 // the first call to a host pays for the TCP and TLS set-up; one the server has closed is opened again.
+// Calls may run on several threads together, each over a connection of its own; a call on a thread
+// whose outside call is given up (CallCancel) ends at once with an error.
 class CurlHotelService final : public HotelService {
 public:
     explicit CurlHotelService(PeerTrust trust = {});
@@ -60,15 +72,19 @@ public:
     CurlHotelService& operator=(const CurlHotelService&) = delete;
 
     QString GetURLAsString(const QString& address) override;
+    bool callableFromAnyThread() const override { return true; }
 
     // A service that does not answer in time ends the call with an error instead of freezing the
     // program for good.
     std::chrono::milliseconds timeout{std::chrono::seconds(60)};
 
 private:
+    struct Client;
+    class Lent;
     PeerTrust trust_;
-    // The client of every call, with its open connections; made at the first call.
-    void* client_ = nullptr;
+    // The clients not in a call now, with their open connections; made as calls need them.
+    std::mutex clientsLock_;
+    std::vector<std::unique_ptr<Client>> idle_;
 };
 
 }  // namespace tavolin

@@ -4,9 +4,11 @@
 
 #include "data/DataModule.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/RateDashboard.h"
+#include "net/HotelService.h"
 #include "platform/Services.h"
 #include "rates/RateTools.h"
 
@@ -62,6 +64,15 @@ private:
     RateDashboard& dashboard_;
 };
 
+// The download's requests in the background of the dashboard, several properties together.
+rates::RateDownload::Runner inBackground(RateDashboard& dashboard, const QString& waitingFor) {
+    return [&dashboard, waitingFor](int count, const std::function<std::function<void()>(int)>& work,
+                                    const std::function<void(int ended, int count)>& progressed) {
+        return outside::runEach(dashboard.hostWindow(), waitingFor, count, services().hotelService->connections, work,
+                                progressed, services().hotelService->callableFromAnyThread());
+    };
+}
+
 bool online() {
     if (services().network->isConnected())
         return true;
@@ -81,6 +92,7 @@ void downloadSelectedRates(RateDashboard& dashboard) {
         if (id == 0)
             return;
         rates::RateDownload download(dashboard.dm(), currentUser());
+        download.runner = inBackground(dashboard, s("Downloading the rates of the selected property…"));
         for (const rates::DashboardRow& row : rates::readDashboardRows(dashboard.dm(), {id})) download.download(row);
         services().dialogs->message(rates::downloadMessage(download.failures(), false));
         dashboard.startRefresh();
@@ -98,13 +110,17 @@ void downloadAllRates(RateDashboard& dashboard) {
         if (!rows.isEmpty()) {
             rates::RateDownload download(dashboard.dm(), currentUser());
             download.throughGrid = false;
+            download.runner = inBackground(dashboard, s("Downloading the rates of %1 properties…").arg(rows.size()));
             dashboard.progressBar()->setMaximum(int(rows.size()));
-            for (int i = 0; i < rows.size(); ++i) {
-                dashboard.showChoiceProgress(onProperty(rows[i], i + 1, int(rows.size())), i, int(rows.size()));
-                download.download(rows[i]);
-                dashboard.progressBar()->setValue(i + 1);
-            }
+            const bool whole = download.downloadAll(rows, [&](int ended, int count) {
+                // Properties go several at a time: the one named is the next to start.
+                if (ended < count)
+                    dashboard.showChoiceProgress(onProperty(rows[ended], ended + 1, count), ended, count);
+                dashboard.progressBar()->setValue(ended);
+            });
             failures = download.failures();
+            if (!whole)
+                failures << s("The download was cancelled: the properties not yet downloaded keep their rates.");
             // The rows were written in the database alone: the grid reads them again once.
             if (dashboard.dm().TRealRevenue->active())
                 dashboard.dm().TRealRevenue->refresh();

@@ -6,8 +6,9 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
-#include "platform/Services.h"
+#include "mail/CurlTransfer.h"
 #include "net/HotelService.h"
+#include "platform/Services.h"
 #include "rates/RateShop.h"
 
 namespace tavolin::rates {
@@ -156,35 +157,81 @@ void RateDownload::fail(const DashboardRow& row, const QString& text) {
         failures_ << line;
 }
 
+RateDownload::Week RateDownload::askWeek(HotelService& service, const QString& prefix, const QString& hotelId,
+                                         const QDate& today) {
+    Week week;
+    try {
+        for (int i = 0; i < 7; ++i) {
+            AvailabilityRequest request;
+            request.hotelId = hotelId;
+            request.arrival = today.addDays(i);
+            request.departure = today.addDays(i + 1);
+            request.adults = s("1");
+            ++week.requests;
+            const HotelReply reply = service.fetch(availabilityRequest(prefix, request));
+            // An error reply may carry offers of its own: they are not this hotel's rates.
+            if (reply.isError) {
+                week.errors << reply.errorText();
+                continue;
+            }
+            const std::optional<Money> lowest = rateshop::lowestRate(reply.offers);
+            week.days << Day{request.arrival, lowest.has_value(), lowest ? lowest->twoDecimals() : s("0.00")};
+        }
+    } catch (const HotelServiceError& e) {
+        week.failure = e.text();
+        week.cancelled = CallCancel::requested();
+    }
+    return week;
+}
+
+void RateDownload::apply(const DashboardRow& row, const Week& week) {
+    requests_ += week.requests;
+    for (const QString& error : week.errors) fail(row, error);
+    // A cancelled property keeps nothing of what was answered before the cancel.
+    if (!week.cancelled)
+        store(row, week.days);
+    if (week.failure)
+        throw HotelServiceError(*week.failure);
+}
+
 void RateDownload::download(const DashboardRow& row) {
     if (row.expediaId.trimmed().isEmpty()) {
         fail(row, s("The property has no EXPEDIA ID."));
         return;
     }
-    const QDate today = services().clock->today();
-    QList<Day> days;
-    try {
-        for (int i = 0; i < 7; ++i) {
-            AvailabilityRequest request;
-            request.hotelId = row.expediaId;
-            request.arrival = today.addDays(i);
-            request.departure = today.addDays(i + 1);
-            request.adults = s("1");
-            ++requests_;
-            const HotelReply reply = services().hotelService->fetch(availabilityRequest(prefix_, request));
-            // An error reply may carry offers of its own: they are not this hotel's rates.
-            if (reply.isError) {
-                fail(row, reply.errorText());
-                continue;
-            }
-            const std::optional<Money> lowest = rateshop::lowestRate(reply.offers);
-            days << Day{request.arrival, lowest.has_value(), lowest ? lowest->twoDecimals() : s("0.00")};
-        }
-    } catch (...) {
-        store(row, days);
-        throw;
+    if (!downloadAll({row}, {}))
+        throw HotelServiceError(s("The download was cancelled: the property keeps its rates."));
+}
+
+bool RateDownload::run(int count, const std::function<std::function<void()>(int)>& work,
+                       const std::function<void(int ended, int count)>& progressed) {
+    if (runner)
+        return runner(count, work, progressed);
+    for (int i = 0; i < count; ++i) {
+        if (progressed)
+            progressed(i, count);
+        if (const std::function<void()> then = work(i))
+            then();
     }
-    store(row, days);
+    if (progressed)
+        progressed(count, count);
+    return true;
+}
+
+bool RateDownload::downloadAll(const QList<DashboardRow>& rows,
+                               const std::function<void(int ended, int count)>& progressed) {
+    HotelService& service = *services().hotelService;
+    const QDate today = services().clock->today();
+    const QString prefix = prefix_;
+    return run(
+        int(rows.size()),
+        [&](int i) -> std::function<void()> {
+            const DashboardRow& row = rows.at(i);
+            if (row.expediaId.trimmed().isEmpty())
+                return [this, row] { fail(row, s("The property has no EXPEDIA ID.")); };
+            return [this, row, week = askWeek(service, prefix, row.expediaId, today)] { apply(row, week); };
+        },
+        progressed);
 }
 
 void RateDownload::store(const DashboardRow& row, const QList<Day>& days) {

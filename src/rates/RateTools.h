@@ -8,12 +8,14 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "rates/Workbook.h"
 
 namespace tavolin {
 
 class TDM;
+class HotelService;
 
 namespace rates {
 
@@ -65,9 +67,16 @@ public:
     // Seven requests for the row's property, then its rates stored in one transaction: the seven days
     // of the property's stored week, and, when the row is today's and today's reply held offers, the
     // dashboard row and (for a new rate) the rate-change log. A request that fails stores the days
-    // answered before it and raises. An error reply stores nothing for its day, and a property
-    // without a service id nothing at all: both are listed in failures().
+    // answered before it and raises; a cancelled one stores nothing and raises. An error reply stores
+    // nothing for its day, and a property without a service id nothing at all: both are listed in
+    // failures().
     void download(const DashboardRow& row);
+
+    // download() of every row, the requests of several properties sent together (as the runner
+    // allows): each property is stored as its seven replies are in, in the order
+    // they come in. `progressed` counts the properties ended. Returns false when the user cancelled:
+    // the properties stored by then stay, the others are not touched.
+    bool downloadAll(const QList<DashboardRow>& rows, const std::function<void(int ended, int count)>& progressed);
 
     // "[BOSHX] " followed by what went wrong, one line per property and reason.
     const QStringList& failures() const { return failures_; }
@@ -75,6 +84,12 @@ public:
     int requests() const { return requests_; }
     // Whether dashboard rows are written through the dashboard's grid (see writeDashboardRow).
     bool throughGrid = true;
+    // How the requests wait: the window's background runner, which calls work(0 … count - 1), runs
+    // what each returns as it ends, tells the properties ended and returns false when cancelled. Without
+    // one the requests run here, one property after another.
+    using Runner = std::function<bool(int count, const std::function<std::function<void()>(int)>& work,
+                                      const std::function<void(int ended, int count)>& progressed)>;
+    Runner runner;
 
 private:
     struct Day {
@@ -82,6 +97,19 @@ private:
         bool offers = false;
         QString rate;  // "%.2f"; "0.00" without offers
     };
+    // What the service answered for a property's week: asked on a worker thread, stored on the
+    // interface thread.
+    struct Week {
+        QList<Day> days;     // the days answered before a failure, if any
+        QStringList errors;  // the service's error replies
+        std::optional<QString> failure;
+        bool cancelled = false;
+        int requests = 0;
+    };
+    static Week askWeek(HotelService& service, const QString& prefix, const QString& hotelId, const QDate& today);
+    void apply(const DashboardRow& row, const Week& week);
+    bool run(int count, const std::function<std::function<void()>(int)>& work,
+             const std::function<void(int ended, int count)>& progressed);
     void store(const DashboardRow& row, const QList<Day>& days);
     void fail(const DashboardRow& row, const QString& text);
 

@@ -12,6 +12,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "platform/Services.h"
 #include "net/HotelService.h"
@@ -280,7 +281,7 @@ void Tf_CompSet::BtnRetrieveClick() {
             request.arrival = shopDate;
             request.departure = shopDate.addDays(1);
             request.adults = s("2");
-            const HotelReply reply = services().hotelService->fetch(availabilityRequest(prefix, request));
+            const HotelReply reply = outside::fetchHotelReply(this, availabilityRequest(prefix, request));
             if (reply.hotelFound()) {
                 // The lowest offer when the reply held one, "X" when it held none.
                 const std::optional<Money> lowest = rateshop::lowestRate(reply.offers);

@@ -14,6 +14,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "net/HotelService.h"
 #include "rates/RateShop.h"
 #include "platform/Services.h"
@@ -327,7 +328,7 @@ void Tf_Revenue_Expedia::BtnRetrieveClick() {
     request.rooms = rooms;
     request.departureDayTwoDigits = true;
     const HotelReply reply =
-        services().hotelService->fetch(availabilityRequest(prefixOf(dm_, "RoomAvailabilityPath"), request));
+        outside::fetchHotelReply(this, availabilityRequest(prefixOf(dm_, "RoomAvailabilityPath"), request));
     if (reply.isError) {
         services().dialogs->message(reply.errorText());
         return;
@@ -367,7 +368,7 @@ void Tf_Revenue_Expedia::BtnSelectClick() {
     if (id.isEmpty())
         return;
     const HotelReply reply =
-        services().hotelService->fetch(informationRequest(prefixOf(dm_, "HotelInformationPath"), id));
+        outside::fetchHotelReply(this, informationRequest(prefixOf(dm_, "HotelInformationPath"), id));
     if (!reply.hotelFound()) {
         services().dialogs->message(s("Hotel ID not found!"));
         close();

@@ -17,6 +17,7 @@
 #include "data/Texts.h"
 #include "forms/ButtonIcons.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
@@ -922,7 +923,7 @@ std::optional<QString> sendRevenueUpdateMail(TDM& dm, const QString& propertyCod
     mail.message.subject = subject;
     mail.message.body = QStringList{body};
     try {
-        services().mail->send(mail.account, mail.message);
+        outside::sendMail(nullptr, mail.account, mail.message);
     } catch (const MailError& e) {
         return e.text();
     }

@@ -13,6 +13,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "platform/Services.h"
 #include "net/HotelService.h"
 #include "revenue/PropertyDetail.h"
@@ -323,7 +324,7 @@ void Tf_Real_Revenue_PropDetail::loadRating(const QString& serviceId) {
     paths->close();
     try {
         const HotelReply reply =
-            services().hotelService->fetch(informationRequest(prefix, serviceId));
+            outside::fetchHotelReply(this, informationRequest(prefix, serviceId));
         if (reply.isError)
             services().dialogs->message(reply.errorText(), Dialogs::Icon::Warning);
         else if (reply.hotelFound())

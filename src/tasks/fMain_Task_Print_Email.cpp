@@ -9,6 +9,7 @@
 
 #include "data/DataModule.h"
 #include "forms/FormText.h"
+#include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
 #include "mail/MailAccounts.h"
 #include "mail/MailSender.h"
@@ -71,7 +72,7 @@ void emailTask(const QString& code, const QString& recipient) {
     OutgoingMail mail = taskMail(*DM, statusPanel(9), statusPanel(2), recipient);
     mail.message.subject = taskMailSubject(task);
     mail.message.body = taskMailBody(task, createdBy, created, statusPanel(8));
-    services().mail->send(mail.account, mail.message);
+    outside::sendMail(nullptr, mail.account, mail.message);
 }
 
 Tf_Main_Task_Print_Email::Tf_Main_Task_Print_Email() {

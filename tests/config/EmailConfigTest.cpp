@@ -1,5 +1,8 @@
+#include "StalledServer.h"
 #include "SysConfigFixture.h"
 #include "cashier/fCashier.h"
+#include "data/RowWriter.h"
+#include "mail/MailSender.h"
 
 namespace tavolin::test {
 namespace {
@@ -189,6 +192,51 @@ TEST_P(Accounts, ATestMessageGoesThroughTheAccountAndFailuresSayWhy) {
     EXPECT_TRUE(services.dialogs.last().startsWith("The test message was not sent to gm@harbor.test.\n\nThe server answered: "))
         << services.dialogs.last().toStdString();
     EXPECT_EQ(rows("TEmailAccounts").size(), 1);
+}
+
+// A mail server that takes the connection and never answers: the window keeps painting and cannot be
+// closed while it waits, Cancel ends the wait at once as a failed send, and the next try goes through.
+TEST_P(Accounts, ASilentServerLeavesTheWindowPaintedAndCancelEndsTheWait) {
+    StalledServer silent(StalledServer::Mode::Silent);
+    makeAccount("Front desk", "frontdesk@harbor.test", silent.port(), "SSL");
+    EmailAccountsTab* tab = window->TSEmail;
+    type(tab, "ETestAddress", "gm@harbor.test");
+    const WaitWatch watch(window, [](WaitWatch& w) { w.cancel(); });
+    click(tab, "BtnTestEmail");
+    EXPECT_TRUE(watch.waited());
+    EXPECT_GT(watch.paints(), 0);
+    EXPECT_TRUE(watch.closeRefused());
+    EXPECT_LT(watch.sinceCancel().count(), 1000);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(services.dialogs.last(), "The test message was not sent to gm@harbor.test.\n\nThe server answered: "
+                                       "The e-mail was cancelled before the mail server took it.");
+
+    SmtpServer server(FrontDesk);
+    updateRows(*DM->HotelConnection, "TEmailAccounts", Filter::eq("AccountDescription", "Front desk"),
+               {{"Port", server.port()}});
+    click(tab, "BtnTestEmail");
+    EXPECT_EQ(services.dialogs.last(), "The test message was sent to gm@harbor.test. The server accepted it.");
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
+// A server that says a byte a second: the window stays responsive and the send ends at the time-out set.
+TEST_P(Accounts, ATricklingServerEndsAtTheTimeOut) {
+    StalledServer slow(StalledServer::Mode::Slow, "220 slow.test ESMTP at your service\r\n");
+    static_cast<CurlMailSender&>(*services.services().mail).sendTimeout = 2;
+    makeAccount("Front desk", "frontdesk@harbor.test", slow.port(), "SSL");
+    EmailAccountsTab* tab = window->TSEmail;
+    type(tab, "ETestAddress", "gm@harbor.test");
+    const auto start = std::chrono::steady_clock::now();
+    const WaitWatch watch(window, [](WaitWatch&) {});
+    click(tab, "BtnTestEmail");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(watch.paints(), 0);
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(3500));
+    EXPECT_EQ(services.dialogs.last(),
+              QStringLiteral("The test message was not sent to gm@harbor.test.\n\nThe server answered: The mail server at "
+                             "127.0.0.1:%1 did not answer in time. Please try again in a few minutes.")
+                  .arg(slow.port()));
 }
 
 TEST_P(Notifications, ChoosingASenderTwiceKeepsOneRowWithTheAccountsUserName) {

@@ -2,7 +2,9 @@
 
 #include "GuestFixture.h"
 #include "SmtpServer.h"
+#include "StalledServer.h"
 #include "guest/GuestLogs.h"
+#include "host/LoginState.h"
 #include "guest/fLostFound.h"
 #include "guest/fLostFound_New.h"
 #include "data/RowWriter.h"
@@ -442,6 +444,59 @@ TEST_P(LostFound, AnItemEmailedFromElsewhereAfterTheFormOpenedIsNotEmailedAgain)
         EXPECT_EQ(server.messages().size(), c.sent) << c.elsewhere;
         EXPECT_EQ(rows("TLostFound")[0].value("EMailedGuest").toString(), c.emailed) << c.elsewhere;
     }
+}
+
+// A mail server that never answers: the form keeps painting and stays open while it waits, Cancel ends
+// the wait at once with the item saved and not marked e-mailed, and the next save e-mails it once.
+TEST_P(LostFound, ACancelledEmailLeavesTheItemUnsentForTheNextSave) {
+    StalledServer silent(StalledServer::Mode::Silent);
+    SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {}});
+    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
+                {{"AccountDescription", "Harborview"},
+                 {"Host", "127.0.0.1"},
+                 {"Port", silent.port()},
+                 {"UserName", "desk@harbor.test"},
+                 {"Password", "pw"},
+                 {"AuthType", "SSL"}});
+    ASSERT_TRUE(openAs("False"));
+    db().insert(Database::Property, QStringLiteral("TLostFound"),
+                {{"Status", "STORED"},
+                 {"ItemCategory", "Electronics"},
+                 {"Item", "Phone Charger"},
+                 {"ItemFoundLocation", "Lobby"},
+                 {"ItemLocation", "Front Desk"},
+                 {"UserNameFound", "Tom"},
+                 {"DateFound", "06/30/2015"},
+                 {"DateToDiscard", "07/30/2015"},
+                 {"GuestName", "Ann Park"},
+                 {"GuestEmail", "ann@guest.test"}});
+    window->setView(Tf_LostFound::Stored);
+    const auto save = [&](const std::function<void(WaitWatch&)>& duringWait) {
+        click(window, QStringLiteral("BtnEdit"));
+        Tf_LostFound_New* dialog = window->itemDialog();
+        EXPECT_TRUE(dialog->isVisible());
+        click(dialog, QStringLiteral("CBSendEmail"));
+        services.dialogs.clear();
+        const WaitWatch watch(dialog, duringWait);
+        click(dialog, QStringLiteral("BtnSave"));
+        settle();
+        return std::tuple{watch.waited(), watch.paints(), watch.closeRefused(), watch.sinceCancel()};
+    };
+    const auto [waited, paints, closeRefused, sinceCancel] = save([](WaitWatch& w) { w.cancel(); });
+    EXPECT_TRUE(waited);
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_LT(sinceCancel.count(), 1000);
+    EXPECT_EQ(services.dialogs.last(), "The item was saved, but the e-mail to the guest could not be sent: The e-mail "
+                                       "was cancelled before the mail server took it.");
+    EXPECT_EQ(rows("TLostFound")[0].value("EMailedGuest").toString(), "");
+
+    // The server answers again (the login read the account: it is changed where the program holds it).
+    tavolin::login().SystemEmailPort = server.port();
+    save([](WaitWatch&) {});
+    EXPECT_EQ(services.dialogs.last(), "");
+    EXPECT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(rows("TLostFound")[0].value("EMailedGuest").toString(), "06/30/2015 09:05 AM");
 }
 
 TEST(DiscardDate, IsTodayPlusTheConfiguredDays) {

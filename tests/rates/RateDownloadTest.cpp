@@ -2,6 +2,8 @@
 
 #include "../revenue/RevenueFixture.h"
 #include "HotelServiceStandIn.h"
+#include "StalledServer.h"
+#include "TestCertificates.h"
 #include "data/RowWriter.h"
 #include "rates/RateTools.h"
 
@@ -324,6 +326,90 @@ TEST_P(RateDownloadTest, AllPropertiesDoesEachPropertyOnceWhenTheRowsAreSortedAg
     EXPECT_TRUE(requests->requested.isEmpty());
     EXPECT_EQ(services.dialogs.shown(), QStringList{"Rates for ALL properties successfully downloaded!"});
 }
+
+// The real web client, so the requests run in the background, pointed at an address of a server on
+// loopback.
+class BackgroundDownloadTest : public RateDownloadTest {
+protected:
+    void SetUp() override {
+        RateDownloadTest::SetUp();
+        auto client = std::make_unique<CurlHotelService>(testPeerTrust());
+        client->timeout = std::chrono::seconds(2);
+        curl = client.get();
+        services.services().hotelService = std::move(client);
+        service = nullptr;
+        requests = nullptr;
+    }
+    void pointAt(const QString& prefix) {
+        updateRows(*dashboard->dm().TavolinConnection, "TExpedia", Filter::ne("ID", 0),
+                   {{"RoomAvailabilityPath", prefix}});
+    }
+    static QString silentPrefix(int port) {
+        return QStringLiteral("https://127.0.0.1:") + QString::number(port) +
+               QStringLiteral("/avail?xml=%3CHotelRoomAvailabilityRequest%3E%0A");
+    }
+    CurlHotelService* curl = nullptr;
+};
+
+// SELECTED and ALL from a service that takes the connections and never answers: the dashboard keeps
+// painting and cannot be closed, Cancel ends the wait at once and stores nothing; once the service
+// answers, the same command stores each property once.
+TEST_P(BackgroundDownloadTest, CancelOfASilentServiceStoresNothingAndTheNextTryStoresOnce) {
+    StalledServer silent(StalledServer::Mode::Silent);
+    pointAt(silentPrefix(silent.port()));
+    Tf_MessageBox* box = chooser();
+    ASSERT_TRUE(box);
+    for (const char* button : {"SB0", "SB1"}) {
+        SCOPED_TRACE(button);
+        select("BOSHX");
+        services.dialogs.clear();
+        const WaitWatch watch(dashboard, [](WaitWatch& w) { w.cancel(); });
+        click(box, button);
+        EXPECT_TRUE(watch.waited());
+        EXPECT_GT(watch.paints(), 0);
+        EXPECT_TRUE(watch.closeRefused());
+        EXPECT_LT(watch.sinceCancel().count(), 1000);
+        ASSERT_FALSE(services.dialogs.shown().isEmpty());
+        EXPECT_TRUE(services.dialogs.last().contains("cancelled")) << services.dialogs.last().toStdString();
+        for (const char* code : {"BOSHX", "NYCMT", "CHIPL"}) EXPECT_TRUE(stored(code).isEmpty()) << code;
+        EXPECT_TRUE(changes().isEmpty());
+        EXPECT_TRUE(dashboard->isVisible());
+        EXPECT_TRUE(box->SB0->isEnabled());
+    }
+
+    HotelServiceStandIn standIn;
+    pointAt(standIn.availabilityPrefix());
+    services.dialogs.clear();
+    click(box, "SB1");
+    EXPECT_EQ(services.dialogs.shown(), QStringList{"Rates for ALL properties successfully downloaded!"});
+    for (const char* code : {"BOSHX", "NYCMT", "CHIPL"}) EXPECT_EQ(stored(code).size(), 7) << code;
+    EXPECT_EQ(db().rows(Database::Corporate, "TProperty_Revenue").size(), 21);
+    EXPECT_EQ(dashboard->PB->value(), 0);
+}
+
+// A service that answers a byte a second: the dashboard stays responsive and the request ends at the
+// time-out set, with its message.
+TEST_P(BackgroundDownloadTest, ATricklingServiceEndsAtTheTimeOut) {
+    StalledServer slow(StalledServer::Mode::Slow, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+    pointAt(QStringLiteral("http://127.0.0.1:%1/avail?xml=").arg(slow.port()));
+    select("BOSHX");
+    Tf_MessageBox* box = chooser();
+    ASSERT_TRUE(box);
+    services.dialogs.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const WaitWatch watch(dashboard, [](WaitWatch&) {});
+    click(box, "SB0");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(watch.paints(), 0);
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(3500));
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{QStringLiteral("The hotel service at 127.0.0.1:%1 did not answer within 2 seconds.")
+                              .arg(slow.port())});
+    EXPECT_TRUE(stored("BOSHX").isEmpty());
+}
+
+TAVOLIN_ON_EVERY_ENGINE(BackgroundDownloadTest);
 
 TEST(RateChangeOccupancy, RoomsThatAreNoNumberGiveZero) {
     EXPECT_EQ(rates::changeOccupancy("57", "100"), "57.00");
