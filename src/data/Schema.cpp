@@ -57,6 +57,22 @@ const TableDef& schemaTable() {
     return def;
 }
 
+// One row per open connection: the serial of its last commit, written inside the commit's own
+// transaction, so a commit whose answer was lost with the server can be found out afterwards.
+const TableDef& commitMarkTable() {
+    static const TableDef def = [] {
+        TableDef t;
+        t.name = QStringLiteral("TavolinCommit");
+        t.columns = {{QStringLiteral("ID"), ColumnType::Int, false},
+                     {QStringLiteral("Session"), ColumnType::Text, false},
+                     {QStringLiteral("Serial"), ColumnType::Int, false}};
+        t.positions = {{QStringLiteral("ID"), 0}, {QStringLiteral("Session"), 1}, {QStringLiteral("Serial"), 2}};
+        t.uniqueIndexes = {{QStringLiteral("Session")}};
+        return t;
+    }();
+    return def;
+}
+
 // One set of values that more than one row holds in the columns, as "a, b"; none when none repeat.
 std::optional<QString> repeatedValues(Connection& connection, const TableDef& table, const QStringList& columns) {
     const Dialect& d = connection.dialect();
@@ -134,6 +150,7 @@ QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) 
 
     std::vector<const TableDef*> tables = Catalogue::instance().tables(connection.kind());
     tables.push_back(&schemaTable());
+    if (connection.engine() == Engine::MariaDB) tables.push_back(&commitMarkTable());
     for (const TableDef* t : tables) {
         const QStringList have = existingColumns(t->name);
         if (have.isEmpty()) {
