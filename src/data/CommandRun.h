@@ -22,6 +22,10 @@ public:
     // The command stopped on an error: the outermost command shows its text and marks the data
     // module's rows stale.
     void failed(const QString& text);
+    // The command stopped where nothing of it was stored and is to be run again: the rows go back to
+    // where they were when it began, without a word (within another command, its rolled-back
+    // transaction has already marked its rows stale).
+    void again();
     // The command ended without an error of its own; a command within it that failed is told now, as
     // above (what this one did stays done).
     void finished();

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTimer>
+#include <QUuid>
+#include <functional>
 
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
@@ -22,6 +24,28 @@
 #include "data/NativeRead.h"
 
 namespace tavolin {
+
+std::vector<HostPort> parseHosts(const QString& server, int defaultPort) {
+    std::vector<HostPort> out;
+    for (const QString& part : server.split(u',')) {
+        QString host = part.trimmed();
+        if (host.isEmpty()) continue;
+        int port = defaultPort;
+        const int colon = host.lastIndexOf(u':');
+        if (colon > 0 && !host.contains(QLatin1String("::"))) {
+            bool ok = false;
+            const int p = host.mid(colon + 1).toInt(&ok);
+            if (ok) {
+                port = p;
+                host.truncate(colon);
+            }
+        }
+        out.push_back({host, port});
+    }
+    if (out.empty()) out.push_back({server.trimmed(), defaultPort});
+    return out;
+}
+
 
 namespace {
 QAtomicInt connectionSerial;
@@ -32,11 +56,44 @@ bool connectionLost(const QSqlError& e) {
     // Over TLS the client library tells a broken or timed-out connection as a TLS error (2026).
     static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
                                    QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
+                                   QStringLiteral("1047"),
                                    QStringLiteral("1927"), QStringLiteral("4031"), QStringLiteral("2026")};
     return codes.contains(e.nativeErrorCode());
 }
 
+// Another session's rows stopped the transaction: a deadlock or a cluster's certification conflict
+// (the server rolled the transaction back) or a lock waited for too long.
+bool conflict(const QSqlError& e) {
+    return e.nativeErrorCode() == QLatin1String("1213") || e.nativeErrorCode() == QLatin1String("1205");
+}
+
 bool isRead(const QString& sql) { return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); }
+
+// A statement that may change what the database holds (not a read, not a transaction's bracket).
+bool changesData(const QString& sql) {
+    for (const char* word : {"SELECT", "START", "BEGIN", "COMMIT", "ROLLBACK", "SET", "PRAGMA", "KILL", "SHOW"})
+        if (sql.startsWith(QLatin1String(word), Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+quint64 storedMoments = 0;
+
+struct InjectedFailure {
+    QString prefix;
+    int code = 0;
+    int times = 0;
+};
+std::vector<InjectedFailure>& injectedFailures() {
+    static std::vector<InjectedFailure> list;
+    return list;
+}
+
+const QString& unknownText() {
+    static const QString text = QStringLiteral(
+        "The connection to the database server was lost while the command's changes were being saved, so they may "
+        "have been saved. Please look at them again before you repeat the command.");
+    return text;
+}
 
 // The driver found the connection gone while getting a prepared statement ready, before sending it.
 bool notSent(const QSqlError& e) { return e.driverText().endsWith(QLatin1String("Unable to reset statement")); }
@@ -201,17 +258,126 @@ QString Connection::databaseFile() const {
 
 bool Connection::isConnected() const { return db_.isValid() && db_.isOpen(); }
 
+QStringList Connection::hosts() const {
+    QStringList out;
+    for (const HostPort& h : parseHosts(server_, settings_.port)) out << QStringLiteral("%1:%2").arg(h.host).arg(h.port);
+    return out;
+}
+
+QString Connection::currentHost() const {
+    const QStringList all = hosts();
+    return all.value(hostAt_ % int(all.size()));
+}
+
+quint64 Connection::mayHaveStored() { return storedMoments; }
+
+void Connection::noteDoneOutside() { ++storedMoments; }
+
+void Connection::injectFailure(const QString& prefix, int code, int times) {
+    injectedFailures().push_back({prefix, code, times});
+}
+
+namespace {
+std::function<void()>& commitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void Connection::beforeNextCommit(std::function<void()> hook) { commitHook() = std::move(hook); }
+
+bool Connection::injected(const QString& sql, QSqlError& error) {
+    for (auto it = injectedFailures().begin(); it != injectedFailures().end(); ++it) {
+        if (!sql.startsWith(it->prefix, Qt::CaseInsensitive)) continue;
+        const int code = it->code;
+        if (--it->times <= 0) injectedFailures().erase(it);
+        // As the server does on a deadlock or a refused commit, the transaction is gone.
+        if (code == 1213 && serverTransaction_ && isConnected()) {
+            QSqlQuery q(db_);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        error = QSqlError(QStringLiteral("QMYSQL: Unable to execute query"),
+                          code == 1213 ? QStringLiteral("Deadlock found when trying to get lock; try restarting transaction")
+                                       : QStringLiteral("Injected failure %1").arg(code),
+                          QSqlError::StatementError, QString::number(code));
+        return true;
+    }
+    return false;
+}
+
+DbError Connection::lostError(const QString& text) const {
+    return DbError(text, DbError::Kind::Lost).withOtherHost(hosts().size() > 1);
+}
+
+bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs) {
+    const HostPort at = parseHosts(server_, settings_.port)[size_t(host)];
+    // The account is sent only to a server whose certificate passed (a host that cannot be reached
+    // is left to the opening below, which tells it as such).
+    checkServerCertificate(settings_, at.host, at.port);
+    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
+    db.setHostName(at.host);
+    db.setPort(at.port);
+    db.setUserName(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyUser : user_);
+    db.setPassword(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyPassword
+                                                                                      : password_);
+    db.setDatabaseName(database_);
+    QStringList options;
+    if (settings_.connectTimeout > 0)
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(settings_.connectTimeout);
+    if (settings_.readTimeout > 0) options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(settings_.readTimeout);
+    if (settings_.writeTimeout > 0) options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(settings_.writeTimeout);
+    options << tlsConnectOptions(settings_);
+    db.setConnectOptions(options.join(u';'));
+    QElapsedTimer clock;
+    clock.start();
+    bool open = db.open();
+    if (open) {
+        try {
+            checkSessionEncrypted(settings_, db, db.hostName(), db.port());
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName_);
+            throw;
+        }
+        // The session's id and the node it is on, so a cancel reaches this session and no other.
+        QSqlQuery q(db);
+        open = q.exec(QStringLiteral("SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id)")) &&
+               q.next();
+        if (open) {
+            serverSession_ = q.value(0).toLongLong();
+            serverNode_ = q.value(1).toString();
+            q.finish();
+            waitForClusterOnReads(db);
+        } else {
+            error = q.lastError();
+        }
+    } else {
+        error = db.lastError();
+    }
+    elapsedMs = clock.elapsed();
+    if (open) return true;
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(qtName_);
+    return false;
+}
+
 void Connection::connect() {
     if (isConnected()) return;
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
-    if (depth_ > 0) throw DbError(abandoned_.isEmpty() ? lostText() : abandoned_);
-    if (!silent_.isEmpty()) throw DbError(silent_);
+    if (depth_ > 0) {
+        if (abandoned_.isEmpty() || abandoned_ == lostText()) throw lostError(lostText());
+        throw DbError(abandoned_);
+    }
+    if (!silent_.isEmpty()) throw lostError(silent_);
     // Statements prepared on an earlier opening belong to it.
     prepared_.clear();
     db_ = QSqlDatabase();
     if (database_.isEmpty()) throw DbError(QStringLiteral("%1: no database name set").arg(name_));
     if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
     QSqlDatabase db;
+    serverSession_ = 0;
+    serverNode_.clear();
     if (settings_.engine == Engine::SQLite) {
         const QString file = databaseFile();
         if (!createIfMissing_ && !QFileInfo::exists(file))
@@ -224,55 +390,12 @@ void Connection::connect() {
         db.setDatabaseName(file);
         // Another workstation's write is waited for as long as a statement may take on a server.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busySeconds() * 1000));
-    } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
-        QString host = server_;
-        int port = settings_.port;
-        // A property record may name its server as host:port.
-        const int colon = host.lastIndexOf(u':');
-        if (colon > 0 && !host.contains(QLatin1String("::"))) {
-            bool ok = false;
-            const int p = host.mid(colon + 1).toInt(&ok);
-            if (ok) {
-                port = p;
-                host.truncate(colon);
-            }
-        }
-        db.setHostName(host);
-        db.setPort(port);
-        db.setUserName(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyUser : user_);
-        db.setPassword(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyPassword
-                                                                                          : password_);
-        db.setDatabaseName(database_);
-        QStringList options;
-        if (settings_.connectTimeout > 0)
-            options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(settings_.connectTimeout);
-        if (settings_.readTimeout > 0) options << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(settings_.readTimeout);
-        if (settings_.writeTimeout > 0)
-            options << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(settings_.writeTimeout);
-        options << tlsConnectOptions(settings_);
-        db.setConnectOptions(options.join(u';'));
-        // The account is sent only to a server whose certificate passed.
-        try {
-            checkServerCertificate(settings_, host, port);
-        } catch (...) {
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(qtName_);
-            throw;
+            throw DbError(e.text());
         }
-    }
-    QElapsedTimer clock;
-    clock.start();
-    if (!db.open()) {
-        const QSqlError e = db.lastError();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(qtName_);
-        // The greeting is waited for with the read limit, the connection itself with the connect limit.
-        const int limit = limitReached(clock.elapsed(), {settings_.connectTimeout, settings_.readTimeout});
-        if (limit) markSilent(noAnswer(limit));
-        throw DbError(limit ? noAnswer(limit) : e.text());
-    }
-    if (settings_.engine == Engine::SQLite) {
         // Write-ahead log with full sync: every posted row survives a crash, and a commit stays cheap.
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
             QSqlQuery q(db);
@@ -283,27 +406,39 @@ void Connection::connect() {
                 fail(e, 0);
             }
         }
-    }
-    if (settings_.engine == Engine::MariaDB) {
-        try {
-            checkSessionEncrypted(settings_, db, db.hostName(), db.port());
-        } catch (...) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(qtName_);
-            throw;
+    } else {
+        // The hosts in order from the one in use; a host away, not ready or silent gives way to the
+        // next, while a refused login or a missing database is the same on every host.
+        const int count = int(parseHosts(server_, settings_.port).size());
+        QSqlError last;
+        int lastLimit = 0;
+        bool opened = false;
+        for (int i = 0; i < count && !opened; ++i) {
+            const int at = (hostAt_ + i) % count;
+            if (silentHosts_.contains(at)) continue;
+            qint64 elapsed = 0;
+            QSqlError e;
+            if (openOn(at, db, e, elapsed)) {
+                hostAt_ = at;
+                opened = true;
+                break;
+            }
+            // The greeting is waited for with the read limit, the connection itself with the connect limit.
+            const int limit = limitReached(elapsed, {settings_.connectTimeout, settings_.readTimeout});
+            last = e;
+            lastLimit = limit;
+            if (limit) {
+                hostAt_ = at;
+                markSilent(noAnswer(limit));
+            }
+            if (!limit && !connectionLost(e)) break;
         }
-    }
-    serverSession_ = 0;
-    if (settings_.engine == Engine::MariaDB) {
-        const MariaDbClient& client = MariaDbClient::get();
-        if (void* handle = clientHandle(db); handle && client.threadId) {
-            serverSession_ = qint64(client.threadId(handle));
-        } else {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next()) serverSession_ = q.value(0).toLongLong();
+        if (!opened) {
+            if (!silent_.isEmpty()) throw lostError(silent_);
+            if (lastLimit) throw lostError(noAnswer(lastLimit));
+            if (connectionLost(last)) throw lostError(last.text());
+            throw DbError(last.text());
         }
-        waitForClusterOnReads(db);
     }
     db_ = db;
     lost_ = false;
@@ -323,9 +458,16 @@ void Connection::endServerSession() noexcept {
                 (QStringList{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=2;MYSQL_OPT_READ_TIMEOUT=2;MYSQL_OPT_WRITE_TIMEOUT=2")}
                  << tlsConnectOptions(settings_))
                     .join(u';'));
+            // Behind a balancer or a name with several addresses the new connection may reach
+            // another node, where the same id is another workstation's session: killed only when the
+            // node answers as the session's own.
             if (side.open()) {
                 QSqlQuery q(side);
-                q.exec(QStringLiteral("KILL CONNECTION %1").arg(serverSession_));
+                if (q.exec(QStringLiteral("SELECT CONCAT(@@hostname, ':', @@port, '#', @@server_id)")) && q.next() &&
+                    !serverNode_.isEmpty() && q.value(0).toString() == serverNode_) {
+                    q.finish();
+                    q.exec(QStringLiteral("KILL CONNECTION %1").arg(serverSession_));
+                }
             }
         }
         QSqlDatabase::removeDatabase(name);
@@ -343,8 +485,14 @@ void Connection::markSilent(const QString& text) noexcept {
     // again. Until control is back in the event loop (the user has seen the message), a server that
     // did not answer is not asked again.
     if (!QCoreApplication::instance() || !silent_.isEmpty()) return;
-    silent_ = text;
-    QTimer::singleShot(0, this, [this] { silent_.clear(); });
+    const int count = int(parseHosts(server_, settings_.port).size());
+    if (!silentHosts_.contains(hostAt_ % count)) silentHosts_ << hostAt_ % count;
+    if (silentHosts_.size() >= count) silent_ = text;
+    if (silentHosts_.size() == 1)
+        QTimer::singleShot(0, this, [this] {
+            silent_.clear();
+            silentHosts_.clear();
+        });
 }
 
 int Connection::busySeconds() const {
@@ -394,6 +542,8 @@ void Connection::markLost() {
     db_ = QSqlDatabase();
     if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
     lost_ = true;
+    // A host that lost its sessions (a node killed, cut off from its cluster) is left for the next.
+    if (const int count = int(parseHosts(server_, settings_.port).size()); count > 1) hostAt_ = (hostAt_ + 1) % count;
 }
 
 bool Connection::timedOut(qint64 elapsedMs) const {
@@ -405,12 +555,14 @@ void Connection::fail(const QSqlError& error, qint64 elapsedMs) const {
     if (settings_.engine == Engine::SQLite && error.nativeErrorCode() == QLatin1String("5"))
         throw DbError(QStringLiteral("The database is in use by another workstation and did not become free within %1.")
                           .arg(secondsText(busySeconds())));
-    if (connectionLost(error)) {
-        if (const int limit = limitReached(elapsedMs, {settings_.readTimeout, settings_.writeTimeout}))
-            throw DbError(noAnswer(limit));
-    }
     QString text = error.text().trimmed();
     if (text.isEmpty()) text = QStringLiteral("Database error on %1").arg(name_);
+    if (connectionLost(error)) {
+        if (const int limit = limitReached(elapsedMs, {settings_.readTimeout, settings_.writeTimeout}))
+            throw lostError(noAnswer(limit));
+        throw lostError(text);
+    }
+    if (conflict(error)) throw DbError(text, DbError::Kind::Conflict);
     throw DbError(text);
 }
 
@@ -483,7 +635,8 @@ bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool ma
 
 QSqlQuery& Connection::run(const SqlFragment& statement) {
     const bool read = isRead(statement.sql);
-    if (!read && !abandoned_.isEmpty()) throw DbError(abandoned_);
+    if (!read && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : DbError(abandoned_);
+    if (!read && depth_ == 0 && pendingMark_) settlePendingCommit();
     // On MariaDB the values are written into the statement's text: one round trip, where a prepared
     // statement costs the driver two (a reset and an execute) on every run.
     const bool asText = settings_.engine == Engine::MariaDB;
@@ -501,14 +654,22 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         }
         ++statements_;
         bool done = false;
-        if (asText) {
-            done = q->exec(text);
+        QSqlError e;
+        const bool writes = !read && changesData(statement.sql);
+        if (injected(statement.sql, e)) {
         } else {
-            for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
-            done = q->exec();
+            // Sent outside a transaction, a write may be stored whatever its answer.
+            if (writes && depth_ == 0) ++storedMoments;
+            if (writes) wrote_ = true;
+            if (asText) {
+                done = q->exec(text);
+            } else {
+                for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
+                done = q->exec();
+            }
+            if (done) return *q;
+            e = q->lastError();
         }
-        if (done) return *q;
-        const QSqlError e = q->lastError();
         prepared_.remove(statement.sql);
         if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
     }
@@ -578,14 +739,20 @@ DatasetRows Connection::readTextsThroughDriver(const SqlFragment& statement,
 }
 
 void Connection::execute(const QString& sql) {
-    if (!isRead(sql) && !abandoned_.isEmpty()) throw DbError(abandoned_);
+    if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : DbError(abandoned_);
     if (closedByServer()) markLost();
     connect();
     QElapsedTimer clock;
     clock.start();
     QSqlQuery q(db_);
-    if (!q.exec(sql)) {
-        const QSqlError e = q.lastError();
+    if (changesData(sql)) {
+        if (depth_ == 0) ++storedMoments;
+        wrote_ = true;
+    }
+    QSqlError injectedError;
+    const bool refused = injected(sql, injectedError);
+    if (refused || !q.exec(sql)) {
+        const QSqlError e = refused ? injectedError : q.lastError();
         q = QSqlQuery();
         if (connectionLost(e)) {
             if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
@@ -602,6 +769,8 @@ void Connection::begin() {
         return;
     }
     abandoned_.clear();
+    wrote_ = false;
+    if (pendingMark_) settlePendingCommit();
     const QString sql = settings_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
                                                            : QStringLiteral("START TRANSACTION");
     // Nothing is written yet, so a connection found lost here is simply opened again.
@@ -628,17 +797,122 @@ void Connection::commit() {
     if (!abandoned_.isEmpty()) {
         const QString why = abandoned_;
         rollback();
-        throw DbError(why);
+        throw why == lostText() ? lostError(why) : DbError(why);
     }
-    try {
-        execute(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
+    commitOnServer();
+}
+
+bool Connection::writeMark() {
+    if (markSession_.isEmpty()) markSession_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const qint64 serial = markSerial_ + 1;
+    QElapsedTimer clock;
+    clock.start();
+    QSqlQuery q(db_);
+    if (q.exec(QStringLiteral("INSERT INTO TavolinCommit (Session, Serial) VALUES ('%1', %2) "
+                              "ON DUPLICATE KEY UPDATE Serial = %2")
+                   .arg(markSession_)
+                   .arg(serial))) {
+        markSerial_ = serial;
+        return true;
+    }
+    const QSqlError e = q.lastError();
+    q = QSqlQuery();
+    // A database set up before the marks: committed without one.
+    if (e.nativeErrorCode() == QLatin1String("1146")) return false;
+    if (connectionLost(e)) {
+        if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
+        markLost();
+    }
+    rollback();
+    fail(e, clock.elapsed());
+}
+
+bool Connection::markCommitted(qint64 serial) {
+    // Locking the mark's row waits for the lost session's transaction to end, committed or not.
+    QSqlQuery& q = run({QStringLiteral("SELECT Serial FROM TavolinCommit WHERE Session = ? LOCK IN SHARE MODE"),
+                        {markSession_}});
+    const bool committed = q.next() && q.value(0).toLongLong() >= serial;
+    q.finish();
+    return committed;
+}
+
+void Connection::settlePendingCommit() {
+    const qint64 serial = pendingMark_;
+    connect();
+    const bool committed = markCommitted(serial);
+    pendingMark_ = 0;
+    if (committed)
+        throw DbError(QStringLiteral(
+            "The changes whose saving could not be confirmed were saved after all, so this command did nothing. "
+            "Please look at the rows again before you go on."));
+}
+
+void Connection::commitOnServer() {
+    const bool wrote = std::exchange(wrote_, false);
+    // Only the server knows whether a commit whose answer was lost went through: a mark row written
+    // in the same transaction tells it afterwards.
+    const bool marked = wrote && settings_.engine == Engine::MariaDB && writeMark();
+    if (closedByServer()) markLost();
+    if (!isConnected()) {
+        // COMMIT not sent: the server drops the transaction with its session.
+        rollback();
+        throw lostError(lostText());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QSqlError e;
+    bool done = false;
+    if (wrote && commitHook()) std::exchange(commitHook(), {})();
+    if (!injected(QStringLiteral("COMMIT"), e)) {
+        QSqlQuery q(db_);
+        done = q.exec(QStringLiteral("COMMIT"));
+        if (!done) e = q.lastError();
+    }
+    if (done) {
+        serverTransaction_ = false;
+        depth_ = 0;
+        if (wrote) ++storedMoments;
+        return;
+    }
+    const qint64 elapsed = clock.elapsed();
+    if (!connectionLost(e) || !wrote) {
+        if (connectionLost(e)) {
+            if (timedOut(elapsed)) serverSilent(elapsed);
+            markLost();
+        }
         // A commit refused (a full disk) must not leave the transaction open for a later one to commit.
         rollback();
-        throw;
+        fail(e, elapsed);
     }
+    // The COMMIT went out and its answer did not come: the server may have committed.
+    if (timedOut(elapsed)) serverSilent(elapsed);
+    markLost();
     serverTransaction_ = false;
     depth_ = 0;
+    abandoned_.clear();
+    if (marked) {
+        pendingMark_ = markSerial_;
+        bool committed = false;
+        try {
+            connect();
+            committed = markCommitted(pendingMark_);
+        } catch (const DbError&) {
+            // Still not known: found out before this connection writes again, so a repeat cannot double it.
+            ++storedMoments;
+            throw DbError(unknownText(), DbError::Kind::Unknown);
+        }
+        pendingMark_ = 0;
+        if (committed) {
+            ++storedMoments;
+            return;
+        }
+        announceRollback();
+        if (const int limit = limitReached(elapsed, {settings_.readTimeout, settings_.writeTimeout}))
+            throw lostError(noAnswer(limit));
+        throw lostError(lostText());
+    }
+    ++storedMoments;
+    throw DbError(unknownText(), DbError::Kind::Unknown);
 }
 
 void Connection::rollbackOnServer() noexcept {

@@ -4,16 +4,27 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "data/Catalogue.h"
+#include "data/DbError.h"
 #include "data/DatasetRows.h"
 #include "data/Dialect.h"
 #include "data/Filter.h"
 #include "data/Settings.h"
 
 namespace tavolin {
+
+struct HostPort {
+    QString host;
+    int port;
+};
+
+// "host[:port]" separated by commas (the nodes of one company database, tried in order); a host
+// without a port uses the deployment's.
+std::vector<HostPort> parseHosts(const QString& server, int defaultPort);
 
 namespace native {
 struct TextColumn;
@@ -23,7 +34,9 @@ struct TextColumn;
 // statements while connected (prepared on SQLite; on MariaDB sent as text with their values written
 // in by the module, one round trip each), and raises DbError with the server's text on any failure.
 // A connection found lost is opened again by the next statement (outside a transaction) or by the
-// keep-alive ping; a read that found it lost is sent once more, a write never is.
+// keep-alive ping; a read that found it lost is sent once more, a write never is. The server may be
+// a list of hosts ("host[:port]" separated by commas): they are tried in order, and a host lost, not
+// ready or silent moves the connection on to the next one.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +50,29 @@ public:
     const DeploymentSettings& settings() const { return settings_; }
 
     // Where the connection points; changing it takes effect at the next connect.
-    void setServer(const QString& server) { server_ = server; }
+    void setServer(const QString& server) {
+        server_ = server;
+        hostAt_ = 0;
+    }
     void setUserName(const QString& user) { user_ = user; }
     void setPassword(const QString& password) { password_ = password; }
     void setDatabase(const QString& database) { database_ = database; }
     const QString& server() const { return server_; }
+    // The hosts the server names, in the order they are tried.
+    QStringList hosts() const;
+    // The host ("host:port") the connection is on, or tries next.
+    QString currentHost() const;
+    // Counts the moments something may have become durable: a commit of written rows, a write outside
+    // a transaction, a commit whose answer never came. A command may be run again only when it did
+    // not move while it ran (runCommand).
+    static quint64 mayHaveStored();
+    // Something outside the databases was done (an e-mail sent): it cannot be undone or repeated.
+    static void noteDoneOutside();
+    // Test seam: the next `times` statements starting with `prefix` fail with the server error `code`
+    // as if the server had refused them (a refused COMMIT rolls its transaction back).
+    static void injectFailure(const QString& prefix, int code, int times = 1);
+    // Test seam: called once right before the next COMMIT of written rows is sent.
+    static void beforeNextCommit(std::function<void()> hook);
     const QString& userName() const { return user_; }
     const QString& database() const { return database_; }
     const QString& password() const { return password_; }
@@ -105,6 +136,19 @@ private:
     bool attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless);
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
     void markLost();
+    DbError lostError(const QString& text) const;
+    // Opens the database on one host; the error and the time it took when it failed.
+    bool openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs);
+    // Commit: writes the transaction's mark, sends COMMIT and, when the answer is lost, finds out from
+    // the mark whether the server committed.
+    bool writeMark();
+    void commitOnServer();
+    // The mark of a commit whose answer was lost: true when it was committed. Waits for the lost
+    // session's transaction to end (a locking read of its mark row).
+    bool markCommitted(qint64 serial);
+    // A commit of this connection whose outcome was not known: found out before anything else is written.
+    void settlePendingCommit();
+    bool injected(const QString& sql, QSqlError& error);
     void rollbackOnServer() noexcept;
     void announceRollback() noexcept;
     // Embedded databases: how long a statement waits for another workstation's lock.
@@ -131,7 +175,14 @@ private:
     qint64 serverSession_ = 0;  // the server's id of this connection (MariaDB)
     int depth_ = 0;
     bool serverTransaction_ = false;
-    QString silent_;     // the server did not answer just now: the text every connect gives meanwhile
+    QString silent_;     // no host answered just now: the text every connect gives meanwhile
+    QList<int> silentHosts_;  // hosts that did not answer just now, not tried again meanwhile
+    int hostAt_ = 0;          // the host in use, or tried first at the next connect
+    QString serverNode_;      // the server's own name for the node the session is on (cancel goes there only)
+    bool wrote_ = false;      // a statement that changes data was sent in the open transaction
+    QString markSession_;     // this connection's row of the commit marks, and its last serial
+    qint64 markSerial_ = 0;
+    qint64 pendingMark_ = 0;  // a commit whose outcome is not known yet
     QString abandoned_;  // why the open transaction refuses writes; empty while it is sound
     QHash<QString, std::shared_ptr<QSqlQuery>> prepared_;
 };

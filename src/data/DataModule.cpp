@@ -208,6 +208,20 @@ void CommandRun::failed(const QString& text) {
     tellFailure(text, true);
 }
 
+void CommandRun::again() {
+    if (!outermost_) return;
+    running().back().failure = QString();
+    running().back().readErrors.clear();
+    if (!DM) return;
+    for (TableObject* t : DM->tableObjects()) {
+        try {
+            t->markStaleSinceCommand();
+        } catch (const std::exception&) {  // read again by the run that follows
+        }
+        t->noteCommandStart();
+    }
+}
+
 void CommandRun::finished() {
     if (!outermost_) return;
     const QString inner = running().back().failure;

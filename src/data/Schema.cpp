@@ -24,20 +24,37 @@ public:
     explicit ServerSession(const DeploymentSettings& s) {
         static int serial = 0;
         name_ = QStringLiteral("schema-server#%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
-        db.setHostName(s.host);
-        db.setPort(s.port);
-        db.setUserName(s.centralUser);
-        db.setPassword(s.centralPassword);
-        db.setConnectOptions(tlsConnectOptions(s).join(u';'));
-        try {
-            checkServerCertificate(s, s.host, s.port);
-            if (!db.open()) throw DbError(db.lastError().text());
-            checkSessionEncrypted(s, db, s.host, s.port);
-        } catch (...) {
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-            throw;
+        // The first of the company's servers that answers.
+        const std::vector<HostPort> hosts = parseHosts(s.host, s.port);
+        for (size_t i = 0; i < hosts.size(); ++i) {
+            const HostPort& at = hosts[i];
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
+            db.setHostName(at.host);
+            db.setPort(at.port);
+            db.setUserName(s.centralUser);
+            db.setPassword(s.centralPassword);
+            db.setConnectOptions(tlsConnectOptions(s).join(u';'));
+            try {
+                checkServerCertificate(s, at.host, at.port);
+                if (!db.open()) {
+                    const QSqlError e = db.lastError();
+                    const QString code = e.nativeErrorCode();
+                    const bool away = code == QLatin1String("2002") || code == QLatin1String("2003") ||
+                                      code == QLatin1String("2013") || code == QLatin1String("1047");
+                    if (away && i + 1 < hosts.size()) {
+                        db = QSqlDatabase();
+                        QSqlDatabase::removeDatabase(name_);
+                        continue;
+                    }
+                    throw DbError(e.text());
+                }
+                checkSessionEncrypted(s, db, at.host, at.port);
+                break;
+            } catch (...) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw;
+            }
         }
     }
     ~ServerSession() {
@@ -82,6 +99,22 @@ bool tableExists(Connection& connection, const QString& table) {
     const bool found = q.next();
     q.finish();
     return found;
+}
+
+// One row per open connection: the serial of its last commit, written inside the commit's own
+// transaction, so a commit whose answer was lost with the server can be found out afterwards.
+const TableDef& commitMarkTable() {
+    static const TableDef def = [] {
+        TableDef t;
+        t.name = QStringLiteral("TavolinCommit");
+        t.columns = {{QStringLiteral("ID"), ColumnType::Int, false},
+                     {QStringLiteral("Session"), ColumnType::Text, false},
+                     {QStringLiteral("Serial"), ColumnType::Int, false}};
+        t.positions = {{QStringLiteral("ID"), 0}, {QStringLiteral("Session"), 1}, {QStringLiteral("Serial"), 2}};
+        t.uniqueIndexes = {{QStringLiteral("Session")}};
+        return t;
+    }();
+    return def;
 }
 
 // One set of values that more than one row holds in the columns, as "a, b"; none when none repeat.
@@ -222,6 +255,7 @@ QStringList Schema::ensureTables(Connection& connection, QStringList* warnings) 
 
     std::vector<const TableDef*> tables = Catalogue::instance().tables(connection.kind());
     tables.push_back(&schemaTable());
+    if (connection.engine() == Engine::MariaDB) tables.push_back(&commitMarkTable());
     for (const TableDef* t : tables) {
         const QStringList have = existingColumns(t->name);
         if (have.isEmpty()) {

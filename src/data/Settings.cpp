@@ -62,7 +62,16 @@ DeploymentSettings DeploymentSettings::load(const QString& iniPath) {
     s.engine = engine == QLatin1String("mariadb") || engine == QLatin1String("mysql") ? Engine::MariaDB : Engine::SQLite;
     s.dataFolder = text("Database/DataFolder", defaultDataFolder());
     if (QDir::isRelativePath(s.dataFolder)) s.dataFolder = QFileInfo(iniPath).absoluteDir().filePath(s.dataFolder);
-    s.host = text("Database/Host", s.host);
+    // Several hosts, "host[:port]" separated by commas, are tried in order; written unquoted in the
+    // file they arrive as a list.
+    if (const QVariant hosts = ini.value(QStringLiteral("Database/Host"), s.host);
+        hosts.metaType() == QMetaType::fromType<QStringList>()) {
+        QStringList parts = hosts.toStringList();
+        for (QString& part : parts) part = part.trimmed();
+        s.host = parts.join(u',');
+    } else {
+        s.host = hosts.toString();
+    }
     s.port = ini.value(QStringLiteral("Database/Port"), s.port).toInt();
     auto seconds = [&](const char* key, int def) {
         bool ok = false;

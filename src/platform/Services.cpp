@@ -1,9 +1,13 @@
 #include "platform/Services.h"
 
+#include <QAbstractEventDispatcher>
+#include <QRandomGenerator>
+#include <QThread>
 #include <functional>
 #include <stdexcept>
 
 #include "data/CommandRun.h"
+#include "data/Connection.h"
 #include "data/DataModule.h"
 #include "data/DataServices.h"
 #include "data/DbError.h"
@@ -54,19 +58,56 @@ void Services::install(Services* services) {
     DataServices::install(services ? &forData : nullptr);
 }
 
+namespace {
+const QString& conflictText() {
+    static const QString text = QStringLiteral(
+        "Another workstation changed these rows at the same moment; nothing was saved. Please try again.");
+    return text;
+}
+}  // namespace
+
 bool runCommand(const std::function<void()>& command) {
     CommandRun run;
-    try {
-        command();
-    } catch (const DbError& e) {
-        run.failed(e.text());
-        return false;
-    } catch (const std::exception& e) {
-        run.failed(QString::fromUtf8(e.what()));
-        return false;
+    for (int attempt = 0;; ++attempt) {
+        // A command is run again only when nothing of it can have been stored or done outside the
+        // databases, and the user was not asked anything (a dialog's event loop) on the way.
+        const quint64 stored = Connection::mayHaveStored();
+        bool asked = false;
+        QMetaObject::Connection watch;
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            watch = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&asked] { asked = true; });
+        try {
+            command();
+        } catch (const DbError& e) {
+            QObject::disconnect(watch);
+            // (A command within another is run again alone: what the outer one did before it stays.)
+            const bool again = !asked && Connection::mayHaveStored() == stored;
+            if (again && e.kind() == DbError::Kind::Conflict) {
+                // Another workstation's rows: both go on after a short pause of its own length.
+                if (attempt < 3) {
+                    run.again();
+                    QThread::msleep(20 + QRandomGenerator::global()->bounded(180));
+                    continue;
+                }
+                run.failed(conflictText());
+                return false;
+            }
+            // The connection moved to its next host: the command goes there once more.
+            if (again && e.kind() == DbError::Kind::Lost && e.otherHost() && attempt == 0) {
+                run.again();
+                continue;
+            }
+            run.failed(e.kind() == DbError::Kind::Conflict && again ? conflictText() : e.text());
+            return false;
+        } catch (const std::exception& e) {
+            QObject::disconnect(watch);
+            run.failed(QString::fromUtf8(e.what()));
+            return false;
+        }
+        QObject::disconnect(watch);
+        run.finished();
+        return true;
     }
-    run.finished();
-    return true;
 }
 
 }  // namespace tavolin

@@ -411,3 +411,29 @@ TEST(Faults, TimeOutsComeFromTheDeploymentSettings) {
         EXPECT_EQ(s.writeTimeout, c.write) << c.lines;
     }
 }
+
+TEST(Faults, SeveralHostsComeFromTheDeploymentSettingsInTheirOrder) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tavolin.ini"));
+    const struct {
+        const char* lines;
+        QStringList hosts;
+    } cases[] = {
+        {"Host=db1\n", {"db1:3306"}},
+        {"Host=db1, db2:3307\nPort=3310\n", {"db1:3310", "db2:3307"}},
+        {"Host=\"db1,db2,db3\"\n", {"db1:3306", "db2:3306", "db3:3306"}},
+    };
+    for (const auto& c : cases) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Database]\nEngine=mariadb\n") + c.lines);
+        f.close();
+        const DeploymentSettings s = DeploymentSettings::load(ini);
+        EXPECT_EQ(Connection(QStringLiteral("hosts"), Database::Central, s).hosts(), c.hosts) << c.lines;
+        // Written back as the configuration tool does, the list reads the same.
+        s.save(ini);
+        EXPECT_EQ(Connection(QStringLiteral("again"), Database::Central, DeploymentSettings::load(ini)).hosts(),
+                  c.hosts)
+            << c.lines;
+    }
+}

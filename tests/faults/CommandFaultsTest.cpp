@@ -441,6 +441,94 @@ TEST_P(CommandFaults, TheCommandIsDoneWholeOrNotAtAllAndARetryDoesItOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CommandFaults, testing::ValuesIn(cases()), caseName);
 
+// A command whose COMMIT went out just as the server froze: its answer never comes, and only the
+// server knows whether the rows were stored. The user is told they may have been; once the server is
+// back, the rows are there once, and repeating the command cannot store them twice.
+class CommitFaults : public CommandFaults {};
+
+TEST_P(CommitFaults, ACommitWhoseAnswerIsLostIsFoundOutAndNeverDoubled) {
+    const Command& command = commands()[size_t(GetParam().command)];
+    command.open(*this);
+    settle();
+    ASSERT_EQ(command.held(*this), command.before);
+    services.dialogs.clear();
+    Connection::beforeNextCommit([] { PrivateServer::instance().freeze(); });
+    command.click(*this);
+    settle();
+    const QStringList shown = services.dialogs.shown();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("may have been saved"))) << shown.first().toStdString();
+
+    // The server, thawed, carries out the COMMIT it was sent.
+    recover();
+    services.dialogs.clear();
+    command.click(*this);
+    settle();
+    EXPECT_EQ(command.held(*this), command.after);
+    const QStringList again = services.dialogs.shown();
+    ASSERT_EQ(again.size(), 1) << again.join(u'\n').toStdString();
+    EXPECT_TRUE(again.first().contains(QStringLiteral("saved after all"))) << again.first().toStdString();
+    // Nothing is pending any more: the next repeat is an ordinary command on the stored rows.
+    EXPECT_EQ(command.held(*this), command.after);
+}
+
+std::vector<Case> commitCases() {
+    std::vector<Case> out;
+    const std::vector<Engine> engines = testEngines();
+    if (std::find(engines.begin(), engines.end(), Engine::MariaDB) == engines.end())
+        return out;
+    for (const char* name : {"SevenDaySave", "BankClose"})
+        out.push_back({Engine::MariaDB, commandNamed(name), Fault::Freeze});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commit, CommitFaults, testing::ValuesIn(commitCases()), caseName);
+
+// Another workstation's rows stop the transaction (a deadlock, a cluster's certification conflict):
+// the command is run again whole, stores once and says nothing; after three more failures the user
+// is told plainly and nothing is stored.
+class ConflictFaults : public CommandFaults {};
+
+TEST_P(ConflictFaults, AConflictIsRetriedWholeAndStoredOnceOrToldPlainly) {
+    const Command& command = commands()[size_t(GetParam().command)];
+    command.open(*this);
+    settle();
+    ASSERT_EQ(command.held(*this), command.before);
+
+    // Four failures in a row: the first run and three more, then the plain message.
+    services.dialogs.clear();
+    Connection::injectFailure(QStringLiteral("COMMIT"), 1213, 4);
+    command.click(*this);
+    settle();
+    EXPECT_EQ(command.held(*this), command.before);
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{"Another workstation changed these rows at the same moment; nothing was saved. Please "
+                          "try again."});
+
+    // Three: the fourth run goes through, once, without a word about the conflicts.
+    services.dialogs.clear();
+    Connection::injectFailure(QStringLiteral("COMMIT"), 1213, 3);
+    command.click(*this);
+    settle();
+    EXPECT_EQ(command.held(*this), command.after);
+    for (const QString& text : services.dialogs.shown())
+        EXPECT_EQ(text, QLatin1String("Bank successfully updated!"));
+}
+
+std::vector<Case> conflictCases() {
+    std::vector<Case> out;
+    for (const Engine engine : testEngines())
+        for (const char* name : {"SevenDaySave", "BankClose"})
+            out.push_back({engine, commandNamed(name), Fault::Restart});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Conflict, ConflictFaults, testing::ValuesIn(conflictCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return engineName(info.param.engine).toStdString() + '_' +
+                                    commands()[size_t(info.param.command)].name;
+                         });
+
 // Logging in against a server that accepts the connection and never says a word: the login gives up
 // after the connect time-out with the message.
 TEST(LoginFaults, ASilentServerIsGivenUpAfterTheConnectTimeOut) {

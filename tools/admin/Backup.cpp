@@ -102,9 +102,11 @@ public:
         options_.write(QStringLiteral("[client]\npassword=\"%1\"\n").arg(password).toUtf8());
         options_.flush();
     }
+    // The dump is taken from the first of the company's servers (every node of a cluster holds it all).
+    HostPort firstHost() const { return parseHosts(settings_.host, settings_.port).front(); }
     QStringList arguments() const {
-        return {QStringLiteral("--defaults-extra-file=") + options_.fileName(), QStringLiteral("--host=") + settings_.host,
-                QStringLiteral("--port=%1").arg(settings_.port),
+        return {QStringLiteral("--defaults-extra-file=") + options_.fileName(), QStringLiteral("--host=") + firstHost().host,
+                QStringLiteral("--port=%1").arg(firstHost().port),
                 QStringLiteral("--user=") + (kind_ == Database::Corporate ? settings_.corporateUser : settings_.centralUser),
                 QStringLiteral("--default-character-set=utf8mb4")};
     }

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     QCommandLineOption property(QStringLiteral("property-database"), QStringLiteral("init: also create this property database."),
                                 QStringLiteral("name"));
     QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("configure: sqlite or mariadb."), QStringLiteral("engine"));
-    QCommandLineOption host(QStringLiteral("host"), QStringLiteral("configure: database server host."), QStringLiteral("host"));
+    QCommandLineOption host(QStringLiteral("host"), QStringLiteral("configure: database server host, or several as host[:port] separated by commas (tried in order)."), QStringLiteral("host"));
     QCommandLineOption port(QStringLiteral("port"), QStringLiteral("configure: database server port."), QStringLiteral("port"));
     QCommandLineOption user(QStringLiteral("user"), QStringLiteral("configure: account for every database."), QStringLiteral("user"));
     QCommandLineOption password(QStringLiteral("password"), QStringLiteral("configure: that account's password."),
