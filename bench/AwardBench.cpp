@@ -16,6 +16,7 @@
 #include <atomic>
 #include <iostream>
 
+#include "TestCertificates.h"
 #include "BenchWindow.h"
 #include "SmtpServer.h"
 #include "data/Catalogue.h"
@@ -91,7 +92,7 @@ public:
         waited += t.nsecsElapsed();
         ++sends;
     }
-    CurlMailSender real;
+    CurlMailSender real{test::testPeerTrust()};
     std::atomic<qint64> waited{0};
     std::atomic<int> sends{0};
 };

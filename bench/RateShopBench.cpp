@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <iostream>
 
+#include "TestCertificates.h"
 #include "HotelServiceStandIn.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
@@ -63,7 +64,7 @@ public:
         ++calls;
         return body;
     }
-    CurlHotelService real;
+    CurlHotelService real{test::testPeerTrust()};
     qint64 waited = 0;
     int calls = 0;
 };

@@ -17,6 +17,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include "TestCertificates.h"
 #include "HotelServiceStandIn.h"
 #include "admin/DemoData.h"
 #include "data/Connection.h"
@@ -92,7 +93,7 @@ public:
         calls = 0;
         sinceWeek.invalidate();
     }
-    CurlHotelService real;
+    CurlHotelService real{test::testPeerTrust()};
     qint64 waited = 0;
     qint64 stored = 0;
     int calls = 0;
