@@ -576,6 +576,8 @@ void Tf_Login::ChangePassword() {
             for (QLineEdit* e : {E1, E2, E3}) e->clear();
             E1->setFocus();
         } else {
+            // The check may have stored the current password hashed: the edit starts from the row as it is now.
+            user->refresh();
             user->edit();
             user->set(QStringLiteral("UserPassword"), passwords::hash(E2->text()));
             user->set(QStringLiteral("UserReqChangePassword"), QStringLiteral("False"));

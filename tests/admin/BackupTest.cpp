@@ -119,6 +119,9 @@ TEST_P(Backups, ABackupTakenWhileAnotherProcessWritesRestoresEveryRowOfItsMoment
     for (auto it = source.begin(); it != source.end(); ++it) {
         const QString kind = it.key().section('.', 0, 0), table = it.key().section('.', 1);
         EXPECT_EQ(back.value(it.key()).size(), tablesOf(manifest, kind).value(table).toInteger()) << it.key().toStdString();
+        // The commit marks are rewritten in place by every commit of the writer: only their count is of
+        // the backup's moment.
+        if (table == QLatin1String("TavolinCommit")) continue;
         EXPECT_EQ(back.value(it.key()), it.value()) << it.key().toStdString();
     }
     for (const QString& table : quiet) EXPECT_FALSE(back.value(table).isEmpty()) << table.toStdString();

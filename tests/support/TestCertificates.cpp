@@ -35,7 +35,14 @@ Authority make(const QString& name, const QString& names, const Authority* signe
 }  // namespace
 
 const Authority& testAuthority() {
-    static const Authority a = make(QStringLiteral("trusted"), {});
+    static const Authority a = [] {
+        // A workstation process a test starts trusts the authority of the test's own servers.
+        const QString given = qEnvironmentVariable("TAVOLIN_TEST_AUTHORITY");
+        if (!given.isEmpty() && QFile::exists(given + QStringLiteral("/ca.pem"))) return Authority{given};
+        Authority made = make(QStringLiteral("trusted"), {});
+        qputenv("TAVOLIN_TEST_AUTHORITY", made.folder.toLocal8Bit());
+        return made;
+    }();
     return a;
 }
 
