@@ -324,9 +324,17 @@ TEST_P(IncidentReports, ASearchAndTheListReadEachGridOnce) {
         for (int i = 0; i < count; ++i)
             rows << QVariantMap{{"IRType", i % 2 ? "Theft" : "Slip and Fall"}, {"AddedByID", "9"}};
         writeRows(*DM->HotelConnection, reports, rows, OnConflict::Skip);
+        // The IDs the reports got (not consecutive on a cluster).
+        QStringList ids;
+        {
+            QSqlQuery& q = DM->HotelConnection->run({QStringLiteral("SELECT ID FROM TIncidentReport ORDER BY ID"), {}});
+            while (q.next()) ids << q.value(0).toString();
+            q.finish();
+        }
+        ids = ids.mid(written);
         rows.clear();
         for (int i = 0; i < 3 * count; ++i)
-            rows << QVariantMap{{"HistoryFileID", QString::number(written + i / 3 + 1)}, {"HistoryChange", "Edited"}};
+            rows << QVariantMap{{"HistoryFileID", ids.value(i / 3)}, {"HistoryChange", "Edited"}};
         writeRows(*DM->HotelConnection, histories, rows, OnConflict::Skip);
         written += count;
         thefts += count / 2;
