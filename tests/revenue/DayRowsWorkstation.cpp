@@ -10,6 +10,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "host/LoginState.h"
+#include "platform/Services.h"
 #include "revenue/fReal_Revenue.h"
 
 using namespace tavolin;
@@ -39,17 +40,17 @@ int main(int argc, char** argv) {
     QString line;
     while (in.readLineInto(&line)) {
         services.clock.set(QDateTime(QDate::fromString(line.trimmed(), Qt::ISODate), QTime(9, 5)));
-        try {
-            Tf_Real_Revenue dashboard(dm);
-            // The progress bar gets a range only when the day's rows are created.
-            QProgressBar progress;
-            progress.setRange(0, 0);
-            dashboard.loadToday(&progress);
+        Tf_Real_Revenue dashboard(dm);
+        // The progress bar gets a range only when the day's rows are created.
+        QProgressBar progress;
+        progress.setRange(0, 0);
+        services.dialogs.clear();
+        // As the revenue button runs it: one command, run again when another workstation's rows met it.
+        if (runCommand([&] { dashboard.loadToday(&progress); }))
             out << (progress.maximum() > 0 ? "created " : "found ") << dm.TRealRevenue->recordCount()
                 << Qt::endl;
-        } catch (const DbError& e) {
-            out << "error " << e.text() << Qt::endl;
-        }
+        else
+            out << "error " << services.dialogs.last().replace(u'\n', u' ') << Qt::endl;
     }
     return 0;
 }
