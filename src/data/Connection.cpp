@@ -67,6 +67,19 @@ bool conflict(const QSqlError& e) {
     return e.nativeErrorCode() == QLatin1String("1213") || e.nativeErrorCode() == QLatin1String("1205");
 }
 
+// The text of the last conflict a statement met on this thread.
+QString& lastConflictText() {
+    thread_local QString text;
+    return text;
+}
+
+// The error a transaction given up for a statement's error refuses its next write with: a conflict
+// stays one, so the command may be run again whole.
+DbError abandonedError(const QString& why) {
+    if (!lastConflictText().isEmpty() && why == lastConflictText()) return DbError(why, DbError::Kind::Conflict);
+    return DbError(why);
+}
+
 bool isRead(const QString& sql) { return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); }
 
 // A statement that may change what the database holds (not a read, not a transaction's bracket).
@@ -367,7 +380,7 @@ void Connection::connect() {
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
     if (depth_ > 0) {
         if (abandoned_.isEmpty() || abandoned_ == lostText()) throw lostError(lostText());
-        throw DbError(abandoned_);
+        throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     }
     if (!silent_.isEmpty()) throw lostError(silent_);
     // Statements prepared on an earlier opening belong to it.
@@ -562,9 +575,14 @@ void Connection::fail(const QSqlError& error, qint64 elapsedMs) const {
             throw lostError(noAnswer(limit));
         throw lostError(text);
     }
-    if (conflict(error)) throw DbError(text, DbError::Kind::Conflict);
+    if (conflict(error)) {
+        lastConflictText() = text;
+        throw DbError(text, DbError::Kind::Conflict);
+    }
     throw DbError(text);
 }
+
+
 
 QSqlQuery& Connection::prepare(const QString& sql) {
     connect();
@@ -635,7 +653,7 @@ bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool ma
 
 QSqlQuery& Connection::run(const SqlFragment& statement) {
     const bool read = isRead(statement.sql);
-    if (!read && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : DbError(abandoned_);
+    if (!read && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     if (!read && depth_ == 0 && pendingMark_) settlePendingCommit();
     // On MariaDB the values are written into the statement's text: one round trip, where a prepared
     // statement costs the driver two (a reset and an execute) on every run.
@@ -669,6 +687,8 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
             }
             if (done) return *q;
             e = q->lastError();
+            // A statement stopped by a conflict was undone whole: it stored nothing.
+            if (writes && depth_ == 0 && conflict(e)) --storedMoments;
         }
         prepared_.remove(statement.sql);
         if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
@@ -739,7 +759,7 @@ DatasetRows Connection::readTextsThroughDriver(const SqlFragment& statement,
 }
 
 void Connection::execute(const QString& sql) {
-    if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : DbError(abandoned_);
+    if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     if (closedByServer()) markLost();
     connect();
     QElapsedTimer clock;
@@ -797,7 +817,7 @@ void Connection::commit() {
     if (!abandoned_.isEmpty()) {
         const QString why = abandoned_;
         rollback();
-        throw why == lostText() ? lostError(why) : DbError(why);
+        throw why == lostText() ? lostError(why) : abandonedError(why);
     }
     commitOnServer();
 }

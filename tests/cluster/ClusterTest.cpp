@@ -179,15 +179,7 @@ TEST_F(OnCluster, SixWorkstationsOnThreeNodesOpenEachNewDayWithOneRowPerProperty
         EXPECT_EQ(w->exitCode(), 0);
     }
     // Two nodes inserting the same day at once: the cluster lets one commit and refuses the other with
-    // a deadlock (1213). Such a refusal is the data layer's to retry.
-    const bool onlyConflicts = !failed.isEmpty() && std::all_of(failed.cbegin(), failed.cend(), [](const QString& f) {
-        return f.contains(QStringLiteral("Deadlock found"));
-    });
-    if (onlyConflicts)
-        GTEST_SKIP() << failed.size() << " of " << 6 * Days
-                     << " openings met only the cluster's conflicts (1213), which the retry of conflicting "
-                        "commands takes care of: "
-                     << failed.join(QStringLiteral("; ")).toStdString();
+    // a deadlock (1213), which the opening runs again and then finds the day there.
     EXPECT_TRUE(failed.isEmpty()) << failed.join(QStringLiteral("\n")).toStdString();
 }
 
