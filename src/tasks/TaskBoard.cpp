@@ -1,6 +1,8 @@
 #include "tasks/TaskBoard.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
@@ -186,8 +188,12 @@ Tf_Main_Task_List* TaskBoard::listDialog() const {
 }
 
 void TaskBoard::release() {
-    if (CRDBGTask)
+    if (CRDBGTask) {
+        // The task table is being destroyed: the grid lets go of its rows without asking the table,
+        // through its scroll bar, whether more are to be read.
+        const QSignalBlocker quiet(CRDBGTask->verticalScrollBar());
         CRDBGTask->setModel(nullptr);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{task_, printEmail_, list_})
         if (w) {
             w->hide();
