@@ -24,6 +24,30 @@ protected:
         add("TLostFound_Location_Current", {{"LocationName", "L&F Closet"}});
         add("TTransportation_Payment", {{"MOP", "VISA"}});
     }
+    // The default system account, on a mail server of the test's own.
+    void useMailServerAt(int port) {
+        db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
+                    {{"AccountDescription", "Harborview"},
+                     {"Host", "127.0.0.1"},
+                     {"Port", port},
+                     {"UserName", "desk@harbor.test"},
+                     {"Password", "pw"},
+                     {"AuthType", "SSL"}});
+    }
+    // A stored item whose guest can be e-mailed.
+    qint64 storedItemForAnn() {
+        return db().insert(Database::Property, QStringLiteral("TLostFound"),
+                           {{"Status", "STORED"},
+                            {"ItemCategory", "Electronics"},
+                            {"Item", "Phone Charger"},
+                            {"ItemFoundLocation", "Lobby"},
+                            {"ItemLocation", "Front Desk"},
+                            {"UserNameFound", "Tom"},
+                            {"DateFound", "06/30/2015"},
+                            {"DateToDiscard", "07/30/2015"},
+                            {"GuestName", "Ann Park"},
+                            {"GuestEmail", "ann@guest.test"}});
+    }
     Tf_LostFound* openAs(const char* viewCC) {
         Tf_Menu* menu = logInAs({{"UserAccessLostFound", "True"}}, {{"UserViewCC", viewCC}});
         EXPECT_NE(menu, nullptr) << services.dialogs.last().toStdString();
@@ -338,13 +362,7 @@ TEST_P(LostFound, WithoutAUsableDiscardSettingNoDateIsProposedUntilEditDate) {
 // took it, and the message never carries a card or account number.
 TEST_P(LostFound, TheGuestEmailIsRecordedOnlyWhenItLeft) {
     SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {"lost@guest.test"}});
-    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
-                {{"AccountDescription", "Harborview"},
-                 {"Host", "127.0.0.1"},
-                 {"Port", server.port()},
-                 {"UserName", "desk@harbor.test"},
-                 {"Password", "pw"},
-                 {"AuthType", "SSL"}});
+    useMailServerAt(server.port());
     ASSERT_TRUE(openAs("False"));
     auto enter = [&](const char* email) {
         click(window, QStringLiteral("BtnAddNew"));
@@ -394,25 +412,9 @@ TEST_P(LostFound, TheGuestEmailIsRecordedOnlyWhenItLeft) {
 // e-mail, does not send it again; a form opened afterwards may.
 TEST_P(LostFound, AnItemEmailedFromElsewhereAfterTheFormOpenedIsNotEmailedAgain) {
     SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {}});
-    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
-                {{"AccountDescription", "Harborview"},
-                 {"Host", "127.0.0.1"},
-                 {"Port", server.port()},
-                 {"UserName", "desk@harbor.test"},
-                 {"Password", "pw"},
-                 {"AuthType", "SSL"}});
+    useMailServerAt(server.port());
     ASSERT_TRUE(openAs("False"));
-    const qint64 id = db().insert(Database::Property, QStringLiteral("TLostFound"),
-                                  {{"Status", "STORED"},
-                                   {"ItemCategory", "Electronics"},
-                                   {"Item", "Phone Charger"},
-                                   {"ItemFoundLocation", "Lobby"},
-                                   {"ItemLocation", "Front Desk"},
-                                   {"UserNameFound", "Tom"},
-                                   {"DateFound", "06/30/2015"},
-                                   {"DateToDiscard", "07/30/2015"},
-                                   {"GuestName", "Ann Park"},
-                                   {"GuestEmail", "ann@guest.test"}});
+    const qint64 id = storedItemForAnn();
     window->setView(Tf_LostFound::Stored);
     const struct {
         bool elsewhere;  // another workstation e-mails the item while the form is open
@@ -451,25 +453,9 @@ TEST_P(LostFound, AnItemEmailedFromElsewhereAfterTheFormOpenedIsNotEmailedAgain)
 TEST_P(LostFound, ACancelledEmailLeavesTheItemUnsentForTheNextSave) {
     StalledServer silent(StalledServer::Mode::Silent);
     SmtpServer server({SmtpServer::Mode::ImplicitTls, "desk@harbor.test", "pw", {}});
-    db().insert(Database::Central, QStringLiteral("TSystemDefaultEmail"),
-                {{"AccountDescription", "Harborview"},
-                 {"Host", "127.0.0.1"},
-                 {"Port", silent.port()},
-                 {"UserName", "desk@harbor.test"},
-                 {"Password", "pw"},
-                 {"AuthType", "SSL"}});
+    useMailServerAt(silent.port());
     ASSERT_TRUE(openAs("False"));
-    db().insert(Database::Property, QStringLiteral("TLostFound"),
-                {{"Status", "STORED"},
-                 {"ItemCategory", "Electronics"},
-                 {"Item", "Phone Charger"},
-                 {"ItemFoundLocation", "Lobby"},
-                 {"ItemLocation", "Front Desk"},
-                 {"UserNameFound", "Tom"},
-                 {"DateFound", "06/30/2015"},
-                 {"DateToDiscard", "07/30/2015"},
-                 {"GuestName", "Ann Park"},
-                 {"GuestEmail", "ann@guest.test"}});
+    storedItemForAnn();
     window->setView(Tf_LostFound::Stored);
     const auto save = [&](const std::function<void(WaitWatch&)>& duringWait) {
         click(window, QStringLiteral("BtnEdit"));
