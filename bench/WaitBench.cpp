@@ -636,19 +636,40 @@ private:
     QList<QVariantList> rows_;
 };
 
-// The bare side of a command: its statements counted, its view a plain table.
+// The bare side of a command: its statements counted, its view a plain table. Statements go as a plain
+// program sends them: as text with their values written in on MariaDB (one round trip; a prepared
+// statement costs the driver two), prepared and bound on SQLite, where nothing crosses a link.
 struct Bare {
     long long statements = 0;
     QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& binds = {}) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
-        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
-        if (!q.exec())
+        bool done = false;
+        if (db.driverName() == QLatin1String("QMYSQL")) {
+            done = q.exec(withValues(sql, binds));
+        } else {
+            if (!q.prepare(sql))
+                throw std::runtime_error(q.lastError().text().toStdString());
+            for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+            done = q.exec();
+        }
+        if (!done)
             throw std::runtime_error(q.lastError().text().toStdString());
         ++statements;
         return q;
+    }
+    // The statement with each ? replaced by its value (the references' statements hold no ? in texts).
+    static QString withValues(const QString& sql, const QVariantList& binds) {
+        QString out;
+        out.reserve(sql.size() + 16 * binds.size());
+        qsizetype next = 0;
+        for (const QChar c : sql) {
+            if (c == u'?' && next < binds.size())
+                appendLiteral(out, Engine::MariaDB, binds[next++]);
+            else
+                out += c;
+        }
+        return out;
     }
     void transaction(QSqlDatabase& db) {
         db.transaction();
@@ -756,6 +777,7 @@ public:
         auto& c = state_.counters;
         c["ref_ms"] = C(reference_ * 1000, C::kAvgIterations);
         c["ratio"] = reference_ > 0 ? program_ / reference_ : 0;
+        c["cpu_ratio"] = referenceCpu_ > 0 ? programCpu_ / referenceCpu_ : 0;
         c["cpu_ms"] = C(programCpu_ * 1000, C::kAvgIterations);
         c["ref_cpu_ms"] = C(referenceCpu_ * 1000, C::kAvgIterations);
         c["stmts"] = C(double(statements_), C::kAvgIterations);
@@ -832,13 +854,129 @@ void bareGrid(Bare& bare, QSqlDatabase& db, Engine e, const QDate& day, TableWin
     paint(w.window.get());
 }
 
+// A day's rows written as a plain program would write the program's rows: the licences read (on MariaDB,
+// where the central database is on the corporate server, with today's stored rates in the same statement
+// and without their pictures, which the server copies after the paint; on SQLite with their pictures,
+// and the rates apart), then every property's row in statements of as many rows as the program puts in
+// one (a statement's worth of values on SQLite, 2 MB of text at most), in a transaction when they take
+// more than one.
+void bareDayRows(Bare& bare, const Net& net, QSqlDatabase& central, QSqlDatabase& corp, const QDate& day) {
+    const bool maria = net.engine() == Engine::MariaDB;
+    const Dialect& dialect = Dialect::of(net.engine());
+    const TableDef& def = *Catalogue::instance().table(Database::Corporate, s("TRealRevenue"));
+    const QStringList licenceColumns{s("HotelID"),    s("HotelAddress1"), s("HotelAddress2"), s("HotelPhone"),
+                                     s("HotelWebpage"), s("HotelRooms"),  s("Threshold"),     s("HotelName"),
+                                     s("Region"),     s("HotelCity"),     s("HotelState"),    s("HotelFax"),
+                                     s("ExpediaID")};
+    const QString today = dateText(clock_->now_.date());
+    struct Licence {
+        QStringList texts;
+        QByteArray picture, snapshot;
+        QString rate, mlos;
+    };
+    QList<Licence> licences;
+    if (maria) {
+        QStringList columns;
+        for (const QString& c : licenceColumns) columns << s("l.") + c;
+        QSqlQuery q = bare.run(corp,
+                               s("SELECT ") + columns.join(u',') + s(", p.SellingRate, p.MLOS FROM ") +
+                                   names().central +
+                                   s(".TLicenses l LEFT JOIN TProperty_Revenue p ON p.ID = (SELECT MIN(q.ID) FROM "
+                                     "TProperty_Revenue q WHERE q.PropertyID = l.HotelID AND q.BusinessDate = ?) "
+                                     "WHERE l.ManagementCompanyID = ? AND l.HotelEntry = ? AND l.Status = ?"),
+                               {today, Company, s("YES"), s("Active")});
+        const int n = int(licenceColumns.size());
+        while (q.next()) {
+            Licence l;
+            for (int c = 0; c < n; ++c) l.texts << q.value(c).toString();
+            l.rate = q.value(n).toString();
+            l.mlos = q.value(n + 1).toString();
+            licences << l;
+        }
+    } else {
+        QSqlQuery lic = bare.run(central,
+                                 s("SELECT * FROM TLicenses WHERE ManagementCompanyID = ? AND HotelEntry = ? AND "
+                                   "Status = ?"),
+                                 {Company, s("YES"), s("Active")});
+        while (lic.next()) {
+            Licence l;
+            for (const QString& c : licenceColumns) l.texts << lic.value(c).toString();
+            l.picture = lic.value(s("HotelPic")).toByteArray();
+            l.snapshot = lic.value(s("HotelPicSnapshot")).toByteArray();
+            licences << l;
+        }
+        lic.finish();
+        QSqlQuery week = bare.run(corp, s("SELECT * FROM TProperty_Revenue WHERE BusinessDate = ?"), {today});
+        QHash<QString, std::pair<QString, QString>> rates;
+        while (week.next()) {
+            const QString id = week.value(s("PropertyID")).toString();
+            if (!rates.contains(id))
+                rates.insert(id, {week.value(s("SellingRate")).toString(), week.value(s("MLOS")).toString()});
+        }
+        week.finish();
+        for (Licence& l : licences) {
+            const auto r = rates.value(l.texts[0]);
+            l.rate = r.first;
+            l.mlos = r.second;
+        }
+    }
+    QStringList cols{s("DateUpdate"),    s("TimeUpdate"),  s("BusinessDate"), s("UpdatedByID"), s("UpdatedByUserID"),
+                     s("HotelLastStatus"), s("HotelCode"), s("HotelAddress"), s("HotelTel"),     s("HotelWeb"),
+                     s("HotelRooms"),    s("Threshold"),   s("TodayAvailable"), s("TodayAcceptWalk"), s("TodayOcc"),
+                     s("TodayWalkRate"), s("TodayFirstUpdate"), s("TodayRate"), s("TodayMLOS"),  s("HotelName"),
+                     s("Region"),        s("HotelCity"),   s("HotelState"),   s("HotelFax"),     s("ExpediaID"),
+                     s("TodaySold"),     s("TodayArr"),    s("TodayDep"),     s("TodayNGTD"),    s("TodayOOO"),
+                     s("TodayDbl"),      s("TodayComp"),   s("TodayAward"),   s("TodayKings"),   s("PickUp")};
+    if (!maria)
+        cols << s("HotelPic") << s("PicTest");
+    const QString one = u'(' + QStringList(cols.size(), s("?")).join(u',') + u')';
+    const QString head = s("INSERT INTO TRealRevenue (") + cols.join(u',') + s(") VALUES ");
+    const QString tail = maria ? s(" ON DUPLICATE KEY UPDATE ID = ID") : s(" ON CONFLICT DO NOTHING");
+    const qsizetype perStatement = maria ? 20000 : 32000 / cols.size();
+    constexpr qsizetype MaxBytes = 2 * 1024 * 1024;
+    QList<QVariantList> statements;
+    QList<qsizetype> rowsIn;
+    QVariantList values;
+    qsizetype rows = 0, bytes = 0;
+    for (const Licence& l : licences) {
+        const auto integer = [&](int at, const char* column) {
+            return dialect.toStored(def.column(s(column))->type, l.texts[at].toLongLong());
+        };
+        values << today << s("07:00 AM") << dateText(day) << s("SYS") << s("SYSTEM") << s("Yes") << l.texts[0]
+               << l.texts[1] + s(" - ") + l.texts[2] << l.texts[3] << l.texts[4] << integer(5, "HotelRooms")
+               << integer(6, "Threshold") << dialect.toStored(def.column(s("TodayAvailable"))->type, qlonglong(0))
+               << s("No") << s("0.00") << s("N/A") << s("Yes") << (l.rate.isEmpty() ? s("N/A") : l.rate) << l.mlos
+               << l.texts[7] << l.texts[8] << l.texts[9] << l.texts[10] << l.texts[11] << l.texts[12];
+        for (int z = 0; z < 10; ++z) values << s("0");
+        bytes += 400;
+        if (!maria) {
+            values << l.picture << l.snapshot;
+            bytes += 2 * (l.picture.size() + l.snapshot.size()) + 6;
+        }
+        if (++rows == perStatement || bytes >= MaxBytes) {
+            statements << values;
+            rowsIn << rows;
+            values.clear();
+            rows = bytes = 0;
+        }
+    }
+    if (rows) {
+        statements << values;
+        rowsIn << rows;
+    }
+    if (statements.size() > 1)
+        bare.transaction(corp);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        bare.run(corp, head + QStringList(rowsIn[i], one).join(u',') + tail, statements[i]);
+    if (statements.size() > 1)
+        bare.commit(corp);
+}
+
 // A day nobody opened yet: the dashboard creates a row per property, counted on the progress bar.
 void firstOpening(benchmark::State& state, Net* net) {
     prepare(*net);
     QSqlDatabase corp = bareConnection(*net, names().corporate);
     QSqlDatabase central = bareConnection(*net, names().central);
-    const TableDef& def = *Catalogue::instance().table(Database::Corporate, s("TRealRevenue"));
-    const Dialect& dialect = Dialect::of(net->engine());
     std::unique_ptr<PlainTwin> twin;
     {
         Pair pair(state, *net);
@@ -864,55 +1002,16 @@ void firstOpening(benchmark::State& state, Net* net) {
             std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
                 shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
-                TableWindow& w = *shown;
-                QSqlQuery lic = bare.run(central,
-                                         s("SELECT * FROM TLicenses WHERE ManagementCompanyID = ? AND "
-                                           "HotelEntry = ? AND Status = ?"),
-                                         {Company, s("YES"), s("Active")});
-                QList<QSqlRecord> licenses;
-                while (lic.next()) licenses << lic.record();
-                lic.finish();
-                QSqlQuery week = bare.run(corp, s("SELECT * FROM TProperty_Revenue WHERE BusinessDate = ?"),
-                                          {dateText(refDay)});
-                QHash<QString, QString> rates;
-                while (week.next())
-                    rates.insert(week.value(s("PropertyID")).toString(),
-                                 week.value(s("SellingRate")).toString());
-                week.finish();
-                const QStringList cols{s("DateUpdate"), s("TimeUpdate"), s("BusinessDate"),
-                                       s("HotelCode"),  s("HotelName"),  s("Region"),
-                                       s("HotelTel"),   s("HotelRooms"), s("HotelPic"),
-                                       s("PicTest"),    s("Threshold"),  s("TodaySold"),
-                                       s("TodayOcc"),   s("TodayRate"),  s("TodayFirstUpdate")};
-                const int batch = 100;
-                const QString one =
-                    QLatin1Char('(') + QStringList(cols.size(), s("?")).join(u',') + QLatin1Char(')');
-                bare.transaction(corp);
-                for (qsizetype at = 0; at < licenses.size(); at += batch) {
-                    const qsizetype n = std::min<qsizetype>(batch, licenses.size() - at);
-                    QVariantList v;
-                    for (qsizetype i = at; i < at + n; ++i) {
-                        const QSqlRecord& l = licenses[i];
-                        const QString id = l.value(s("HotelID")).toString();
-                        v << dateText(clock_->now_.date()) << s("07:00 AM") << dateText(refDay) << id
-                          << l.value(s("HotelName")).toString() << l.value(s("Region")).toString()
-                          << l.value(s("HotelPhone")).toString()
-                          << dialect.toStored(def.column(s("HotelRooms"))->type,
-                                              l.value(s("HotelRooms")).toLongLong())
-                          << l.value(s("HotelPic")).toByteArray()
-                          << l.value(s("HotelPicSnapshot")).toByteArray()
-                          << dialect.toStored(def.column(s("Threshold"))->type,
-                                              l.value(s("Threshold")).toLongLong())
-                          << s("0") << s("0.00") << rates.value(id, s("N/A")) << s("Yes");
-                    }
-                    bare.run(corp,
-                             s("INSERT INTO TRealRevenue (") + cols.join(u',') + s(") VALUES ") +
-                                 QStringList(n, one).join(u','),
-                             v);
-                }
-                bare.commit(corp);
-                bareGrid(bare, corp, net->engine(), refDay, w);
+                bareDayRows(bare, *net, central, corp, refDay);
+                bareGrid(bare, corp, net->engine(), refDay, *shown);
             });
+            // As the program's, the pictures are copied on the server after the paint, outside the clock.
+            if (net->engine() == Engine::MariaDB)
+                Bare().run(corp,
+                           s("UPDATE TRealRevenue r JOIN ") + names().central +
+                               s(".TLicenses l ON l.HotelID = r.HotelCode SET r.HotelPic = l.HotelPic, r.PicTest = "
+                                 "l.HotelPicSnapshot WHERE r.BusinessDate = ? AND r.HotelPic IS NULL"),
+                           {dateText(refDay)});
             shown->window->close();
         }
     }
@@ -987,8 +1086,9 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             window.reset();
             dispose();
             pair.reference([&](Bare& bare) {
-                // What the program writes: the dashboard row's figures, every figure of the seven days
-                // (each day looked up by its key, then updated or inserted), the rate change.
+                // What the program writes, in as many statements: the dashboard row's figures, the seven
+                // days' stored rows read at once, the seven days written in one statement (over the stored
+                // row or new), the rate change.
                 bare.transaction(corp);
                 bare.run(corp,
                          s("UPDATE TRealRevenue SET DateUpdate = ?, TimeUpdate = ?, BusinessDate = ?, UpdatedByID "
@@ -998,32 +1098,41 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                          {dateText(day), s("10:00 AM"), dateText(day), s("1"), Admin, s("0"), s("0"), s("0"),
                           s("N/A"), soldText, s("1"), s("0"), s("0"), s("99.00"), s("10.00"), qlonglong(90),
                           s("0"), id});
-                const QString figures =
-                    s("Sold = ?, Doubles = ?, Arrivals = ?, Comp = ?, OOO = ?, NGTD = ?, Awards = ?, Available = "
-                      "?, Occupancy = ?, Kings = ?, CTA = ?, MLOS = ?, HouseOverbook = ?, OTARate = ?, WalkRate "
-                      "= ?");
-                const QVariantList values{soldText, s("0"),  s("0"), s("0"),     s("0"), s("0"),
-                                          s("0"),   qlonglong(90), s("10.00"), s("90"), s("False"), s("1"),
-                                          s("0"),   s("99.00"), s("N/A")};
+                QVariantList keys{hotel};
+                for (int d = 0; d < 7; ++d) keys << dateText(day.addDays(d));
+                QSqlQuery q = bare.run(corp,
+                                       s("SELECT ID, BusinessDate, WalkRate FROM TProperty_Revenue WHERE PropertyID "
+                                         "= ? AND BusinessDate IN (?, ?, ?, ?, ?, ?, ?) ORDER BY ID"),
+                                       keys);
+                QHash<QString, QVariant> stored;
+                while (q.next())
+                    if (!stored.contains(q.value(1).toString()))
+                        stored.insert(q.value(1).toString(), q.value(0));
+                q.finish();
+                const QStringList columns{s("ID"),   s("BusinessDate"), s("PropertyID"), s("Sold"),  s("Doubles"),
+                                          s("Arrivals"), s("Comp"),    s("OOO"),        s("NGTD"),  s("Awards"),
+                                          s("Available"), s("Occupancy"), s("Kings"),   s("CTA"),   s("MLOS"),
+                                          s("HouseOverbook"), s("OTARate"), s("WalkRate")};
+                QVariantList values;
                 for (int d = 0; d < 7; ++d) {
-                    const QVariantList key{dateText(day.addDays(d)), hotel};
-                    QSqlQuery q = bare.run(
-                        corp, s("SELECT ID FROM TProperty_Revenue WHERE BusinessDate = ? AND PropertyID = ?"),
-                        key);
-                    const bool found = q.next();
-                    const QVariant rowId = found ? q.value(0) : QVariant();
-                    q.finish();
-                    if (found)
-                        bare.run(corp, s("UPDATE TProperty_Revenue SET ") + figures + s(" WHERE ID = ?"),
-                                 values + QVariantList{rowId});
-                    else
-                        bare.run(corp,
-                                 s("INSERT INTO TProperty_Revenue (BusinessDate, PropertyID, Sold, Doubles, "
-                                   "Arrivals, Comp, OOO, NGTD, Awards, Available, Occupancy, Kings, CTA, MLOS, "
-                                   "HouseOverbook, OTARate, WalkRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?)"),
-                                 key + values);
+                    const QString date = dateText(day.addDays(d));
+                    values << stored.value(date) << date << hotel << soldText << s("0") << s("0") << s("0")
+                           << s("0") << s("0") << s("0") << qlonglong(90) << s("10.00") << s("90") << s("False")
+                           << s("1") << s("0") << s("99.00") << s("N/A");
                 }
+                QStringList sets;
+                for (const QString& c : columns.mid(1))
+                    sets << (net->engine() == Engine::SQLite ? c + s(" = excluded.") + c
+                                                             : c + s(" = VALUES(") + c + u')');
+                const QString one =
+                    u'(' + QStringList(columns.size(), s("?")).join(u',') + u')';
+                bare.run(corp,
+                         s("INSERT INTO TProperty_Revenue (") + columns.join(u',') + s(") VALUES ") +
+                             QStringList(7, one).join(u',') +
+                             (net->engine() == Engine::SQLite ? s(" ON CONFLICT(ID) DO UPDATE SET ")
+                                                              : s(" ON DUPLICATE KEY UPDATE ")) +
+                             sets.join(u','),
+                         values);
                 bare.run(corp,
                          s("INSERT INTO TRealRevenue_RateChange (Time, BusinessDate, UserID, UserIDName, ToRate, "
                            "PropertyID, Occupancy, RoomsSold) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -1209,7 +1318,7 @@ void bankClose(benchmark::State& state, Net* net) {
     dropConnection(db);
 }
 
-// Bank History: every close of ten years, newest first, painted.
+// Bank History: the newest closes of ten years, a page of them, painted.
 void bankHistory(benchmark::State& state, Net* net) {
     prepare(*net);
     const QString database = names().hotel;
@@ -1248,7 +1357,8 @@ void bankHistory(benchmark::State& state, Net* net) {
                     plainRegister->setEnabled(false);
                 shown = std::make_unique<TableWindow>(twin.get(), s("DBGHistory"));
                 TableWindow& w = *shown;
-                QSqlQuery q = bare.run(db, s("SELECT * FROM TCashier ORDER BY ID DESC"));
+                // The first page of closes, as the program reads; the next only when the list is scrolled.
+                QSqlQuery q = bare.run(db, s("SELECT * FROM TCashier ORDER BY ID DESC LIMIT 50"));
                 w.model.fill(q, {s("Date"), s("Time"), s("UserID"), s("UserName"), s("BankID"), s("BankName"),
                                  s("BankSetAmount"), s("TotalBank"), s("OverShort"), s("SystemDrop")});
                 paint(w.window.get());
