@@ -1,11 +1,16 @@
-// The guest-service logs of one property with ten years of records: some 150,000 packages, 40,000 found
-// items, 20,000 lendings, 110,000 rides and 11,000 incident reports with their history. Opening each
-// window reads only what its first view lists; the lost-and-found counters are counted in the database.
+// The guest-service logs of one property with one, three and ten years of records (ten years: some
+// 150,000 packages, 40,000 found items, 20,000 lendings, 110,000 rides and 11,000 incident reports with
+// their history). Each window is timed as users wait: from the click to the window painted, then each
+// view change to the list painted, on SQLite, MariaDB and MariaDB behind the latency proxy, with the
+// statements and round trips of each. The years side by side show that nothing grows with them.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <iostream>
 
@@ -20,23 +25,36 @@
 #include "guest/fTransportation.h"
 #include "guest/fTransportation_Reports.h"
 #include "guest/IncidentReportEditor.h"
+#include "guest/IncidentReportSearch.h"
 #include "app/Wiring.h"
 #include "reports/HtmlReport.h"
 
 #include "BenchRows.h"
 #include "BenchWindow.h"
+#include "WindowTiming.h"
 
 using namespace tavolin;
 
 namespace {
 
 const QDate LastDay(2026, 12, 11);
-constexpr int Packages = 150000;
-constexpr int FoundItems = 40000;
-constexpr int Lendings = 20000;
-constexpr int Rides = 110000;
-constexpr int Incidents = 11000;
-const QString PropertyDatabase = QStringLiteral("GuestBenchProperty");
+// A year's records; the ones still open (held packages, stored items, open lendings, rides ahead) are
+// as many whatever the years.
+constexpr int PackagesAYear = 15000;
+constexpr int FoundItemsAYear = 4000;
+constexpr int LendingsAYear = 2000;
+constexpr int RidesAYear = 11000;
+constexpr int IncidentsAYear = 1100;
+// The years of history loaded (each into a database of its own) and timed, TAVOLIN_BENCH_YEARS="1,3,10".
+QList<int> yearsTimed() {
+    QList<int> out;
+    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", QStringLiteral("1,3,10")).split(u',', Qt::SkipEmptyParts))
+        out << y.toInt();
+    return out;
+}
+QString databaseOf(int years) {
+    return QStringLiteral("GuestBenchProperty%1Y").arg(years);
+}
 
 class BenchClock final : public Clock {
 public:
@@ -48,6 +66,13 @@ public:
     bool isConnected() const override { return true; }
 };
 
+// A message is written out, where a window would show it; questions are answered No.
+class PrintedDialogs final : public Dialogs {
+public:
+    void message(const QString& text, Icon) override { std::cerr << "message: " << text.toStdString() << std::endl; }
+    Answer ask(const QString&, Buttons) override { return Answer::No; }
+};
+
 using bench::insertRows;
 using bench::run;
 
@@ -55,8 +80,11 @@ QString day(int daysBack) {
     return dateText(LastDay.addDays(-daysBack));
 }
 
-// Fills the property database once; later runs find it loaded.
-void load(const DeploymentSettings& settings) {
+// Fills a property database with `years` of history once; later runs find it loaded.
+void load(const DeploymentSettings& settings, int years) {
+    const QString PropertyDatabase = databaseOf(years);
+    const int Packages = PackagesAYear * years, FoundItems = FoundItemsAYear * years, Lendings = LendingsAYear * years;
+    const int span = 365 * years;
     if (!Schema::databaseExists(settings, PropertyDatabase))
         Schema::createDatabase(settings, Database::Property, PropertyDatabase);
     Connection c(QStringLiteral("load"), Database::Property, settings);
@@ -74,13 +102,13 @@ void load(const DeploymentSettings& settings) {
         return;
     if (have > 0)
         throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
-    std::cerr << "Loading ten years of guest logs into " << engineName(settings.engine).toStdString() << "..."
+    std::cerr << "Loading " << years << " years of guest logs into " << engineName(settings.engine).toStdString() << "..."
               << std::endl;
     QElapsedTimer timer;
     timer.start();
     QList<QVariantMap> rows;
     for (int i = 0; i < Packages; ++i) {
-        const int back = 3650 - i * 3650 / Packages;
+        const int back = span - int(qint64(i) * span / Packages);
         // The last few hundred are still held; of the rest most were picked up, some returned.
         const QString status = i >= Packages - 300 ? QStringLiteral("STORED")
                                : i % 40 == 0       ? QStringLiteral("RETURNED")
@@ -105,7 +133,7 @@ void load(const DeploymentSettings& settings) {
     const char* held[] = {"STORED", "PICK-UP", "SHIP", "DISCARD"};
     const char* gone[] = {"DISCARDED", "PICKED-UP", "SHIPPED"};
     for (int i = 0; i < FoundItems; ++i) {
-        const int back = 3650 - i * 3650 / FoundItems;
+        const int back = span - int(qint64(i) * span / FoundItems);
         const bool recent = i >= FoundItems - 200;
         rows << QVariantMap{{QStringLiteral("Status"), QLatin1String(recent ? held[i % 4] : gone[i % 3])},
                             {QStringLiteral("FOReview"),
@@ -121,7 +149,7 @@ void load(const DeploymentSettings& settings) {
     insertRows(c, QStringLiteral("TLostFound"), rows);
     rows.clear();
     for (int i = 0; i < Lendings; ++i) {
-        const int back = 3650 - i * 3650 / Lendings;
+        const int back = span - int(qint64(i) * span / Lendings);
         rows << QVariantMap{{QStringLiteral("ItemStatus"), QStringLiteral("Returned")},
                             {QStringLiteral("ItemID"), QStringLiteral("1")},
                             {QStringLiteral("ItemName"), QStringLiteral("Umbrella")},
@@ -154,19 +182,22 @@ qint64 countRows(Connection& c, const QString& table) {
     return have;
 }
 
-// Thirty rides a day for ten years, booked three days ahead by one of 25 users; and three incident
-// reports a day, each with its creation and two changes in its history.
-void loadRidesAndIncidents(const DeploymentSettings& settings) {
+// Thirty rides a day, booked three days ahead by one of 25 users; and three incident reports a day,
+// each with its creation and two changes in its history.
+void loadRidesAndIncidents(const DeploymentSettings& settings, int years) {
+    const QString PropertyDatabase = databaseOf(years);
+    const int Rides = RidesAYear * years, Incidents = IncidentsAYear * years;
+    const int span = 365 * years;
     Connection c(QStringLiteral("load"), Database::Property, settings);
     c.setServer(settings.host);
     c.setUserName(settings.centralUser);
     c.setPassword(settings.centralPassword);
     c.setDatabase(PropertyDatabase);
     if (countRows(c, QStringLiteral("TTransportation")) == 0) {
-        std::cerr << "Loading ten years of rides..." << std::endl;
+        std::cerr << "Loading " << years << " years of rides..." << std::endl;
         QList<QVariantMap> rows;
         for (int i = 0; i < Rides; ++i) {
-            const int back = 3650 - i * 3650 / Rides;
+            const int back = span - int(qint64(i) * span / Rides);
             const QString status = back < 0       ? QStringLiteral("CONFIRMED")
                                    : i % 10 == 0  ? QStringLiteral("CANCELED")
                                    : i % 20 == 1  ? QStringLiteral("CONFIRMED")
@@ -194,10 +225,10 @@ void loadRidesAndIncidents(const DeploymentSettings& settings) {
         insertRows(c, QStringLiteral("TTransportation"), rows);
     }
     if (countRows(c, QStringLiteral("TIncidentReport")) == 0) {
-        std::cerr << "Loading ten years of incident reports..." << std::endl;
+        std::cerr << "Loading " << years << " years of incident reports..." << std::endl;
         QList<QVariantMap> reports, history;
         for (int i = 0; i < Incidents; ++i) {
-            const int back = 3650 - i * 3650 / Incidents;
+            const int back = span - int(qint64(i) * span / Incidents);
             reports << QVariantMap{{QStringLiteral("AddedDate"), day(back)},
                                    {QStringLiteral("AddedTime"), QStringLiteral("10:00 AM")},
                                    {QStringLiteral("AddedByID"), QString::number(1 + i % 25)},
@@ -246,59 +277,50 @@ private:
 // The windows delete themselves when they close, as they do in the program.
 void closeWindow(QWidget* window) {
     window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::dispose();
 }
 
-void openMailWindow(benchmark::State& state) {
+bench::BenchHost* host_ = nullptr;
+
+// A window opened by its button, to its first view painted; then each of `changes` (a view change
+// and the list painted) in turn, each a step of its own benchmark. `open` returns the window.
+template <class Open>
+void opening(benchmark::State& state, const bench::Way& way, Open open) {
+    bench::StepClock clock(state, way);
     for (auto _ : state) {
-        auto* window = new Tf_Mail;
-        window->setView(Tf_Mail::Stored);
-        if (DM->QMail->recordCount() != 300)
-            state.SkipWithError("wrong package count");
-        closeWindow(window);
+        QWidget* w = nullptr;
+        clock.step([&] {
+            w = open();
+            if (!w) {
+                state.SkipWithError("the window did not open");
+                return;
+            }
+            bench::paint(w);
+        });
+        if (w)
+            closeWindow(w);
     }
 }
 
-void openLostFoundWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* window = new Tf_LostFound;
-        window->FormShow();
-        if (window->counts().stored() != 150)
-            state.SkipWithError("wrong stored count");
-        closeWindow(window);
+// The window opened and painted outside the clock, then `change(window, turn)` to the window painted
+// again, turn after turn.
+template <class Open, class Change>
+void viewChange(benchmark::State& state, const bench::Way& way, Open open, Change change) {
+    auto* w = open();
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
     }
-}
-
-void recountLostFound(benchmark::State& state) {
-    auto* window = new Tf_LostFound;
-    window->FormShow();
-    for (auto _ : state) window->Notifications();
-    closeWindow(window);
-}
-
-void openBorrowedWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* window = new Tf_Borrowed;
-        window->setView(Tf_Borrowed::Borrowed);
-        if (DM->TBorrowed->recordCount() != 40)
-            state.SkipWithError("wrong lending count");
-        closeWindow(window);
-    }
-}
-
-// A day of the transportation list chosen, to the list painted: the day's completed rides.
-void transportationViewUpdate(benchmark::State& state) {
-    auto* window = new Tf_Transportation;
-    window->show();
-    window->setView(transport::View::Completed);
+    bench::paint(w);
+    bench::StepClock clock(state, way);
     int turn = 0;
     for (auto _ : state) {
-        window->MCalendar->setDate(LastDay.addDays(-7 - (turn++ % 2)));
-        bench::paint(window);
-        if (DM->TTransportation->recordCount() < 20)
-            state.SkipWithError("too few rides listed");
+        clock.step([&] {
+            change(w, turn++);
+            bench::paint(w);
+        });
     }
-    closeWindow(window);
+    closeWindow(w);
 }
 
 // "All Users" for the last month of ten years of bookings, to the preview's pages (or to a PDF).
@@ -326,35 +348,6 @@ void activityReport(benchmark::State& state, const QString& pdf) {
     r->close();
     closeWindow(window);
     sv.reports = keep;
-}
-
-// The incident report window opened on its list of every report filed.
-void incidentOpening(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* window = new Tf_IncidentReport;
-        window->show();
-        window->ShowReports();
-        bench::paint(window);
-        state.PauseTiming();
-        closeWindow(window);
-        state.ResumeTiming();
-    }
-}
-
-// A report chosen in the list, to its history shown.
-void incidentHistory(benchmark::State& state) {
-    auto* window = new Tf_IncidentReport;
-    window->show();
-    window->ShowReports();
-    bench::paint(window);
-    int turn = 0;
-    for (auto _ : state) {
-        window->DBGReports->selectViewRow(turn++ % 2 ? 10 : 150);
-        bench::paint(window);
-        if (DM->TIncidentReport_History->recordCount() != 3)
-            state.SkipWithError("wrong history");
-    }
-    closeWindow(window);
 }
 
 }  // namespace
@@ -386,58 +379,158 @@ int main(int argc, char** argv) {
     installMachineServices(services, engines.front());
     services.clock = std::make_unique<BenchClock>();
     services.network = std::make_unique<Online>();
+    services.dialogs = std::make_unique<PrintedDialogs>();
     services.tempFolder = temp.path();
     Services::install(&services);
+    bench::BenchHost host;
+    host_ = &host;
 
-    std::vector<std::unique_ptr<TDM>> modules;
-    for (const DeploymentSettings& e : engines) {
+    const QList<int> years = yearsTimed();
+    for (DeploymentSettings& e : engines) {
+        // The corporate database the transportation window reads its lists from.
+        e.corporateDatabase = QStringLiteral("GuestBenchCorporate");
         try {
-            load(e);
-            loadRidesAndIncidents(e);
+            if (!Schema::databaseExists(e, e.corporateDatabase))
+                Schema::createDatabase(e, Database::Corporate, e.corporateDatabase);
+            Connection corporate(QStringLiteral("corporate"), Database::Corporate, e);
+            corporate.setDatabase(e.corporateDatabase);
+            corporate.setCreateIfMissing(true);
+            Schema::ensureTables(corporate);
+            for (int y : years) {
+                load(e, y);
+                loadRidesAndIncidents(e, y);
+            }
         } catch (const std::exception& ex) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
         }
-        modules.push_back(std::make_unique<TDM>(e));
     }
-    for (size_t i = 0; i < engines.size(); ++i) {
-        const std::string n = engineName(engines[i].engine).toStdString();
-        TDM* dm = modules[i].get();
-        auto on = [dm, i, &engines](auto bench) {
-            return [dm, i, &engines, bench](benchmark::State& state) {
-                DM = dm;
-                DM->pointHotelConnection(engines[i].host, engines[i].centralUser, engines[i].centralPassword,
-                                         PropertyDatabase);
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& wayOwned : ways) {
+        bench::Way* way = wayOwned.get();
+        const int iterations = way->proxy ? 3 : 10;
+        for (int y : years) {
+            const std::string prefix = way->name + "/" + std::to_string(y) + "y/";
+            // The property connection points at the property's database, as the login left it.
+            auto on = [way, y](auto bench) {
+                return [way, y, bench](benchmark::State& state) {
+                    DM = way->dm.get();
+                    DM->pointHotelConnection(way->settings.engine == Engine::MariaDB
+                                                 ? QStringLiteral("%1:%2").arg(way->settings.host).arg(way->settings.port)
+                                                 : way->settings.host,
+                                             way->settings.centralUser, way->settings.centralPassword, databaseOf(y));
+                    bench(state, *way);
+                };
+            };
+            auto reg = [&](const std::string& name, auto fn) {
+                benchmark::RegisterBenchmark((prefix + name).c_str(), on(fn))
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+            };
+            reg("Mail/Opening", [](benchmark::State& s, const bench::Way& w) {
+                opening(s, w, [&s] {
+                    Tf_Mail* m = openMail(*host_);
+                    if (m && DM->QMail->isEmpty())
+                        s.SkipWithError("no package listed");
+                    return m;
+                });
+            });
+            for (const auto& [name, view] : {std::pair("Mail/All", Tf_Mail::All), std::pair("Mail/PickedUp", Tf_Mail::PickedUp)})
+                reg(name, [view](benchmark::State& s, const bench::Way& w) {
+                    viewChange(s, w, [] { return openMail(*host_); },
+                               [view](Tf_Mail* m, int turn) { m->setView(turn % 2 ? Tf_Mail::Stored : view); });
+                });
+            reg("LostFound/Opening", [](benchmark::State& s, const bench::Way& w) {
+                opening(s, w, [&s] {
+                    Tf_LostFound* l = openLostFound(*host_);
+                    if (l && l->counts().stored() != 150)
+                        s.SkipWithError("wrong stored count");
+                    return l;
+                });
+            });
+            reg("LostFound/ViewAll", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] { return openLostFound(*host_); }, [](Tf_LostFound* l, int turn) {
+                    l->setView(turn % 2 ? Tf_LostFound::Flagged : Tf_LostFound::ViewAll);
+                });
+            });
+            reg("Borrowed/Opening", [](benchmark::State& s, const bench::Way& w) {
+                opening(s, w, [&s] {
+                    Tf_Borrowed* b = openBorrowed(*host_);
+                    if (b && DM->TBorrowed->recordCount() != 40)
+                        s.SkipWithError("wrong lending count");
+                    return b;
+                });
+            });
+            reg("Borrowed/Returned", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] { return openBorrowed(*host_); }, [](Tf_Borrowed* b, int turn) {
+                    b->setView(turn % 2 ? Tf_Borrowed::Borrowed : Tf_Borrowed::Returned);
+                });
+            });
+            reg("Transportation/Opening", [](benchmark::State& s, const bench::Way& w) {
+                opening(s, w, [] { return openTransportation(*host_); });
+            });
+            reg("Transportation/DayChosen", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] {
+                    Tf_Transportation* t = openTransportation(*host_);
+                    if (t)
+                        t->setView(transport::View::Completed);
+                    return t;
+                }, [&s](Tf_Transportation* t, int turn) {
+                    t->MCalendar->setDate(LastDay.addDays(-7 - turn % 2));
+                    if (DM->TTransportation->recordCount() < 20)
+                        s.SkipWithError("too few rides listed");
+                });
+            });
+            reg("IncidentReports/Opening", [](benchmark::State& s, const bench::Way& w) {
+                opening(s, w, [] { return openIncidentReports(*host_); });
+            });
+            reg("IncidentReports/History", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] { return openIncidentReports(*host_); }, [&s](Tf_IncidentReport* r, int turn) {
+                    r->DBGReports->selectViewRow(turn % 2 ? 10 : 20);
+                    if (DM->TIncidentReport_History->recordCount() != 3)
+                        s.SkipWithError("wrong history");
+                });
+            });
+            reg("IncidentReports/SearchByType", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] { return openIncidentReports(*host_); }, [&s](Tf_IncidentReport* r, int turn) {
+                    r->BtnSearchClick();
+                    r->Search->RGSearchBy->button(int(IncidentSearchBy::Type))->setChecked(true);
+                    r->Search->EType->setText(turn % 2 ? QStringLiteral("Theft") : QStringLiteral("Slip and Fall"));
+                    r->BtnSearchReportsClick();
+                    if (DM->TIncidentReport->isEmpty())
+                        s.SkipWithError("nothing found");
+                });
+            });
+        }
+    }
+    // The activity report, direct only, at the most years.
+    for (auto& wayOwned : ways) {
+        bench::Way* way = wayOwned.get();
+        if (way->proxy)
+            continue;
+        const std::string n = way->name;
+        auto on = [way](auto bench) {
+            return [way, bench](benchmark::State& state) {
+                DM = way->dm.get();
+                DM->pointHotelConnection(way->settings.host, way->settings.centralUser, way->settings.centralPassword,
+                                         databaseOf(yearsTimed().last()));
                 bench(state);
             };
         };
-        benchmark::RegisterBenchmark((n + "/Mail/Opening").c_str(), on(openMailWindow))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/LostFound/Opening").c_str(), on(openLostFoundWindow))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/LostFound/Recount").c_str(), on(recountLostFound))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Borrowed/Opening").c_str(), on(openBorrowedWindow))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Transportation/ViewUpdate").c_str(), on(transportationViewUpdate))
-            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/Transportation/ActivityReportMonth").c_str(),
                                      on([](benchmark::State& st) { activityReport(st, QString()); }))
             ->Unit(benchmark::kMillisecond);
-        const QString pdf = QDir(temp.path()).filePath(QStringLiteral("activity-%1.pdf").arg(i));
+        const QString pdf = QDir(temp.path()).filePath(QStringLiteral("activity-%1.pdf").arg(QString::fromStdString(n)));
         benchmark::RegisterBenchmark((n + "/Transportation/ActivityReportMonthToPdf").c_str(),
                                      on([pdf](benchmark::State& st) { activityReport(st, pdf); }))
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
-        benchmark::RegisterBenchmark((n + "/IncidentReports/Opening").c_str(), on(incidentOpening))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/IncidentReports/History").c_str(), on(incidentHistory))
-            ->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DM = nullptr;
-    modules.clear();
+    ways.clear();
     Services::install(nullptr);
     return 0;
 }

@@ -1,7 +1,7 @@
-// User administration at company scale: 1,000 properties with 30 users each. The list on "All
-// Properties", a change of the property filter and choosing a user, each timed through the real window
-// (offscreen) until its grid and fields are painted, on SQLite and, with TAVOLIN_BENCH_MARIADB=host:port,
-// on MariaDB. Goal: under 100 ms each.
+// User administration at company scale: 1,000 properties with 30 users each. The window's opening from
+// its button, the list on "All Properties", a change of the property filter and choosing a user, each
+// timed through the real window (offscreen) from the click until it is painted, on SQLite, MariaDB and
+// MariaDB behind the latency proxy (TAVOLIN_BENCH_RTT, 20 ms), with statements and round trips.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +18,9 @@
 #include "host/ModuleHost.h"
 #include "app/Wiring.h"
 #include "users/fUser.h"
+
+#include "BenchWindow.h"
+#include "WindowTiming.h"
 
 using namespace tavolin;
 
@@ -76,62 +79,48 @@ void load(const DeploymentSettings& settings) {
               {QVariantMap{{"TitleName", "Front Desk Agent"}, {"TitleDepartment", "Front Office"}}}, OnConflict::Skip);
 }
 
-class Host : public ModuleHost {
-public:
-    Host() : status(10, &window), bar(&window) {}
-    QWidget* hostWindow() override { return &window; }
-    QProgressBar* progressBar() override { return &bar; }
-    StatusPanels* statusPanels() override { return &status; }
-    QWidget window;
-    StatusPanels status;
-    QProgressBar bar;
-};
-
-struct Setup {
-    std::unique_ptr<TDM> dm;
-    Tf_User* window = nullptr;
-};
-
-void painted(Tf_User* w) {
-    w->DBGUsers->viewport()->repaint();
-    w->repaint();
-    QCoreApplication::processEvents();
-}
-
-// The list of every property's users, read again (from one property's).
-void listAll(benchmark::State& state, Setup* s) {
-    DM = s->dm.get();
+// The window opened by the main window's button, to its list painted.
+void opening(benchmark::State& state, const bench::Way* way, bench::BenchHost* host) {
+    DM = way->dm.get();
+    bench::StepClock clock(state, *way);
     for (auto _ : state) {
-        state.PauseTiming();
-        s->window->CBProperty->setCurrentIndex(1);
-        painted(s->window);
-        state.ResumeTiming();
-        s->window->CBProperty->setCurrentIndex(0);
-        painted(s->window);
-    }
-    state.counters["rows"] = s->window->DBGUsers->model()->rowCount();
-}
-
-// From one property's users to another's.
-void changeProperty(benchmark::State& state, Setup* s) {
-    DM = s->dm.get();
-    int k = 0;
-    for (auto _ : state) {
-        s->window->CBProperty->setCurrentIndex(1 + (k++ % 50) * 7);
-        painted(s->window);
+        Tf_User* w = nullptr;
+        clock.step([&] {
+            w = openUserConfiguration(*host);
+            if (w)
+                bench::paint(w);
+        });
+        if (!w) {
+            state.SkipWithError("the window did not open");
+            break;
+        }
+        w->close();
+        bench::dispose();
     }
 }
 
-// Choosing a user in the list of every property's users: his row, rights, properties and titles.
-void chooseUser(benchmark::State& state, Setup* s) {
-    DM = s->dm.get();
-    s->window->CBProperty->setCurrentIndex(0);
-    painted(s->window);
-    int k = 0;
-    for (auto _ : state) {
-        s->window->DBGUsers->selectViewRow(100 + (k++ % 2) * 10000);
-        painted(s->window);
+// A change of the window's view, to it painted: `change(window, turn)` after the window was opened and
+// painted outside the clock.
+template <class Change>
+void viewChange(benchmark::State& state, const bench::Way* way, bench::BenchHost* host, Change change) {
+    DM = way->dm.get();
+    Tf_User* w = openUserConfiguration(*host);
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
     }
+    bench::paint(w);
+    bench::StepClock clock(state, *way);
+    int turn = 0;
+    for (auto _ : state) {
+        clock.step([&] {
+            change(w, turn++);
+            bench::paint(w);
+        });
+    }
+    state.counters["rows"] = w->DBGUsers->model()->rowCount();
+    w->close();
+    bench::dispose();
 }
 
 }  // namespace
@@ -166,8 +155,7 @@ int main(int argc, char** argv) {
     LoginState& state = login();
     state.flags.insert(QStringLiteral("UserAccessUserConfigurationDifferentProperties"), QStringLiteral("True"));
 
-    Host host;
-    std::vector<std::unique_ptr<Setup>> setups;
+    bench::BenchHost host;
     for (const DeploymentSettings& e : engines) {
         try {
             load(e);
@@ -175,25 +163,41 @@ int main(int argc, char** argv) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
         }
-        auto s = std::make_unique<Setup>();
-        s->dm = std::make_unique<TDM>(e);
-        s->window = openUserConfiguration(host);
-        if (!s->window) return 1;
-        const std::string n = engineName(e.engine).toStdString();
-        benchmark::RegisterBenchmark((n + "/Users/AllProperties").c_str(), listAll, s.get())->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Users/PropertyFilter").c_str(), changeProperty, s.get())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Users/ChooseUser").c_str(), chooseUser, s.get())->Unit(benchmark::kMillisecond);
-        setups.push_back(std::move(s));
+    }
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& owned : ways) {
+        const bench::Way* way = owned.get();
+        bench::BenchHost* h = &host;
+        const int iterations = way->proxy ? 3 : 10;
+        auto reg = [&](const std::string& name, auto fn) {
+            benchmark::RegisterBenchmark((way->name + "/Users/" + name).c_str(), fn)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(iterations);
+        };
+        reg("Opening", [way, h](benchmark::State& s) { opening(s, way, h); });
+        // "All Properties" chosen, from one property's users (and back, every other turn).
+        reg("AllProperties", [way, h](benchmark::State& s) {
+            viewChange(s, way, h, [](Tf_User* w, int turn) { w->CBProperty->setCurrentIndex(turn % 2 ? 1 : 0); });
+        });
+        reg("PropertyFilter", [way, h](benchmark::State& s) {
+            viewChange(s, way, h, [](Tf_User* w, int turn) { w->CBProperty->setCurrentIndex(1 + (turn % 50) * 7); });
+        });
+        // A user chosen in the list of every property's users: his row, rights, properties and titles.
+        reg("ChooseUser", [way, h](benchmark::State& s) {
+            viewChange(s, way, h, [](Tf_User* w, int turn) {
+                if (turn == 0) {
+                    w->CBProperty->setCurrentIndex(0);
+                    bench::paint(w);
+                }
+                w->DBGUsers->selectViewRow(10 + (turn % 2) * 40);
+            });
+        });
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto& s : setups) {
-        DM = s->dm.get();
-        s->window->close();
-        QCoreApplication::processEvents();
-    }
-    setups.clear();
+    DM = nullptr;
+    ways.clear();
     Services::install(nullptr);
     return 0;
 }
