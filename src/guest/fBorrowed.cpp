@@ -27,6 +27,9 @@ void message(const QString& text) {
     services().dialogs->message(text);
 }
 
+// Years of returned, lost and charged lendings: their lists read a page at a time as they are scrolled.
+constexpr int LendingsPerPage = 200;
+
 const QList<GridColumn> LendingColumns = {
     {QStringLiteral("DateBorrowed"), QStringLiteral("Date")},
     {QStringLiteral("TimeBorrowed"), QStringLiteral("Time")},
@@ -67,6 +70,7 @@ Tf_Borrowed::Tf_Borrowed() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHi
     DBGBorrowed = named(new DbGrid, "DBGBorrowed");
     for (TableObject* t : {DM->TBorrowed, DM->TBorrowed_Old, DM->TBorrowed_Avail_Items})
         t->setOrder({Order::asc(s("ID"))});
+    DM->TBorrowed_Old->setPage(LendingsPerPage);
     DBGOld = named(new DbGrid, "DBGOld");
     lists = new QStackedWidget;
     lists->addWidget(DBGBorrowed);
@@ -431,6 +435,7 @@ void Tf_Borrowed::closeEvent(QCloseEvent* event) {
             t->setFiltered(false);
             t->setOrder({});
         }
+        DM->TBorrowed_Old->setPage(0);
     }
     QWidget::closeEvent(event);
 }

@@ -3,13 +3,14 @@
 
 #include "GuestFixture.h"
 #include "data/RowWriter.h"
+#include "guest/fBorrowed.h"
 #include "guest/fLostFound.h"
 #include "guest/fMail.h"
 
 namespace tavolin::test {
 namespace {
 
-// Years of packages and found items: a list shows a page of rows in the order they were logged, reads
+// Years of packages, found items and lendings: a list shows a page of rows in the order they were logged, reads
 // the next page when it is scrolled to its end, and a view change costs one statement however many
 // rows the table holds.
 class HistoryPages : public GuestTest {
@@ -19,7 +20,7 @@ protected:
 
     void SetUp() override {
         GuestTest::SetUp();
-        menu = logInAs({{"UserAccessMail", "True"}, {"UserAccessLostFound", "True"}});
+        menu = logInAs({{"UserAccessMail", "True"}, {"UserAccessLostFound", "True"}, {"UserAccessBorrowed", "True"}});
         ASSERT_NE(menu, nullptr) << services.dialogs.last().toStdString();
     }
     int statements() const {
@@ -77,11 +78,21 @@ TEST_P(HistoryPages, ListsShowAPageAndReadTheNextAtTheirEnd) {
         return QVariantMap{{"Status", itemStatus[i % 5]}, {"FOReview", "False"},
                            {"Item", QStringLiteral("Item %1").arg(Rows - i, 3, 10, QLatin1Char('0'))}};
     });
+    // Lendings of years, returned or lost.
+    write("TBorrowed_Old", 2 * Rows, [&](int i) {
+        return QVariantMap{{"ItemStatus", i % 2 ? "Lost" : "Returned"},
+                           {"ItemName", "Umbrella"},
+                           {"GuestLastName", QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0'))}};
+    });
 
     openMail(*menu);
     settle();
     QPointer<Tf_Mail> mail = visibleWindow<Tf_Mail>();
     ASSERT_TRUE(mail);
+    openBorrowed(*menu);
+    settle();
+    QPointer<Tf_Borrowed> lent = visibleWindow<Tf_Borrowed>();
+    ASSERT_TRUE(lent);
     openLostFound(*menu);
     settle();
     QPointer<Tf_LostFound> found = visibleWindow<Tf_LostFound>();
@@ -100,6 +111,8 @@ TEST_P(HistoryPages, ListsShowAPageAndReadTheNextAtTheirEnd) {
          logged("TMail", "TrackingNum", Filter::eq("MailStatus", "PICKED-UP"))},
         {"lost and found, view all", found->DBGLostFound, [&] { found->setView(Tf_LostFound::ViewAll); },
          "Item ID", logged("TLostFound", "ID")},
+        {"borrowed items, returned", lent->DBGOld, [&] { lent->setView(Tf_Borrowed::Returned); }, "Last Name",
+         logged("TBorrowed_Old", "GuestLastName", Filter::eq("ItemStatus", "Returned"))},
     };
     for (const auto& c : cases) {
         const int before = statements();
