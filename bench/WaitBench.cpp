@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <future>
+#include <sodium.h>
 #include <iostream>
 
 #include "BenchWindow.h"
@@ -1433,9 +1434,15 @@ void loginToMain(benchmark::State& state, Net* net) {
                     QSqlQuery u =
                         bare.run(central, s("SELECT * FROM TUser_Info WHERE UserIDName = ?"), {Admin});
                     QVariant id;
-                    if (u.next())
+                    QByteArray stored;
+                    if (u.next()) {
                         id = u.value(s("ID"));
+                        stored = u.value(s("UserPassword")).toString().toUtf8();
+                    }
                     u.finish();
+                    // The password checked against its stored hash, as any program that keeps hashes must.
+                    if (stored.startsWith("$argon2"))
+                        benchmark::DoNotOptimize(crypto_pwhash_str_verify(stored.constData(), "SECRET", 6));
                     QSqlQuery a =
                         bare.run(central, s("SELECT * FROM TUser_Access WHERE UserID = ?"), {s("1")});
                     while (a.next()) benchmark::DoNotOptimize(a.value(0));
