@@ -60,10 +60,11 @@ struct Exchanges {
     int count = 0;
     bool beginPending = false;  // begun here, START TRANSACTION not sent yet (it goes with the first statement)
 };
-QMutex exchangesLock;
+QBasicMutex exchangesLock;
 std::unordered_map<const Connection*, Exchanges>& exchangesTable() {
-    static std::unordered_map<const Connection*, Exchanges> table;
-    return table;
+    // Never destroyed: a connection may end after the program's statics (a module deleted at exit).
+    static auto* table = new std::unordered_map<const Connection*, Exchanges>;
+    return *table;
 }
 Exchanges& exchangesOf(const Connection* c) {
     const QMutexLocker lock(&exchangesLock);
