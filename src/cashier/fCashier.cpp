@@ -624,9 +624,9 @@ void Tf_Cashier::closeEvent(QCloseEvent* event) {
     Misc->closeDialogs();
     Petty->closeDialogs();
     if (DM) {
+        // The property connection stays open for the next window (opening one costs round trips).
         for (TableObject* t : {DM->TBankIDView, DM->TBankMisc, DM->TPaidPetty, DM->TMisc, DM->TCashier_Email_From})
             t->close();
-        DM->HotelConnection->disconnect();
     }
     Q_EMIT closed();
     QWidget::closeEvent(event);

@@ -13,15 +13,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
+#include <unordered_map>
 
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/NativeRead.h"
+#include "data/RoundTrips.h"
 
 namespace tavolin {
 
@@ -49,6 +52,24 @@ std::vector<HostPort> parseHosts(const QString& server, int defaultPort) {
 
 namespace {
 QAtomicInt connectionSerial;
+
+// What a connection keeps beside its members: its exchanges with the database and whether its open
+// transaction's start is still to go out. Each connection is used on one thread; the lock guards the
+// table itself.
+struct Exchanges {
+    int count = 0;
+    bool beginPending = false;  // begun here, START TRANSACTION not sent yet (it goes with the first statement)
+};
+QBasicMutex exchangesLock;
+std::unordered_map<const Connection*, Exchanges>& exchangesTable() {
+    // Never destroyed: a connection may end after the program's statics (a module deleted at exit).
+    static auto* table = new std::unordered_map<const Connection*, Exchanges>;
+    return *table;
+}
+Exchanges& exchangesOf(const Connection* c) {
+    const QMutexLocker lock(&exchangesLock);
+    return exchangesTable()[c];
+}
 
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
 // as opposed to the statement: the connection must be opened again.
@@ -78,6 +99,11 @@ QString& lastConflictText() {
 DbError abandonedError(const QString& why) {
     if (!lastConflictText().isEmpty() && why == lastConflictText()) return DbError(why, DbError::Kind::Conflict);
     return DbError(why);
+}
+
+const QString& startText() {
+    static const QString text = QStringLiteral("START TRANSACTION");
+    return text;
 }
 
 bool isRead(const QString& sql) { return sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive); }
@@ -164,14 +190,6 @@ QString literal(const QVariant& v) {
     return out;
 }
 
-void waitForClusterOnReads(QSqlDatabase& db) {
-    // On a cluster node a read first waits until the node has applied every write the cluster
-    // committed before it, so a workstation sees at once what another saved through another node (the
-    // day's rows, tasks, a save a moment ago). One statement, decided by the server: elsewhere it
-    // changes nothing, and a server that knows no cluster variables refuses it harmlessly.
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, @@wsrep_sync_wait)"));
-}
 
 // The statement with each ? outside quotes, identifiers and comments replaced by its value.
 QString withLiterals(const SqlFragment& statement) {
@@ -214,6 +232,23 @@ QString withLiterals(const SqlFragment& statement) {
     if (next != statement.binds.size())
         throw DbError(QStringLiteral("The statement has fewer places for values than values: %1").arg(sql));
     return out;
+}
+
+// A transaction whose start has not gone out yet (on a server it goes with the first statement)
+// starts now, on its own: before a statement that cannot carry it. Nothing is written yet, so a
+// connection found lost here is simply opened again.
+void sendPendingBegin(Connection& c) {
+    if (!exchangesOf(&c).beginPending) return;
+    for (int attempt = 0;; ++attempt) {
+        const bool wasConnected = c.isConnected();
+        try {
+            c.execute(startText());
+            return;
+        } catch (const DbError&) {
+            if (attempt == 0 && wasConnected && c.isLost()) continue;
+            throw;
+        }
+    }
 }
 
 using native::MariaDbClient;
@@ -263,7 +298,13 @@ Connection::Connection(const QString& name, Database kind, const DeploymentSetti
     }
 }
 
-Connection::~Connection() { disconnect(); }
+Connection::~Connection() {
+    disconnect();
+    const QMutexLocker lock(&exchangesLock);
+    exchangesTable().erase(this);
+}
+
+int exchangesMade(const Connection& connection) { return exchangesOf(&connection).count; }
 
 QString Connection::databaseFile() const {
     return QDir(settings_.dataFolder).filePath(database_ + QStringLiteral(".sqlite"));
@@ -333,7 +374,9 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
     db.setUserName(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyUser : user_);
     db.setPassword(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyPassword
                                                                                       : password_);
-    db.setDatabaseName(database_);
+    // The database is chosen by the session's first statement below, not by the driver on its own
+    // (one round trip fewer).
+    db.setDatabaseName(QString());
     QStringList options;
     if (settings_.connectTimeout > 0)
         options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(settings_.connectTimeout);
@@ -353,15 +396,24 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
             QSqlDatabase::removeDatabase(qtName_);
             throw;
         }
-        // The session's id and the node it is on, so a cancel reaches this session and no other.
+        // The database, then the session's id and the node it is on, so a cancel reaches this session
+        // and no other. In the same round trip: on a cluster node a read first waits until the node has applied every
+        // write the cluster committed before it, so a workstation sees at once what another saved
+        // through another node (the day's rows, tasks, a save a moment ago). Decided by the server:
+        // elsewhere it changes nothing, and a server that knows no cluster variables refuses it
+        // harmlessly (its answer comes after the session's and is only taken off the line).
         QSqlQuery q(db);
-        open = q.exec(QStringLiteral("SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id)")) &&
-               q.next();
+        QString name = database_;
+        name.replace(u'`', QLatin1String("``"));
+        open = q.exec(QStringLiteral("USE `%1`; "
+                                     "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id); "
+                                     "SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, @@wsrep_sync_wait)")
+                          .arg(name)) &&
+               q.nextResult() && q.next();
         if (open) {
             serverSession_ = q.value(0).toLongLong();
             serverNode_ = q.value(1).toString();
-            q.finish();
-            waitForClusterOnReads(db);
+            q.nextResult();
         } else {
             error = q.lastError();
         }
@@ -378,7 +430,8 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
 void Connection::connect() {
     if (isConnected()) return;
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
-    if (depth_ > 0) {
+    // One whose start has not gone out yet has nothing on the server to lose.
+    if (depth_ > 0 && !exchangesOf(this).beginPending) {
         if (abandoned_.isEmpty() || abandoned_ == lostText()) throw lostError(lostText());
         throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     }
@@ -548,7 +601,7 @@ bool Connection::ping() {
 }
 
 void Connection::markLost() {
-    if (depth_ > 0 && abandoned_.isEmpty()) abandoned_ = lostText();
+    if (depth_ > 0 && !exchangesOf(this).beginPending && abandoned_.isEmpty()) abandoned_ = lostText();
     serverTransaction_ = false;
     prepared_.clear();
     if (db_.isValid()) db_.close();
@@ -638,7 +691,7 @@ bool Connection::startAttempt(int attempt) {
     // Found lost on an open connection outside a transaction, a statement is sent again on a new one
     // when it cannot have been done: a read, or anything the server never received. A write that may
     // have been done is not repeated, and a server that stopped answering is not waited for twice.
-    return attempt == 0 && depth_ == 0 && isConnected();
+    return attempt == 0 && (depth_ == 0 || exchangesOf(this).beginPending) && isConnected();
 }
 
 bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless) {
@@ -676,10 +729,19 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         const bool writes = !read && changesData(statement.sql);
         if (injected(statement.sql, e)) {
         } else {
+            ++exchangesOf(this).count;
             // Sent outside a transaction, a write may be stored whatever its answer.
             if (writes && depth_ == 0) ++storedMoments;
             if (writes) wrote_ = true;
-            if (asText) {
+            if (asText && exchangesOf(this).beginPending) {
+                // The transaction's start goes out with its first statement, in the same round trip.
+                done = q->exec(QStringLiteral("START TRANSACTION; ") + text);
+                if (done) {
+                    exchangesOf(this).beginPending = false;
+                    serverTransaction_ = true;
+                    done = q->nextResult();
+                }
+            } else if (asText) {
                 done = q->exec(text);
             } else {
                 for (int i = 0; i < statement.binds.size(); ++i) q->bindValue(i, statement.binds[i]);
@@ -691,6 +753,8 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
             if (writes && depth_ == 0 && conflict(e)) --storedMoments;
         }
         prepared_.remove(statement.sql);
+        // Lost before the transaction's start was answered, a read is sent again with it on a new
+        // connection; nothing of the transaction can have been committed.
         if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
     }
 }
@@ -722,6 +786,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
     for (int attempt = 0;; ++attempt) {
         const bool mayRetry = startAttempt(attempt);
         connect();
+        sendPendingBegin(*this);
         void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
         const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
         // Through the driver the server sorts: its rows come as they are read.
@@ -729,6 +794,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         QElapsedTimer clock;
         clock.start();
         ++statements_;
+        ++exchangesOf(this).count;
         out.rows.clear();
         native::Failure f;
         const bool done = asText ? native::readMariaDb(handle, text, columns, keys, dialect(), out, f)
@@ -762,8 +828,10 @@ void Connection::execute(const QString& sql) {
     if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     if (closedByServer()) markLost();
     connect();
+    if (sql != startText()) sendPendingBegin(*this);
     QElapsedTimer clock;
     clock.start();
+    ++exchangesOf(this).count;
     QSqlQuery q(db_);
     if (changesData(sql)) {
         if (depth_ == 0) ++storedMoments;
@@ -781,6 +849,10 @@ void Connection::execute(const QString& sql) {
         fail(e, clock.elapsed());
     }
     q.finish();
+    if (sql == startText() && exchangesOf(this).beginPending) {
+        exchangesOf(this).beginPending = false;
+        serverTransaction_ = true;
+    }
 }
 
 void Connection::begin() {
@@ -791,13 +863,20 @@ void Connection::begin() {
     abandoned_.clear();
     wrote_ = false;
     if (pendingMark_) settlePendingCommit();
-    const QString sql = settings_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                           : QStringLiteral("START TRANSACTION");
-    // Nothing is written yet, so a connection found lost here is simply opened again.
+    if (settings_.engine == Engine::MariaDB) {
+        // The start goes out with the transaction's first statement: one round trip fewer. The
+        // connection is made sure of now, as a start sent alone would.
+        if (closedByServer()) markLost();
+        connect();
+        depth_ = 1;
+        exchangesOf(this).beginPending = true;
+        return;
+    }
+    // SQLite takes the writer's lock at once, so a second workstation waits here, before anything is written.
     for (int attempt = 0;; ++attempt) {
         const bool wasConnected = isConnected();
         try {
-            execute(sql);
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
             break;
         } catch (const DbError&) {
             if (attempt == 0 && wasConnected && lost_) continue;
@@ -822,31 +901,6 @@ void Connection::commit() {
     commitOnServer();
 }
 
-bool Connection::writeMark() {
-    if (markSession_.isEmpty()) markSession_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const qint64 serial = markSerial_ + 1;
-    QElapsedTimer clock;
-    clock.start();
-    QSqlQuery q(db_);
-    if (q.exec(QStringLiteral("INSERT INTO TavolinCommit (Session, Serial) VALUES ('%1', %2) "
-                              "ON DUPLICATE KEY UPDATE Serial = %2")
-                   .arg(markSession_)
-                   .arg(serial))) {
-        markSerial_ = serial;
-        return true;
-    }
-    const QSqlError e = q.lastError();
-    q = QSqlQuery();
-    // A database set up before the marks: committed without one.
-    if (e.nativeErrorCode() == QLatin1String("1146")) return false;
-    if (connectionLost(e)) {
-        if (timedOut(clock.elapsed())) serverSilent(clock.elapsed());
-        markLost();
-    }
-    rollback();
-    fail(e, clock.elapsed());
-}
-
 bool Connection::markCommitted(qint64 serial) {
     // Locking the mark's row waits for the lost session's transaction to end, committed or not.
     QSqlQuery& q = run({QStringLiteral("SELECT Serial FROM TavolinCommit WHERE Session = ? LOCK IN SHARE MODE"),
@@ -868,24 +922,55 @@ void Connection::settlePendingCommit() {
 }
 
 void Connection::commitOnServer() {
+    if (exchangesOf(this).beginPending) {
+        // Nothing of the transaction went out: there is nothing to commit.
+        exchangesOf(this).beginPending = false;
+        wrote_ = false;
+        depth_ = 0;
+        return;
+    }
     const bool wrote = std::exchange(wrote_, false);
-    // Only the server knows whether a commit whose answer was lost went through: a mark row written
-    // in the same transaction tells it afterwards.
-    const bool marked = wrote && settings_.engine == Engine::MariaDB && writeMark();
     if (closedByServer()) markLost();
     if (!isConnected()) {
         // COMMIT not sent: the server drops the transaction with its session.
         rollback();
         throw lostError(lostText());
     }
+    // Only the server knows whether a commit whose answer was lost went through: a mark row written
+    // in the same transaction, in the COMMIT's own round trip and just before it, tells it afterwards.
+    const bool marks = wrote && settings_.engine == Engine::MariaDB;
+    if (marks && markSession_.isEmpty()) markSession_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const qint64 serial = markSerial_ + 1;
     QElapsedTimer clock;
     clock.start();
     QSqlError e;
     bool done = false;
+    bool marked = false;  // the mark went out with the COMMIT
     if (wrote && commitHook()) std::exchange(commitHook(), {})();
     if (!injected(QStringLiteral("COMMIT"), e)) {
+        ++exchangesOf(this).count;
         QSqlQuery q(db_);
-        done = q.exec(QStringLiteral("COMMIT"));
+        if (marks) {
+            done = q.exec(QStringLiteral("INSERT INTO TavolinCommit (Session, Serial) VALUES ('%1', %2) "
+                                         "ON DUPLICATE KEY UPDATE Serial = %2; COMMIT")
+                              .arg(markSession_)
+                              .arg(serial));
+            if (done) {
+                marked = true;
+                markSerial_ = serial;
+                done = q.nextResult();
+            } else if (q.lastError().nativeErrorCode() == QLatin1String("1146")) {
+                // A database set up before the marks: committed without one.
+                ++exchangesOf(this).count;
+                done = q.exec(QStringLiteral("COMMIT"));
+            } else if (connectionLost(q.lastError())) {
+                // The COMMIT may have been carried out with the mark before the answer was lost.
+                marked = true;
+                markSerial_ = serial;
+            }
+        } else {
+            done = q.exec(QStringLiteral("COMMIT"));
+        }
         if (!done) e = q.lastError();
     }
     if (done) {
@@ -936,9 +1021,11 @@ void Connection::commitOnServer() {
 }
 
 void Connection::rollbackOnServer() noexcept {
+    exchangesOf(this).beginPending = false;
     if (!serverTransaction_) return;
     serverTransaction_ = false;
     if (!isConnected()) return;
+    ++exchangesOf(this).count;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("ROLLBACK"))) {
         // A connection that cannot roll back is dropped; the server discards its transaction.

@@ -15,6 +15,7 @@
 #include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/Passwords.h"
+#include "data/RoundTrips.h"
 #include "users/fUser_Signup.h"
 
 using namespace tavolin;
@@ -138,6 +139,24 @@ TEST_P(LoginWindow, EveryRefusalInItsOrderLeavesNothingBehind) {
         EXPECT_TRUE(window->MMessage->toPlainText().isEmpty());
         EXPECT_FALSE(window->PB->isVisible());
     }
+}
+
+// Across the link every opening of a connection and every exchange costs round trips: a login opens
+// each of its three databases once and sends the same few statements.
+TEST_P(LoginWindow, ALoginOpensEachDatabaseOnceAndSendsAFixedFewStatements) {
+    logIn("BOSHX", "ADMIN", "SECRET");  // the first stores the password hashed
+    logOff();
+    logIn("BOSHX", "ADMIN", "SECRET");
+    ASSERT_NE(window->mainWindow(), nullptr) << services.dialogs.last().toStdString();
+    int exchanges = 0;
+    for (Connection* c : {DM->TavolinConnection, DM->RealConnection, DM->HotelConnection}) {
+        EXPECT_EQ(c->connectsMade(), 1) << c->name().toStdString();
+        exchanges += exchangesMade(*c);
+    }
+    // Each database's schema record; the property, the user, the user's rights and properties, the
+    // password tries read, counted and cleared, the access stamp, the system e-mail and the release;
+    // the task board.
+    EXPECT_LE(exchanges, 14);
 }
 
 TEST_P(LoginWindow, FieldsAreClearedAsEachRefusalSays) {

@@ -4,6 +4,7 @@
 #include "PdfText.h"
 #include "SmtpServer.h"
 #include "cashier/CashierCount.h"
+#include "data/RoundTrips.h"
 #include "data/Schema.h"
 
 namespace tavolin::test {
@@ -399,7 +400,8 @@ TEST_P(Close, ExitOrTitleBarShowsTheMainWindowAgain) {
         EXPECT_TRUE(host->window.isEnabled());
         EXPECT_TRUE(host->window.isVisible());
         EXPECT_FALSE(DM->TPaidPetty->active());
-        EXPECT_FALSE(DM->HotelConnection->isConnected());
+        // The property connection stays for the next window: opening one costs round trips.
+        EXPECT_TRUE(DM->HotelConnection->isConnected());
         cashier = nullptr;
     }
 }
@@ -483,6 +485,62 @@ TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
         EXPECT_TRUE(report.contains(value.twoDecimals())) << report.toStdString();
         EXPECT_FALSE(report.contains("e+")) << report.toStdString();
     }
+}
+
+// Across the link every exchange with the server is a round trip. A close costs the same few whatever
+// the drawer holds: on a server the transaction's start goes with the claim and its mark with the
+// COMMIT. The register opened again finds the property connection as it left it.
+TEST_P(Close, ACloseAndTheRegisterOpenedAgainCostTheSameFewExchangesWhateverTheDrawerHolds) {
+    const auto exchanges = [] {
+        return exchangesMade(*DM->HotelConnection) + exchangesMade(*DM->TavolinConnection) +
+               exchangesMade(*DM->RealConnection);
+    };
+    const auto connects = [] {
+        return DM->HotelConnection->connectsMade() + DM->TavolinConnection->connectsMade() +
+               DM->RealConnection->connectsMade();
+    };
+    const bool server = GetParam() == Engine::MariaDB;
+    const struct {
+        int items;
+        int receipts;
+        // Exchanges of the click, on a server and embedded: the claim (with the start), the close,
+        // its key, the two copies, the claim's end, the mark with the COMMIT, and the bank list read
+        // again; the register's first close also reads the hotel and the over/short sender.
+        int most;
+        int mostEmbedded;
+    } closes[] = {{1, 1, 10, 11}, {1, 1, 8, 9}, {8, 5, 8, 9}};
+    QList<int> spent;
+    for (const auto& c : closes) {
+        for (int i = 0; i < c.items; ++i)
+            item("PARKING VOUCHER", "5", 1);
+        for (int i = 0; i < c.receipts; ++i)
+            receipt("PETTY CASH", "2.5");
+        recompute();
+        count("ECTens", "1");
+        cashier->MRemarks->setPlainText(QStringLiteral("Counted twice"));
+        const int before = exchanges();
+        const int connected = connects();
+        click(cashier, QStringLiteral("BtnCloseBank"));
+        ASSERT_EQ(services.dialogs.last(), "Bank successfully updated!");
+        spent << exchanges() - before;
+        EXPECT_LE(spent.last(), server ? c.most : c.mostEmbedded) << c.items << " items";
+        EXPECT_EQ(connects(), connected);
+    }
+    // The register's later closes: the same, however many lines were copied.
+    EXPECT_EQ(spent[1], spent[2]);
+    EXPECT_EQ(rows("TBankMisc_Report").size(), 1 + 2 + 10);
+
+    cashier->close();
+    settle();
+    EXPECT_TRUE(DM->HotelConnection->isConnected());
+    const int before = exchanges();
+    const int connected = connects();
+    cashier = openCashier(*host);
+    settle();
+    ASSERT_TRUE(cashier);
+    EXPECT_EQ(connects(), connected);
+    EXPECT_LE(exchanges() - before, 4);
+    EXPECT_EQ(cashier->LBankAmount->text(), "20");
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Count);

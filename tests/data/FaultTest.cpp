@@ -14,6 +14,7 @@
 #include "data/DataModule.h"
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
+#include "data/RoundTrips.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
 #include "forms/DbGrid.h"
@@ -314,6 +315,78 @@ TEST_P(Faults, ALostConnectionIsOpenedAgainAndAWriteIsNeverRepeated) {
     EXPECT_EQ(banks(), before);
     EXPECT_TRUE(runCommand([&] { closeWithCopy(*dm, QStringLiteral("Spa"), QStringLiteral("Copy")); }));
     EXPECT_EQ(banks(), before + 1);
+}
+
+// Across the link every exchange with the server is a round trip. On a server a transaction's start
+// goes with its first statement and its commit's mark with the COMMIT, so its writes cost one
+// exchange each and the COMMIT one more; the embedded database sends its BEGIN on its own as well. A
+// transaction that sent nothing sends nothing to end it, and one given up stores nothing.
+TEST_P(Faults, ATransactionCostsOneExchangePerStatementOnAServer) {
+    auto dm = db().dataModule();
+    Connection* c = dm->HotelConnection;
+    addBank(*dm, QStringLiteral("Bar"));
+    const bool server = GetParam() == Engine::MariaDB;
+    const auto department = [&] {
+        return db().rows(Database::Property, QStringLiteral("TBankID"))[0].value(QStringLiteral("Department"));
+    };
+    for (const int writes : {1, 3}) {
+        const int before = exchangesMade(*c);
+        Transaction t(c);
+        for (int i = 1; i <= writes; ++i)
+            EXPECT_EQ(updateRows(*c, QStringLiteral("TBankID"), Filter::eq(Bank, QStringLiteral("Bar")),
+                                 {{QStringLiteral("Department"), QStringLiteral("D%1-%2").arg(writes).arg(i)}}),
+                      1);
+        t.commit();
+        EXPECT_EQ(exchangesMade(*c) - before, server ? writes + 1 : writes + 2) << writes << " writes";
+        EXPECT_EQ(department(), QStringLiteral("D%1-%1").arg(writes));
+    }
+    const int before = exchangesMade(*c);
+    {
+        Transaction nothing(c);
+        nothing.commit();
+    }
+    { Transaction nothing(c); }
+    EXPECT_EQ(exchangesMade(*c) - before, server ? 0 : 4);
+
+    // Given up after its first write, whose start went with it: nothing stays, and the connection
+    // goes on outside any transaction.
+    EXPECT_FALSE(runCommand([&] {
+        Transaction writes(c);
+        addBank(*dm, QStringLiteral("Spa"));
+        throw DbError(QStringLiteral("stopped"));
+    }));
+    EXPECT_EQ(banks(), 1);
+    addBank(*dm, QStringLiteral("Gym"));
+    EXPECT_EQ(banks(), 2);
+
+    // Reads inside the transaction are inside it: they see its own writes before the commit.
+    {
+        Transaction writes(c);
+        dm->TBankIDView->refresh();
+        EXPECT_EQ(dm->TBankIDView->recordCount(), 2);
+        addBank(*dm, QStringLiteral("Pool"));
+        dm->TBankIDView->refresh();
+        EXPECT_EQ(dm->TBankIDView->recordCount(), 3);
+    }
+    EXPECT_EQ(banks(), 2);
+    dm->TBankIDView->refresh();
+    EXPECT_EQ(dm->TBankIDView->recordCount(), 2);
+}
+
+// A transaction begun on a connection the server ended meanwhile starts on a new connection: its
+// first statement, which carries the start, goes out there.
+TEST_P(Faults, ATransactionBegunOnAnEndedSessionStartsOnANewOne) {
+    if (GetParam() == Engine::SQLite)
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    auto dm = db().dataModule();
+    Connection* c = dm->HotelConnection;
+    addBank(*dm, QStringLiteral("Bar"));
+    const int connects = c->connectsMade();
+    killSession(c);
+    EXPECT_TRUE(runCommand([&] { closeWithCopy(*dm, QStringLiteral("Spa"), QStringLiteral("Copy")); }));
+    EXPECT_EQ(c->connectsMade(), connects + 1);
+    EXPECT_EQ(banks(), 2);
+    EXPECT_EQ(copies(), 1);
 }
 
 TEST_P(Faults, AnEmptyOrMissingCorporateDatabaseIsReportedNotFatal) {

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 
 #include "RevenueFixture.h"
+#include "data/RoundTrips.h"
 #include "data/DbError.h"
 
 using namespace tavolin;
@@ -405,7 +406,13 @@ TEST_P(Dashboard, CreatingTheDayTakesTheSameStatementsForAnyNumberOfProperties) 
             db().addProperty(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')), "Property", 1,
                              {{"ManagementCompanyID", "QHG"}});
     };
+    // Round trips across the link: the statements with whatever they take to begin and end.
+    auto exchanges = [&] {
+        return exchangesMade(*module->HotelConnection) + exchangesMade(*module->TavolinConnection) +
+               exchangesMade(*module->RealConnection);
+    };
     QList<int> counts;
+    QList<int> trips;
     for (const int properties : {10, 200}) {
         addProperties(counts.isEmpty() ? 2 : 10, properties);
         services.clock.advance(24 * 3600);
@@ -413,14 +420,18 @@ TEST_P(Dashboard, CreatingTheDayTakesTheSameStatementsForAnyNumberOfProperties) 
         QProgressBar progress;
         QSignalSpy moves(&progress, &QProgressBar::valueChanged);
         const int before = statements();
+        const int exchanged = exchanges();
         dashboard.loadToday(&progress);
         counts << statements() - before;
+        trips << exchanges() - exchanged;
         EXPECT_EQ(module->TRealRevenue->recordCount(), properties);
         EXPECT_EQ(progress.value(), properties);
         EXPECT_FALSE(moves.isEmpty());
     }
     EXPECT_EQ(counts[0], counts[1]);
     EXPECT_LE(counts[0], 6);
+    EXPECT_EQ(trips[0], trips[1]);
+    EXPECT_LE(trips[0], GetParam() == Engine::MariaDB ? 5 : 6);
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Dashboard);
