@@ -158,6 +158,8 @@ public:
         db.setUserName(QStringLiteral("root"));
         db.setDatabaseName(database);
         opened_ = db.open();
+        // Its writes find the rows other nodes wrote a moment ago, as a workstation's do.
+        if (opened_) opened_ = run(QStringLiteral("SET SESSION wsrep_sync_wait = 7"));
     }
     ~OtherSession() { QSqlDatabase::removeDatabase(name_); }
     bool opened() const { return opened_; }
@@ -166,8 +168,11 @@ public:
         QSqlQuery q(QSqlDatabase::database(name_));
         q.prepare(sql);
         for (const QVariant& v : values) q.addBindValue(v);
-        return q.exec();
+        const bool done = q.exec();
+        rowsChanged = done ? q.numRowsAffected() : -1;
+        return done;
     }
+    int rowsChanged = -1;
     qint64 status(const char* name) {
         QSqlQuery q(QSqlDatabase::database(name_));
         q.prepare(QStringLiteral("SHOW GLOBAL STATUS LIKE ?"));
@@ -379,6 +384,7 @@ TEST_P(ConflictOnCluster, IsRetriedWholeAndStoredOnce) {
         ++runs;
         if (!std::exchange(written, true)) {
             EXPECT_TRUE(other.run(QLatin1String(c.write), c.values));
+            EXPECT_EQ(other.rowsChanged, 1);
         }
     });
     services.dialogs.clear();
@@ -390,9 +396,10 @@ TEST_P(ConflictOnCluster, IsRetriedWholeAndStoredOnce) {
     EXPECT_TRUE(written);
     EXPECT_GT(refusals(), refusedBefore) << "the cluster refused nothing";
     EXPECT_GE(runs, 2) << "the command was not run again";
-    for (const QString& text : services.dialogs.shown()) EXPECT_EQ(text, QLatin1String("Bank successfully updated!"));
+    for (const QString& text : services.dialogs.shown())
+        EXPECT_EQ(text.toStdString(), "Bank successfully updated!");
     EXPECT_NE(storedOn(0), before);
-    for (int n : {0, 1, 2}) EXPECT_EQ(storedOn(n), QLatin1String(c.after)) << "node " << n + 1;
+    for (int n : {0, 1, 2}) EXPECT_EQ(storedOn(n).toStdString(), c.after) << "node " << n + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
