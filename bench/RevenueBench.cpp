@@ -1,6 +1,9 @@
 // The revenue dashboard at company scale: 1,000 properties of one company with ten years of daily
 // statistics. The first opening of a day creates the day's thousand rows; every later opening of the
 // same day only reads them; a seven-day save (without its e-mail) writes one row and seven days.
+// With TAVOLIN_BENCH_GALERA (a cluster's node list, scripts/galera-cluster) node 1 of the cluster is
+// measured beside the one server, each also through the latency proxy (TAVOLIN_BENCH_RTT), and the
+// write sets the cluster replicates for the first opening, the save and the longest batch are counted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,11 +14,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
 #include <iostream>
+#include <thread>
+
+#include "LatencyProxy.h"
 
 #include "admin/DemoData.h"
 #include "host/LoginState.h"
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "app/Wiring.h"
@@ -34,6 +42,10 @@ int days() {
                ? qEnvironmentVariableIntValue("TAVOLIN_BENCH_DAYS")
                : 3650;
 }
+
+// Each property's picture, in bytes, when the databases are loaded: none unless TAVOLIN_BENCH_PICTURE_KB
+// asks (60 KB is a company's photo and the day's copy of 2,000 properties then weighs 120 MB).
+int pictureBytes() { return qEnvironmentVariableIntValue("TAVOLIN_BENCH_PICTURE_KB") * 1024; }
 
 QString hotelId(int i) {
     return QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -54,6 +66,8 @@ public:
 struct EngineSetup {
     Engine engine;
     DeploymentSettings settings;
+    std::string name;
+    bool cluster = false;
 };
 
 void run(Connection& c, const QString& sql, const QVariantList& binds = {}) {
@@ -135,6 +149,7 @@ void load(const EngineSetup& e) {
             {QStringLiteral("HotelAddress1"), QStringLiteral("%1 Main Street").arg(p)},
             {QStringLiteral("HotelPhone"), QStringLiteral("555-%1").arg(p, 4, 10, QLatin1Char('0'))},
             {QStringLiteral("HotelPicSnapshot"), QByteArray(2048, 'p')},
+            {QStringLiteral("HotelPic"), QByteArray(pictureBytes(), 'q')},
             {QStringLiteral("Threshold"), QStringLiteral("90")}};
     central.execute(e.engine == Engine::SQLite ? QStringLiteral("BEGIN")
                                                : QStringLiteral("START TRANSACTION"));
@@ -177,20 +192,161 @@ void removeCreatedDays(const EngineSetup& e, int created) {
     }
 }
 
+// The write sets a cluster node replicates while it runs, sampled from another session as fast as it
+// answers: a sample that saw one write set more has that write set's exact size. Transactions a
+// sample saw together give only their sum (`mixed`), an upper bound of each.
+class WriteSetMeter {
+public:
+    explicit WriteSetMeter(const DeploymentSettings& node) : node_(node) {
+        sampler_ = std::thread([this] { sample(); });
+        while (!ready_.load()) std::this_thread::yield();
+    }
+    ~WriteSetMeter() { stop(); }
+    void stop() {
+        if (!sampler_.joinable()) return;
+        stop_ = true;
+        sampler_.join();
+    }
+    long long writeSets = 0, bytes = 0, largest = 0, mixedLargest = 0;
+
+private:
+    void sample() {
+        const QString name = QStringLiteral("write-set-meter");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+            db.setHostName(node_.host);
+            db.setPort(node_.port);
+            db.setUserName(node_.corporateUser);
+            db.setPassword(node_.corporatePassword);
+            db.open();
+            QSqlQuery q(db);
+            const auto read = [&q](long long& count, long long& size) {
+                count = size = 0;
+                if (!q.exec(QStringLiteral("SHOW GLOBAL STATUS WHERE Variable_name IN "
+                                           "('wsrep_replicated', 'wsrep_replicated_bytes')")))
+                    return;
+                while (q.next())
+                    (q.value(0).toString() == QLatin1String("wsrep_replicated") ? count : size) =
+                        q.value(1).toLongLong();
+            };
+            long long count0 = 0, size0 = 0;
+            read(count0, size0);
+            ready_ = true;
+            long long lastCount = count0, lastSize = size0;
+            for (bool last = false; !last;) {
+                last = stop_.load();
+                long long count = 0, size = 0;
+                read(count, size);
+                if (count == lastCount + 1)
+                    largest = std::max(largest, size - lastSize);
+                else if (count > lastCount + 1)
+                    mixedLargest = std::max(mixedLargest, size - lastSize);
+                lastCount = count;
+                lastSize = size;
+            }
+            writeSets = lastCount - count0;
+            bytes = lastSize - size0;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    DeploymentSettings node_;
+    std::thread sampler_;
+    std::atomic<bool> ready_{false}, stop_{false};
+};
+
 struct Bench {
     TDM* dm;
     BenchClock* clock;
     int* newDays;  // days created so far after the history
+    bench::LatencyProxy* proxy = nullptr;
+    const EngineSetup* node = nullptr;  // a cluster node whose write sets are counted
 };
+
+// Statements sent and round trips made (through the proxy) by a benchmark's iterations, per iteration.
+class Traffic {
+public:
+    explicit Traffic(const Bench& b) : b_(b), statements_(statements()), trips_(trips()) {}
+    void report(benchmark::State& state) const {
+        const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["statements"] = double(statements() - statements_) / n;
+        if (b_.proxy) state.counters["roundTrips"] = double(trips() - trips_) / n;
+    }
+
+private:
+    long long statements() const {
+        long long n = 0;
+        for (Connection* c : {b_.dm->TavolinConnection, b_.dm->RealConnection}) n += c->statementsRun();
+        return n;
+    }
+    long long trips() const { return b_.proxy ? b_.proxy->roundTrips() : 0; }
+    Bench b_;
+    long long statements_, trips_;
+};
+
+// Write sets and replicated bytes per iteration (of `iterations`), the largest write set seen alone.
+void reportWriteSets(benchmark::State& state, WriteSetMeter& meter, benchmark::IterationCount iterations = 1) {
+    meter.stop();
+    const double n = double(std::max<benchmark::IterationCount>(iterations, 1));
+    state.counters["writeSets"] = double(meter.writeSets) / n;
+    state.counters["replicatedKB"] = double(meter.bytes) / 1024 / n;
+    state.counters["largestKB"] = double(meter.largest) / 1024;
+    if (meter.mixedLargest > meter.largest) state.counters["largestMixedKB"] = double(meter.mixedLargest) / 1024;
+}
 
 // A day nobody opened yet: the dashboard creates its thousand rows.
 void firstOpening(benchmark::State& state, Bench b) {
+    const Traffic traffic(b);
     for (auto _ : state) {
         b.clock->now_ = QDateTime(LastDay.addDays(++*b.newDays), QTime(7, 0));
         auto dashboard = std::make_unique<Tf_Real_Revenue>(*b.dm);
         dashboard->loadToday(nullptr);
         if (dashboard->dm().TRealRevenue->recordCount() != Properties)
             state.SkipWithError("wrong row count");
+    }
+    traffic.report(state);
+}
+
+// A first opening and the copy of the day's pictures that follows it off the user's wait (on a
+// thread of its own, in pieces): the whole of the day's writing. On a cluster node, with its write sets.
+void firstOpeningWithPictures(benchmark::State& state, Bench b) {
+    const Traffic traffic(b);
+    for (auto _ : state) {
+        b.clock->now_ = QDateTime(LastDay.addDays(++*b.newDays), QTime(7, 0));
+        auto dashboard = std::make_unique<Tf_Real_Revenue>(*b.dm);
+        std::unique_ptr<WriteSetMeter> meter;
+        if (b.node) meter = std::make_unique<WriteSetMeter>(b.node->settings);
+        dashboard->loadToday(nullptr);
+        dashboard->fillDayPictures();
+        dashboard->waitForDayPictures();
+        if (meter) reportWriteSets(state, *meter);
+    }
+    traffic.report(state);
+}
+
+// The longest batch the row writer is given in one call: 20,000 rows of the week table (twenty days of a
+// thousand properties), written in bounded statements inside one transaction, removed again untimed.
+void longestBatch(benchmark::State& state, Bench b) {
+    const TableDef& week = *Catalogue::instance().table(Database::Corporate, QStringLiteral("TProperty_Revenue"));
+    int day = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QVariantMap> rows;
+        const QString business = dateText(LastDay.addDays(200 + day++));
+        for (int r = 0; r < 20000; ++r)
+            rows << QVariantMap{{QStringLiteral("PropertyID"), hotelId(1 + r % Properties)},
+                                {QStringLiteral("BusinessDate"), business},
+                                {QStringLiteral("Sold"), QString::number(r % 300)},
+                                {QStringLiteral("OTARate"), QStringLiteral("129.00")}};
+        std::unique_ptr<WriteSetMeter> meter;
+        if (b.node) meter = std::make_unique<WriteSetMeter>(b.node->settings);
+        state.ResumeTiming();
+        writeRows(*b.dm->RealConnection, week, rows, OnConflict::Skip);
+        state.PauseTiming();
+        if (meter) reportWriteSets(state, *meter);
+        b.dm->RealConnection->run({QStringLiteral("DELETE FROM TProperty_Revenue WHERE BusinessDate = ?"), {business}})
+            .finish();
+        state.ResumeTiming();
     }
 }
 
@@ -222,6 +378,9 @@ void sevenDaySave(benchmark::State& state, Bench b) {
     Tf_Real_Revenue dashboard(*b.dm);
     dashboard.loadToday(nullptr);
     int sold = 0;
+    const Traffic traffic(b);
+    std::unique_ptr<WriteSetMeter> meter;
+    if (b.node) meter = std::make_unique<WriteSetMeter>(b.node->settings);
     for (auto _ : state) {
         state.PauseTiming();
         TableObject* t = b.dm->TRealRevenue;
@@ -233,6 +392,8 @@ void sevenDaySave(benchmark::State& state, Bench b) {
         state.ResumeTiming();
         window.SBSaveClick();
     }
+    traffic.report(state);
+    if (meter) reportWriteSets(state, *meter, state.iterations());
 }
 
 }  // namespace
@@ -251,22 +412,31 @@ int main(int argc, char** argv) {
     sound.close();
 
     std::vector<EngineSetup> engines;
-    EngineSetup sqlite{Engine::SQLite, {}};
+    EngineSetup sqlite{Engine::SQLite, {}, "SQLite"};
     sqlite.settings.dataFolder = folder;
     sqlite.settings.centralDatabase = QStringLiteral("RevenueBenchCentral");
     sqlite.settings.corporateDatabase = QStringLiteral("RevenueBenchCorp");
     engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        EngineSetup maria{Engine::MariaDB, {}};
+    const auto server = [](const QString& address, const char* name, bool cluster) {
+        EngineSetup maria{Engine::MariaDB, {}, name, cluster};
         maria.settings.engine = Engine::MariaDB;
-        maria.settings.host = server.section(u':', 0, 0);
-        maria.settings.port = server.section(u':', 1, 1).toInt();
+        maria.settings.host = address.section(u':', 0, 0);
+        maria.settings.port = address.section(u':', 1, 1).toInt();
         maria.settings.centralUser = maria.settings.corporateUser = QStringLiteral("root");
         maria.settings.centralDatabase = QStringLiteral("RevenueBenchCentral");
         maria.settings.corporateDatabase = QStringLiteral("RevenueBenchCorp");
-        engines.push_back(maria);
-    }
+        return maria;
+    };
+    if (const QString address = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB"); !address.isEmpty())
+        engines.push_back(server(address, "MariaDB", false));
+    // A cluster's first node (the list scripts/galera-cluster prints), measured beside the one server.
+    const QString galera = qEnvironmentVariable("TAVOLIN_BENCH_GALERA").section(u',', 0, 0);
+    if (!galera.isEmpty()) engines.push_back(server(galera, "Galera", true));
+    // With a cluster, both servers also across the proxy's round trips (TAVOLIN_BENCH_RTT, e.g. "20").
+    QList<int> trips;
+    if (!galera.isEmpty())
+        for (const QString& t : qEnvironmentVariable("TAVOLIN_BENCH_RTT").split(u',', Qt::SkipEmptyParts))
+            trips << t.toInt();
 
     Services services;
     installMachineServices(services, engines.front().settings);
@@ -278,6 +448,8 @@ int main(int argc, char** argv) {
     login().UserManagementCompanyID = QStringLiteral("QHG");
 
     std::vector<std::unique_ptr<TDM>> modules;
+    std::vector<std::unique_ptr<bench::LatencyProxy>> proxies;
+    // Days created after the history, per database (the proxied ways share their server's).
     std::vector<int> created(engines.size(), 0);
     for (size_t i = 0; i < engines.size(); ++i) {
         const EngineSetup& e = engines[i];
@@ -285,26 +457,54 @@ int main(int argc, char** argv) {
             load(e);
             removeCreatedDays(e, 400);  // left over from an interrupted run
         } catch (const std::exception& ex) {
-            std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
+            std::cerr << e.name << ": " << ex.what() << std::endl;
             return 1;
         }
-        modules.push_back(std::make_unique<TDM>(e.settings));
-        const Bench b{modules.back().get(), clock, &created[i]};
-        const std::string n = engineName(e.engine).toStdString();
-        benchmark::RegisterBenchmark((n + "/Dashboard/FirstOpeningOfTheDay").c_str(), firstOpening, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-        benchmark::RegisterBenchmark((n + "/Dashboard/LaterOpening").c_str(), laterOpening, b)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Dashboard/GridQuery").c_str(), gridQuery, b)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/SevenDay/SaveWithoutMail").c_str(), sevenDaySave, b)
-            ->Unit(benchmark::kMillisecond);
+        QList<int> ways{-1};
+        if (e.engine == Engine::MariaDB) ways << trips;
+        for (int rtt : ways) {
+            DeploymentSettings settings = e.settings;
+            Bench b{nullptr, clock, &created[i]};
+            std::string n = e.name;
+            if (rtt >= 0) {
+                proxies.push_back(std::make_unique<bench::LatencyProxy>(std::uint16_t(settings.port), rtt));
+                b.proxy = proxies.back().get();
+                settings.port = b.proxy->port();
+                n += "@" + std::to_string(rtt) + "ms";
+            }
+            modules.push_back(std::make_unique<TDM>(settings));
+            modules.back()->Timer1->stop();  // keep-alive pings would count as the commands' round trips
+            b.dm = modules.back().get();
+            benchmark::RegisterBenchmark((n + "/Dashboard/FirstOpeningOfTheDay").c_str(), firstOpening, b)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(rtt >= 20 ? 2 : 5);
+            if (rtt < 0) {
+                benchmark::RegisterBenchmark((n + "/Dashboard/LaterOpening").c_str(), laterOpening, b)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark((n + "/Dashboard/GridQuery").c_str(), gridQuery, b)
+                    ->Unit(benchmark::kMillisecond);
+            }
+            Bench counted = b;
+            if (e.cluster && rtt < 0) counted.node = &e;
+            benchmark::RegisterBenchmark((n + "/SevenDay/SaveWithoutMail").c_str(), sevenDaySave, counted)
+                ->Unit(benchmark::kMillisecond);
+            if (!galera.isEmpty() && e.engine == Engine::MariaDB) {
+                benchmark::RegisterBenchmark((n + "/Dashboard/FirstOpeningWithPictures").c_str(),
+                                             firstOpeningWithPictures, counted)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(rtt >= 20 ? 1 : 3);
+                if (rtt < 0)
+                    benchmark::RegisterBenchmark((n + "/RowWriter/LongestBatch").c_str(), longestBatch, counted)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(3);
+            }
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (size_t i = 0; i < engines.size(); ++i) removeCreatedDays(engines[i], created[i]);
     modules.clear();
+    proxies.clear();
     Services::install(nullptr);
     return 0;
 }

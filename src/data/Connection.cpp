@@ -115,7 +115,9 @@ bool changesData(const QString& sql) {
     return true;
 }
 
-quint64 storedMoments = 0;
+// Per thread: a command runs on one thread, and what another thread writes meanwhile (the day's
+// picture copy, a submission walking its rows) is no part of it and must not stop its repeat.
+thread_local quint64 storedMoments = 0;
 
 struct InjectedFailure {
     QString prefix;

@@ -62,9 +62,9 @@ public:
     QStringList hosts() const;
     // The host ("host:port") the connection is on, or tries next.
     QString currentHost() const;
-    // Counts the moments something may have become durable: a commit of written rows, a write outside
-    // a transaction, a commit whose answer never came. A command may be run again only when it did
-    // not move while it ran (runCommand).
+    // Counts the moments something may have become durable on the calling thread: a commit of written
+    // rows, a write outside a transaction, a commit whose answer never came. A command may be run again
+    // only when it did not move while it ran (runCommand).
     static quint64 mayHaveStored();
     // Something outside the databases was done (an e-mail sent): it cannot be undone or repeated.
     static void noteDoneOutside();

@@ -177,6 +177,39 @@ TEST_P(Faults, ACommandThatStopsMidwayLeavesNothingAndItsRetryWritesItOnce) {
     EXPECT_EQ(banks(), 1);
 }
 
+// What another thread stores while a command runs (the dashboard's picture copy) is no part of the
+// command: stopped by another workstation's rows, the command is still run again, and stored once.
+TEST_P(Faults, AnotherThreadsWriteDoesNotKeepAConflictedCommandFromRunningAgain) {
+    auto dm = db().dataModule();
+    const DeploymentSettings settings = db().settings();
+    const QString property = db().propertyDatabase(0);
+    int runs = 0;
+    Connection::injectFailure(QStringLiteral("COMMIT"), 1213, 1);
+    EXPECT_TRUE(runCommand([&] {
+        // (Before the command's transaction: an embedded database takes one writer at a time.)
+        if (++runs == 1) {
+            QThread* other = QThread::create([&] {
+                Connection own(QStringLiteral("OtherThread"), Database::Property, settings);
+                own.setServer(settings.host);
+                own.setUserName(settings.centralUser);
+                own.setDatabase(property);
+                own.run({QStringLiteral("INSERT INTO TBankMisc_Report (Description) VALUES (?)"), {QStringLiteral("other")}})
+                    .finish();
+            });
+            other->start();
+            other->wait();
+            delete other;
+        }
+        Transaction writes(dm->HotelConnection);
+        addBank(*dm, QStringLiteral("Bar"));
+        writes.commit();
+    }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(services.dialogs.shown(), QStringList{});
+    EXPECT_EQ(banks(), 1);
+    EXPECT_EQ(copies(), 1);
+}
+
 // Rows too many for one statement, the last refused by the database, written by a command that
 // opened no transaction: none of them is stored.
 TEST_P(Faults, ManyRowsWrittenWithoutATransactionGoAllOrNone) {

@@ -29,6 +29,13 @@ PrivateServer& PrivateServer::instance() {
 }
 
 PrivateServer::PrivateServer() : dir_(QDir::tempPath() + QStringLiteral("/tavolin-faults-%1").arg(getpid())) {
+    // The cases that leave their server running may use the one the test command names (a cluster's
+    // node, TAVOLIN_TEST_MARIADB) as it is: it is never started, stopped or frozen from here.
+    if (qEnvironmentVariableIsSet("TAVOLIN_TEST_FAULTS_ON_GIVEN_SERVER")) {
+        given_ = true;
+        state_ = State::Up;
+        return;
+    }
     // Durable, so that a crash keeps every committed row, as a company's server does.
     const QString out = run({QStringLiteral("start"), QStringLiteral("--durable"), dir_});
     port_ = out.trimmed().toInt();
@@ -41,6 +48,11 @@ PrivateServer::PrivateServer() : dir_(QDir::tempPath() + QStringLiteral("/tavoli
 }
 
 QString PrivateServer::run(const QStringList& arguments) {
+    if (given_) {
+        ADD_FAILURE() << "this case stops, kills or freezes its server: it needs one of its own "
+                         "(TAVOLIN_TEST_FAULTS_ON_GIVEN_SERVER is set)";
+        return {};
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral(TAVOLIN_MARIADB_SERVER), arguments);
@@ -84,6 +96,10 @@ void PrivateServer::kill() {
 }
 
 void PrivateServer::crash() {
+    if (given_) {
+        run({QStringLiteral("crash")});
+        return;
+    }
     if (state_ == State::Frozen)
         thaw();
     QFile pidFile(dir_ + QStringLiteral("/mariadb.pid"));
@@ -113,6 +129,8 @@ void PrivateServer::thaw() {
 }
 
 void PrivateServer::shutDown() {
+    if (given_)
+        return;
     stop();
     QDir(dir_).removeRecursively();
 }

@@ -8,6 +8,8 @@ namespace tavolin::test {
 // freezing it leaves the suite's shared server alone. Started at the first use; the test program's
 // database tests use it instead of the shared one (TAVOLIN_TEST_MARIADB is pointed at it). A guard
 // process stops it should the test program end without doing so.
+// With TAVOLIN_TEST_FAULTS_ON_GIVEN_SERVER set, the server TAVOLIN_TEST_MARIADB names is used as it is,
+// for the cases that leave their server running; a case that would stop, kill or freeze it fails.
 class PrivateServer {
 public:
     static PrivateServer& instance();
@@ -35,6 +37,7 @@ private:
     QString dir_;
     int port_ = 0;
     State state_ = State::Down;
+    bool given_ = false;
 };
 
 }  // namespace tavolin::test
