@@ -378,7 +378,8 @@ private:
         const bool latin = !style.latin.empty() && std::all_of(text.cbegin(), text.cend(), [&style](QChar ch) {
             return ch.unicode() >= 0x20 && ch.unicode() < 0x300 && style.latin[ch.unicode()] >= 0;
         });
-        if (latin) {
+        if (latin && !surelyBroken(style, text, cell.width, starts)) {
+            starts.clear();
             const auto layout = layoutOf(kind, c, text);
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
@@ -392,6 +393,38 @@ private:
         // Kept for the pages' painting; the keys share the dataset's texts.
         return *known.insert(text, starts);
     }
+    // Breaks a text of words and digits, with no mark where a line may break but a space, as the page's
+    // layout does (each line takes the words that fit), from its letters' own advances: true when every
+    // word surely fits its line or surely does not (kerning moves a line by a few percent at most).
+    static bool surelyBroken(const TextStyle& style, const QString& text, double width, QList<int>& starts) {
+        constexpr double Slack = 0.01;
+        double line = 0;  // the width of the line's words so far, with the spaces between them
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype end = at;
+            double word = 0;
+            for (; end < text.size() && text[end] != u' '; ++end) {
+                const char16_t u = text[end].unicode();
+                const bool plain = QChar::isLetterOrNumber(u) || u == u'.' || u == u',' || u == u';' || u == u':' ||
+                                   u == u'\'' || u == u'"';
+                if (!plain) return false;
+                word += style.latin[u];
+            }
+            const double with = starts.isEmpty() ? word : line + style.latin[u' '] + word;
+            if (starts.isEmpty() || with * (1 + Slack) + 1 > width) {
+                // A new line, unless the word surely still fits this one.
+                if (!starts.isEmpty() && with * (1 - Slack) - 1 <= width) return false;
+                if (word * (1 + Slack) + 1 > width) return false;
+                starts << int(at);
+                line = word;
+            } else {
+                line = with;
+            }
+            at = end + 1;
+        }
+        return !starts.isEmpty();
+    }
+
     int linesOf(PlainKind& kind, int c, const QString& text) const {
         const QList<int>& starts = breaksOf(kind, c, text);
         return starts.isEmpty() ? -1 : int(starts.size());
@@ -417,9 +450,9 @@ private:
             const QTextLayout* own = block.layout();
             const QString text = cells.text(size_t(w.cell));
             if (!own || own->lineCount() != w.lines || block.text() != text) return false;
-            const auto mine = layoutOf(kind, w.cell, text);
+            const QList<int>& mine = breaksOf(kind, w.cell, text);
             for (int i = 0; i < w.lines; ++i)
-                if (own->lineAt(i).textStart() != mine->lineAt(i).textStart()) return false;
+                if (own->lineAt(i).textStart() != mine[i]) return false;
             const double step = (layout->blockBoundingRect(block).height() - kind.cells[size_t(w.cell)].height) / (w.lines - 1);
             double& known = steps[size_t(w.cell)];
             if (step <= 0 || (known >= 0 && std::abs(known - step) > 0.01)) return false;
