@@ -230,7 +230,7 @@ private:
         return int(kind.styles.size()) - 1;
     }
 
-    // The kind of a row with these tags; a kind met first is laid out from the row. -1: not plain.
+    // The kind of a row with these tags; a kind met first is laid out from its tags. -1: not plain.
     int kindOf(const QString& tags, QHash<QString, int>& known) {
         if (const auto it = known.constFind(tags); it != known.cend()) return *it;
         PlainKind kind;
