@@ -18,6 +18,7 @@
 #include "host/LoginState.h"
 #include "app/Wiring.h"
 #include "reports/RecordingReportEngine.h"
+#include "reports/ReportPreview.h"
 #include "schedule/AttendanceRecords.h"
 #include "schedule/ScheduleWeek.h"
 #include "schedule/fSchedule.h"
@@ -223,6 +224,58 @@ void attendanceReport(benchmark::State& state, const QString& folder) {
     sv.reports = keep;
 }
 
+// The same report opened in the program's preview, painted and closed: the wall time from the click on
+// Print to the preview's first page painted is `first_page_ms`, the statements the click ran `statements`.
+void attendancePreview(benchmark::State& state) {
+    struct Shown final : public HtmlReportEngine {
+        Shown(const QElapsedTimer& clicked, double& shownMs, int& pages)
+            : HtmlReportEngine(QStringList{QStringLiteral(TAVOLIN_TEMPLATE_DIR)}), clicked_(clicked), shownMs_(shownMs),
+              pages_(pages) {}
+        void showPreview() override {
+            ReportPreview preview(render());
+            preview.setProgress(progress());
+            preview.show();
+            bench::paint(&preview);
+            shownMs_ = double(clicked_.nsecsElapsed()) / 1e6;
+            pages_ = preview.pageCount();
+            preview.close();
+        }
+        bool print() override { return true; }
+        const QElapsedTimer& clicked_;
+        double& shownMs_;
+        int& pages_;
+    };
+    Services& sv = services();
+    auto keep = sv.reports;
+    QElapsedTimer clicked;
+    double shownMs = 0;
+    int pages = 0;
+    sv.reports = [&] { return std::make_unique<Shown>(clicked, shownMs, pages); };
+    auto* window = new Tf_User_Reports;
+    window->showFor(QString::number(BusyAssociate));
+    window->RBAttendance->setChecked(true);
+    window->RBAll->setChecked(true);
+    window->RBAllDates->setChecked(true);
+    window->show();
+    bench::paint(window);
+    auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun();
+    };
+    int ran = 0;
+    for (auto _ : state) {
+        const int before = statements();
+        clicked.start();
+        window->BtnPrintClick();
+        bench::paint(window);
+        ran = statements() - before;
+    }
+    state.counters["first_page_ms"] = shownMs;
+    state.counters["pages"] = pages;
+    state.counters["statements"] = ran;
+    closeWindow(window);
+    sv.reports = keep;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +340,9 @@ int main(int argc, char** argv) {
         QDir().mkpath(reports);
         benchmark::RegisterBenchmark((n + "/Attendance/ReportAllAssociatesAllDates").c_str(),
                                      on([reports](benchmark::State& state) { attendanceReport(state, reports); }))
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark((n + "/Attendance/ReportAllAssociatesAllDatesPreview").c_str(), on(attendancePreview))
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,9 @@ namespace tavolin::htmlreport {
 
 namespace {
 
-// A long list of plain rows: each kind of row laid out once, every row drawn from it onto the page.
+// A long list of plain rows: each kind of row laid out once, every row drawn from it onto the page. A
+// cell whose text runs over its width is wrapped as the page's layout wraps it, the row made taller by
+// its extra lines, so long comments keep the list off the slow path that lays out every row's HTML.
 class PlainRowPages final : public BandPages {
 public:
     using BandPages::BandPages;
@@ -41,6 +44,8 @@ private:
     struct PlainCell {
         QRectF area;  // the cell's box in the row, for its background
         double left = 0, width = 0, baseline = 0;
+        double height = 0;  // of its one line of text
+        double top = 0;     // of its text, from the row's top
         Qt::Alignment align;
         QFont font;
         QColor color;
@@ -69,6 +74,20 @@ private:
         // Widths of the texts met so far in each cell: dates, names and statuses come back row after row.
         std::vector<QHash<QString, double>> widths;
         std::vector<SeenTexts> fitting;  // dataset texts of each cell that surely fit it
+        QString sampleRow;  // the kind's markup with a one-line text in each cell
+        double rowTop = 0;  // where the sample's first row starts under the headings
+        QTextOption wrapping;  // how the page's layout breaks a cell's lines
+        // Where a taller row adds each extra line of a cell (negative: not known yet), and how far down
+        // a cell's text moves for each unit the row grows beyond it (its vertical alignment).
+        std::vector<double> lineStep;
+        double sink = -1;
+        // Where each line begins in texts met that run over their cell, by cell; empty: a text that
+        // cannot be wrapped here.
+        std::vector<QHash<QString, QList<int>>> breaks;
+    };
+    // A cell of a row that takes more than one line.
+    struct Wrapped {
+        int cell, lines;
     };
 
     // A row of the list as plain texts in cells of a known kind, when it is one: "<tr ...>" and cells
@@ -119,6 +138,7 @@ private:
     // Lays out a sample of a kind of row (the row twice under the table's headings) and reads where
     // and how each cell prints. False when the row does not come out as plain cells.
     bool sample(const QString& row, PlainKind& kind) const {
+        kind.sampleRow = row;
         auto doc = set_.column(band_.head + band_.tableOpen + row + row + TableEnd);
         QTextTable* table = listTable(*doc);
         if (!table || table->rows() != headingRows_ + 2) return false;
@@ -137,10 +157,15 @@ private:
         // Padding above and below the text is alike: the row starts half the spare height above it.
         kind.offset = (kind.pitch - boxes[0].height()) / 2;
         const double rowTop = top - kind.offset;
+        kind.rowTop = rowTop;
+        kind.wrapping = doc->defaultTextOption();
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(headingRows_, c);
             const QTextBlock block = cell.firstCursorPosition().block();
+            if (!block.layout() || block.layout()->lineCount() != 1) return false;
             PlainCell out;
+            out.height = boxes[size_t(c)].height();
+            out.top = boxes[size_t(c)].top() - rowTop;
             const double left = c == 0 ? frame.left() : (boxes[size_t(c - 1)].right() + boxes[size_t(c)].left()) / 2;
             // The last cell ends as far past its text as the first begins before it.
             const double right = c + 1 == columns ? boxes[size_t(c)].right() + (boxes[0].left() - frame.left())
@@ -163,6 +188,8 @@ private:
             kind.metrics.push_back(metrics);
             kind.widths.emplace_back();
             kind.fitting.emplace_back();
+            kind.lineStep.push_back(-1);
+            kind.breaks.emplace_back();
         }
         // Backgrounds first, then the rules under the cells.
         for (const bool rules : {false, true}) {
@@ -203,11 +230,20 @@ private:
         return int(kind.styles.size()) - 1;
     }
 
-    // The kind of a row with these tags; a kind met first is laid out from the row. -1: not plain.
-    int kindOf(const QString& tags, int r, QHash<QString, int>& known) {
+    // The kind of a row with these tags; a kind met first is laid out from its tags. -1: not plain.
+    int kindOf(const QString& tags, QHash<QString, int>& known) {
         if (const auto it = known.constFind(tags); it != known.cend()) return *it;
         PlainKind kind;
-        if (!sample(rowAt(r), kind)) return -1;
+        // Laid out with a letter in each cell: the row met first may wrap.
+        QString row;
+        for (qsizetype at = 0; at < tags.size();) {
+            const qsizetype close = tags.indexOf(u'>', at);
+            if (close < 0) return -1;
+            row += QStringView(tags).mid(at, close - at + 1);
+            if (at > 0) row += QStringLiteral("x</td>");
+            at = close + 1;
+        }
+        if (!sample(row + QStringLiteral("</tr>"), kind)) return -1;
         kinds_.push_back(std::move(kind));
         known.insert(tags, int(kinds_.size()) - 1);
         return int(kinds_.size()) - 1;
@@ -215,7 +251,7 @@ private:
 
     // Where the list's rows start under the headings (and on the first page, what comes before).
     bool headingHeight(const QString& before, const PlainKind& kind, double& height) {
-        auto doc = set_.column(before + band_.tableOpen + rowAt(0) + TableEnd);
+        auto doc = set_.column(before + band_.tableOpen + kind.sampleRow + TableEnd);
         QTextTable* table = listTable(*doc);
         if (!table || table->rows() <= headingRows_) return false;
         height = doc->documentLayout()->blockBoundingRect(table->cellAt(headingRows_, 0).firstCursorPosition().block()).top() -
@@ -236,7 +272,9 @@ private:
         QString key;
         RowTemplate::CellTexts cells;
         QStringList texts;
+        std::vector<Wrapped> wrapped;
         kindOf_.reserve(size_t(n));
+        extra_.reserve(size_t(n));
         firstText_.reserve(size_t(n));
         for (int r = 0; r < n; ++r) {
             int found = -1;
@@ -248,14 +286,14 @@ private:
                         break;
                     }
                 if (found < 0) {
-                    found = kindOf(source_->row.tags(source_->rows, r), r, byTags);
+                    found = kindOf(source_->row.tags(source_->rows, r), byTags);
                     if (found < 0) return false;
                     // A hole that tells every row apart (its number) would make a kind of each row.
                     if (byHoles.size() < 64) byHoles.emplace_back(key, found);
                 }
             } else {
                 if (!splitRow(rowAt(r), key, texts)) return false;
-                found = kindOf(key, r, byTags);
+                found = kindOf(key, byTags);
                 if (found < 0) return false;
                 first = int(texts_.size());
                 texts_ << texts;
@@ -263,17 +301,17 @@ private:
             }
             PlainKind& kind = kinds_[size_t(found)];
             if (cells.size() != kind.cells.size()) return false;
-            // A text wider than its cell would wrap: the row is not one line.
-            for (int c = 0; c < int(kind.cells.size()); ++c) {
-                const PlainCell& cell = kind.cells[size_t(c)];
-                const QString* own = cells.own[size_t(c)];
-                if (own && kind.fitting[size_t(c)].contains(*own)) continue;
-                if (fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width)) {
-                    if (own) kind.fitting[size_t(c)].insert(*own);
-                } else if (widthOf(kind, c, cells.text(size_t(c))) > cell.width + 0.5) {
-                    return false;
-                }
+            // A text wider than its cell wraps: the row grows by its extra lines.
+            if (!wrappedCells(kind, cells, wrapped)) return false;
+            double extra = 0;
+            if (!wrapped.empty()) {
+                const bool known = kind.sink >= 0 && std::all_of(wrapped.cbegin(), wrapped.cend(), [&kind](const Wrapped& w) {
+                    return kind.lineStep[size_t(w.cell)] >= 0;
+                });
+                if (!known && !measureWrapping(kind, r, cells, wrapped)) return false;
+                extra = extraHeight(kind, wrapped);
             }
+            extra_.push_back(extra);
             kindOf_.push_back(found);
             firstText_.push_back(first);
         }
@@ -285,8 +323,7 @@ private:
         while (r < n) {
             const int from = r;
             double used = pages_.empty() ? firstTop_ : otherTop_;
-            while (r < n && used + kinds_[size_t(kindOf_[size_t(r)])].pitch <= body_.height())
-                used += kinds_[size_t(kindOf_[size_t(r++)])].pitch;
+            while (r < n && used + heightOf(r) <= body_.height()) used += heightOf(r++);
             if (r == from) return false;
             pages_.push_back({from, r});
         }
@@ -295,7 +332,161 @@ private:
         return true;
     }
 
-    void drawPlain(QPainter& painter, const Span& p, bool first) const {
+    // The cells of a row whose texts take more than one line, with their lines; false when a text
+    // cannot be wrapped here (a word wider than its cell, a letter from another font).
+    bool wrappedCells(PlainKind& kind, const RowTemplate::CellTexts& cells, std::vector<Wrapped>& wrapped) const {
+        wrapped.clear();
+        for (int c = 0; c < int(kind.cells.size()); ++c) {
+            const PlainCell& cell = kind.cells[size_t(c)];
+            const QString* own = cells.own[size_t(c)];
+            if (own && kind.fitting[size_t(c)].contains(*own)) continue;
+            if (fitsSurely(kind.styles[size_t(cell.style)], cells, size_t(c), cell.width)) {
+                if (own) kind.fitting[size_t(c)].insert(*own);
+                continue;
+            }
+            const QString text = cells.text(size_t(c));
+            if (widthOf(kind, c, text) <= cell.width + 0.5) continue;
+            const int lines = linesOf(kind, c, text);
+            if (lines < 0) return false;
+            if (lines > 1) wrapped.push_back({c, lines});
+        }
+        return true;
+    }
+
+    // A cell's text broken into lines as the page's layout breaks it.
+    std::unique_ptr<QTextLayout> layoutOf(const PlainKind& kind, int c, const QString& text) const {
+        const PlainCell& cell = kind.cells[size_t(c)];
+        auto layout = std::make_unique<QTextLayout>(text, cell.font, device_);
+        QTextOption option = kind.wrapping;
+        option.setAlignment(cell.align);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) line.setLineWidth(cell.width);
+        layout->endLayout();
+        return layout;
+    }
+
+    // Where the lines of a text that runs over its cell begin, as the page's layout breaks it; empty
+    // when it cannot be set here: a word wider than the cell (the page would widen the column) or a
+    // letter the cell's font lacks (its lines could be taller).
+    const QList<int>& breaksOf(PlainKind& kind, int c, const QString& text) const {
+        QHash<QString, QList<int>>& known = kind.breaks[size_t(c)];
+        if (const auto it = known.constFind(text); it != known.cend()) return *it;
+        const PlainCell& cell = kind.cells[size_t(c)];
+        const TextStyle& style = kind.styles[size_t(cell.style)];
+        QList<int> starts;
+        const bool latin = !style.latin.empty() && std::all_of(text.cbegin(), text.cend(), [&style](QChar ch) {
+            return ch.unicode() >= 0x20 && ch.unicode() < 0x300 && style.latin[ch.unicode()] >= 0;
+        });
+        if (latin && !surelyBroken(style, text, cell.width, starts)) {
+            starts.clear();
+            const auto layout = layoutOf(kind, c, text);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (line.naturalTextWidth() > cell.width + 0.5) {
+                    starts.clear();
+                    break;
+                }
+                starts << line.textStart();
+            }
+        }
+        // Kept for the pages' painting; the keys share the dataset's texts.
+        return *known.insert(text, starts);
+    }
+    // Breaks a text of words and digits, with no mark where a line may break but a space, as the page's
+    // layout does (each line takes the words that fit), from its letters' own advances: true when every
+    // word surely fits its line or surely does not (kerning moves a line by a few percent at most).
+    static bool surelyBroken(const TextStyle& style, const QString& text, double width, QList<int>& starts) {
+        constexpr double Slack = 0.01;
+        double line = 0;  // the width of the line's words so far, with the spaces between them
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype end = at;
+            double word = 0;
+            for (; end < text.size() && text[end] != u' '; ++end) {
+                const char16_t u = text[end].unicode();
+                const bool plain = QChar::isLetterOrNumber(u) || u == u'.' || u == u',' || u == u';' || u == u':' ||
+                                   u == u'\'' || u == u'"';
+                if (!plain) return false;
+                word += style.latin[u];
+            }
+            const double with = starts.isEmpty() ? word : line + style.latin[u' '] + word;
+            if (starts.isEmpty() || with * (1 + Slack) + 1 > width) {
+                // A new line, unless the word surely still fits this one.
+                if (!starts.isEmpty() && with * (1 - Slack) - 1 <= width) return false;
+                if (word * (1 + Slack) + 1 > width) return false;
+                starts << int(at);
+                line = word;
+            } else {
+                line = with;
+            }
+            at = end + 1;
+        }
+        return !starts.isEmpty();
+    }
+
+    int linesOf(PlainKind& kind, int c, const QString& text) const {
+        const QList<int>& starts = breaksOf(kind, c, text);
+        return starts.isEmpty() ? -1 : int(starts.size());
+    }
+
+    // Lays out a row that wraps (twice, under the headings) and learns from it how much each extra line
+    // of its wrapped cells adds and where the other cells' texts go in a taller row. False when the page
+    // does not come out as the cells' own lines say (the rows are then laid out from their HTML).
+    bool measureWrapping(PlainKind& kind, int r, const RowTemplate::CellTexts& cells, const std::vector<Wrapped>& wrapped) const {
+        const QString row = rowAt(r);
+        auto doc = set_.column(band_.head + band_.tableOpen + row + row + TableEnd);
+        QTextTable* table = listTable(*doc);
+        const int columns = int(kind.cells.size());
+        if (!table || table->rows() != headingRows_ + 2 || table->columns() != columns) return false;
+        const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        auto blockOf = [table](int row, int c) { return table->cellAt(row, c).firstCursorPosition().block(); };
+        const double grown = layout->blockBoundingRect(blockOf(headingRows_ + 1, 0)).top() -
+                             layout->blockBoundingRect(blockOf(headingRows_, 0)).top() - kind.pitch;
+        std::vector<double> cellExtra(size_t(columns), 0);
+        std::vector<double> steps = kind.lineStep;
+        for (const Wrapped& w : wrapped) {
+            const QTextBlock block = blockOf(headingRows_, w.cell);
+            const QTextLayout* own = block.layout();
+            const QString text = cells.text(size_t(w.cell));
+            if (!own || own->lineCount() != w.lines || block.text() != text) return false;
+            const QList<int>& mine = breaksOf(kind, w.cell, text);
+            for (int i = 0; i < w.lines; ++i)
+                if (own->lineAt(i).textStart() != mine[i]) return false;
+            const double step = (layout->blockBoundingRect(block).height() - kind.cells[size_t(w.cell)].height) / (w.lines - 1);
+            double& known = steps[size_t(w.cell)];
+            if (step <= 0 || (known >= 0 && std::abs(known - step) > 0.01)) return false;
+            known = step;
+            cellExtra[size_t(w.cell)] = step * (w.lines - 1);
+        }
+        if (std::abs(*std::max_element(cellExtra.cbegin(), cellExtra.cend()) - grown) > 0.5) return false;
+        double sink = kind.sink;
+        for (int c = 0; c < columns; ++c) {
+            const double moved = layout->blockBoundingRect(blockOf(headingRows_, c)).top() - kind.rowTop - kind.cells[size_t(c)].top;
+            const double room = grown - cellExtra[size_t(c)];
+            if (room < 0.5) {
+                if (std::abs(moved) > 0.5) return false;
+                continue;
+            }
+            if (sink < 0) sink = std::clamp(moved / room, 0.0, 1.0);
+            if (std::abs(sink * room - moved) > 0.5) return false;
+        }
+        // Every cell wrapped alike: where a shorter one would go is still unknown.
+        if (sink < 0) return false;
+        kind.sink = sink;
+        kind.lineStep = std::move(steps);
+        return true;
+    }
+
+    static double extraHeight(const PlainKind& kind, const std::vector<Wrapped>& wrapped) {
+        double extra = 0;
+        for (const Wrapped& w : wrapped) extra = std::max(extra, kind.lineStep[size_t(w.cell)] * (w.lines - 1));
+        return extra;
+    }
+
+    double heightOf(int r) const { return kinds_[size_t(kindOf_[size_t(r)])].pitch + extra_[size_t(r)]; }
+
+    void drawPlain(QPainter& painter, const Span& p, bool first) {
         const double top = first ? firstTop_ : otherTop_;
         painter.save();
         const QRectF heading(0, 0, body_.width(), top);
@@ -314,10 +505,30 @@ private:
         QList<quint32> glyphs;
         QList<QPointF> positions;
         RowTemplate::CellTexts texts;
+        std::vector<Wrapped> wrapped;
         for (int r = p.from; r < p.to; ++r) {
-            const PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
-            for (const auto& [area, brush] : kind.fills) painter.fillRect(area.translated(0, y), brush);
+            PlainKind& kind = kinds_[size_t(kindOf_[size_t(r)])];
+            const double extra = extra_[size_t(r)];
+            for (auto [area, brush] : kind.fills) {
+                // A taller row: backgrounds reach its foot, rules go down to it.
+                if (extra > 0 && area.top() < 0.01) area.setBottom(area.bottom() + extra);
+                else if (extra > 0) area.translate(0, extra);
+                painter.fillRect(area.translated(0, y), brush);
+            }
             rowTexts(r, texts);
+            wrapped.clear();
+            if (extra > 0) wrappedCells(kind, texts, wrapped);
+            auto place = [&](const TextStyle& style, const PlainCell& cell, size_t c, const QString& text, double baseline, double top) {
+                placeText(painter, kind, style, cell, c, text, baseline, top, glyphs, positions);
+            };
+            // How far down a cell's text goes in a taller row: none for a cell as tall as the row.
+            auto drop = [&kind, &wrapped, extra](size_t c) {
+                if (extra <= 0) return 0.0;
+                double own = 0;
+                for (const Wrapped& w : wrapped)
+                    if (size_t(w.cell) == c) own = kind.lineStep[c] * (w.lines - 1);
+                return kind.sink * (extra - own);
+            };
             // Each style's texts of the row as one run of glyphs; a text the font has no glyph for is set
             // by the painter, which finds it another font.
             for (size_t st = 0; st < kind.styles.size(); ++st) {
@@ -326,30 +537,18 @@ private:
                 positions.clear();
                 for (size_t c = 0; c < kind.cells.size(); ++c) {
                     const PlainCell& cell = kind.cells[c];
-                    const QString text = texts.text(c);
-                    if (cell.style != int(st) || text.isEmpty()) continue;
-                    // Latin text needs no shaping: its glyphs are the font's for each letter.
-                    const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
-                    const QList<quint32> ids = latin && style.raw.isValid() ? style.raw.glyphIndexesForString(text) : QList<quint32>();
-                    const bool whole = !ids.isEmpty() && !ids.contains(0u);
-                    const QList<QPointF> advances = whole ? style.raw.advancesForGlyphIndexes(ids, QRawFont::KernedAdvances)
-                                                          : QList<QPointF>();
-                    double advance = 0;
-                    for (const QPointF& a : advances) advance += a.x();
-                    if (!whole) advance = kind.metrics[c].horizontalAdvance(text);
-                    double x = cell.left;
-                    if (cell.align & Qt::AlignRight) x += cell.width - advance;
-                    else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
-                    if (!whole) {
-                        painter.setFont(style.font);
-                        painter.setPen(style.color);
-                        painter.drawText(QPointF(x, y + cell.baseline), text);
-                        continue;
-                    }
-                    for (qsizetype g = 0; g < ids.size(); ++g) {
-                        glyphs << ids[g];
-                        positions << QPointF(x, cell.baseline);
-                        x += advances[g].x();
+                    const QString whole = texts.text(c);
+                    if (cell.style != int(st) || whole.isEmpty()) continue;
+                    const bool wraps = std::any_of(wrapped.cbegin(), wrapped.cend(), [c](const Wrapped& w) { return size_t(w.cell) == c; });
+                    // A wrapped text line by line, each set as a text of its own (without the spaces it ends with).
+                    const QList<int> starts = wraps ? breaksOf(kind, int(c), whole) : QList<int>{0};
+                    for (qsizetype line = 0; line < starts.size(); ++line) {
+                        const qsizetype from = starts[line];
+                        qsizetype to = line + 1 < starts.size() ? starts[line + 1] : whole.size();
+                        while (to > from && whole[to - 1] == u' ') --to;
+                        const QString text = wraps ? whole.mid(from, to - from) : whole;
+                        if (text.isEmpty()) continue;
+                        place(style, cell, c, text, cell.baseline + drop(c) + double(line) * (wraps ? kind.lineStep[c] : 0), y);
                     }
                 }
                 if (glyphs.isEmpty()) continue;
@@ -360,12 +559,42 @@ private:
                 painter.setPen(style.color);
                 painter.drawGlyphRun(QPointF(0, y), run);
             }
-            y += kind.pitch;
+            y += kind.pitch + extra;
+        }
+    }
+
+    // Sets a text in its cell at a baseline: its glyphs added to the style's run, or drawn by the painter
+    // when the font lacks one.
+    void placeText(QPainter& painter, const PlainKind& kind, const TextStyle& style, const PlainCell& cell, size_t c,
+                   const QString& text, double baseline, double y, QList<quint32>& glyphs, QList<QPointF>& positions) const {
+        // Latin text needs no shaping: its glyphs are the font's for each letter.
+        const bool latin = std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x0300; });
+        const QList<quint32> ids = latin && style.raw.isValid() ? style.raw.glyphIndexesForString(text) : QList<quint32>();
+        const bool whole = !ids.isEmpty() && !ids.contains(0u);
+        const QList<QPointF> advances = whole ? style.raw.advancesForGlyphIndexes(ids, QRawFont::KernedAdvances)
+                                              : QList<QPointF>();
+        double advance = 0;
+        for (const QPointF& a : advances) advance += a.x();
+        if (!whole) advance = kind.metrics[c].horizontalAdvance(text);
+        double x = cell.left;
+        if (cell.align & Qt::AlignRight) x += cell.width - advance;
+        else if (cell.align & Qt::AlignHCenter) x += (cell.width - advance) / 2;
+        if (!whole) {
+            painter.setFont(style.font);
+            painter.setPen(style.color);
+            painter.drawText(QPointF(x, y + baseline), text);
+            return;
+        }
+        for (qsizetype g = 0; g < ids.size(); ++g) {
+            glyphs << ids[g];
+            positions << QPointF(x, baseline);
+            x += advances[g].x();
         }
     }
 
     std::vector<PlainKind> kinds_;
     std::vector<int> kindOf_;
+    std::vector<double> extra_;  // what each row's wrapped lines add to its kind's height
     const RowSource* source_ = nullptr;  // the rows of a plain template
     QStringList texts_;                  // the cells' texts of rows read from their HTML, one after the other
     std::vector<int> firstText_;         // where each such row's texts begin; -1: read from source_

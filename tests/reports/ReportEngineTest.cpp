@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include "PdfText.h"
@@ -391,3 +393,105 @@ TEST_P(Reports, TheTemplateChoosesItsPage) {
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Reports);
+
+namespace {
+
+// A long list whose notes run over their cell on some rows: two or three lines, or none.
+ReportData wrappingList(int rows, bool wrapping, const QString& noteCell) {
+    ReportData data;
+    data.templateName = QStringLiteral("Notes.fr3");
+    DatasetRows ds;
+    ds.columns = {QStringLiteral("Day"), QStringLiteral("Name"), QStringLiteral("Note")};
+    for (int r = 0; r < rows; ++r) {
+        QString note = QStringLiteral("Seen at the desk, row %1").arg(r);
+        if (wrapping && r % 3 == 1) note += QStringLiteral(" and called back twice about the late checkout that was asked for");
+        if (wrapping && r % 7 == 2)
+            note += QStringLiteral(" then reported again by the night auditor, who wrote it up for the manager's morning meeting");
+        ds.rows << QStringList{QStringLiteral("01/%1/2026").arg(r % 28 + 1, 2, 10, QLatin1Char('0')), QStringLiteral("Guest%1").arg(r), note};
+    }
+    data.datasets.insert(QStringLiteral("Rows"), ds);
+    data.templateText =
+        QStringLiteral("<html><head><meta name=\"footer\" content=\"Notes\"></head><body><p>Every note</p>"
+                       "<table class=\"grid\" width=\"100%\"><thead><tr><th width=\"15%\">Day</th><th width=\"25%\">Name</th>"
+                       "<th width=\"60%\">Note</th></tr></thead>{{#Rows}}<tr class=\"{{_stripe}}\"><td>{{Day}}</td>"
+                       "<td class=\"right\">{{Name}}</td><td>%1</td></tr>{{/Rows}}</table><p>End of the notes</p></body></html>")
+            .arg(noteCell);
+    return data;
+}
+
+qint64 threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+// Rows whose text runs over its cell are set from their texts, each grown by its extra lines, and come
+// out as the rows laid out from their HTML do (a span around the note keeps the same rows on that path).
+TEST(ReportRows, RowsThatWrapComeOutAsTheirHtmlLaysThemOut) {
+    TestServices services;
+    QTemporaryDir output;
+    QStringList texts[2];
+    int pages[2] = {0, 0};
+    for (const int fromHtml : {0, 1}) {
+        const RenderedReport report =
+            renderReport(wrappingList(400, true, fromHtml ? QStringLiteral("<span>{{Note}}</span>") : QStringLiteral("{{Note}}")),
+                         ListHtml::OnDemand);
+        ASSERT_TRUE(report.band);
+        const QString pdf = QDir(output.path()).filePath(QStringLiteral("notes%1.pdf").arg(fromHtml));
+        pages[fromHtml] = writePdf(report, pdf);
+        ASSERT_EQ(pdfPageCount(pdf), pages[fromHtml]);
+        for (int p = 1; p <= pages[fromHtml]; ++p) texts[fromHtml] << pdfPageText(pdf, p, true).simplified();
+        // Each row whole on one page, its note with every line.
+        for (int r : {1, 2, 100, 302, 399}) {
+            const QRegularExpression name(QStringLiteral("\\bGuest%1\\b").arg(r));
+            int page = 0;
+            for (int p = 1; p <= pages[fromHtml] && !page; ++p)
+                if (pdfPageText(pdf, p, true).contains(name)) page = p;
+            ASSERT_GT(page, 0) << r;
+            const QString note = wrappingList(400, true, {}).datasets.value(QStringLiteral("Rows")).rows[r][2];
+            EXPECT_TRUE(pdfPageText(pdf, page, true).simplified().contains(note)) << r;
+        }
+    }
+    EXPECT_GE(pages[0], 10);
+    EXPECT_EQ(pages[0], pages[1]);
+    // The same rows in the same order; a page may break a row sooner on the HTML's path, which keeps a
+    // little room to spare.
+    QString rows[2];
+    for (const int fromHtml : {0, 1})
+        for (int p = 0; p < pages[fromHtml]; ++p)
+            rows[fromHtml] += QString(texts[fromHtml][p])
+                                  .remove(QStringLiteral("Every note "))
+                                  .remove(QStringLiteral("Day Name Note "))
+                                  .remove(QStringLiteral(" Notes Page %1 of %2").arg(p + 1).arg(pages[fromHtml])) +
+                              QLatin1Char(' ');
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(texts[0].first(), texts[1].first());
+    EXPECT_TRUE(texts[0].last().endsWith(QStringLiteral("End of the notes Notes Page %1 of %1").arg(pages[0])))
+        << texts[0].last().right(200).toStdString();
+}
+
+// Rows that wrap cost about what one-line rows cost to share out: none of them is laid out from its HTML
+// (which took seconds for a few thousand rows).
+TEST(ReportRows, RowsThatWrapAreSharedOutAsQuicklyAsOneLineRows) {
+    TestServices services;
+    QBuffer nowhere;
+    QPdfWriter device(&nowhere);
+    device.setResolution(300);
+    qint64 spent[2] = {0, 0};
+    int pages[2] = {0, 0};
+    for (const bool wrapping : {false, true}) {
+        const RenderedReport report = renderReport(wrappingList(3000, wrapping, QStringLiteral("{{Note}}")), ListHtml::OnDemand);
+        device.setPageLayout(report.layout);
+        // The second pass of each counts: fonts and caches are set up by the first.
+        for (int pass = 0; pass < 2; ++pass) {
+            const qint64 from = threadCpuNs();
+            ReportPages set(report, &device);
+            spent[wrapping] = threadCpuNs() - from;
+            pages[wrapping] = set.pageCount();
+        }
+    }
+    EXPECT_GT(pages[1], pages[0]);
+    EXPECT_LT(spent[1], 4 * spent[0] + 50'000'000) << spent[1] / 1000000 << " ms against " << spent[0] / 1000000 << " ms";
+}

@@ -208,6 +208,47 @@ TEST_P(AssociateRecords, TheBarFollowsThePagesWhileTheReportIsMade) {
     EXPECT_FALSE(r->PBPrinting->isVisible());
 }
 
+// However many events there are, and however long their comments, the report reads them in the same
+// statements, and every comment is printed whole.
+TEST_P(AssociateRecords, TheAttendanceReportRunsTheSameStatementsForManyEventsAsForFew) {
+    const auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
+               DM->RealConnection->statementsRun();
+    };
+    const auto event = [this](int i) {
+        const QString day = dateText(QDate(2015, 1, 1).addDays(i));
+        QString comment = QStringLiteral("Called in at %1").arg(i);
+        if (i % 4 == 1)
+            comment += QStringLiteral(", the bus from the airport was late again and the shift lead was told before seven");
+        add("TAttendance", {{"UserID", QString::number(i % 2 ? kim : ng)}, {"IncidentDate", day}, {"FileType", "Late"},
+                            {"UserName", i % 2 ? "Grace" : "Oliver"}, {"UserDepartment", "Front Office"},
+                            {"IncidentComments", comment}});
+    };
+    for (int i = 0; i < 3; ++i) event(i);
+    Tf_User_Reports* r = openReports("GKIM");
+    ASSERT_NE(r, nullptr);
+    r->RBAll->setChecked(true);
+    r->RBAllDates->setChecked(true);
+    int ran[2] = {0, 0};
+    for (const int many : {0, 1}) {
+        if (many)
+            for (int i = 3; i < 400; ++i) event(i);
+        const int before = statements();
+        click(r, "BtnPrint");
+        ran[many] = statements() - before;
+    }
+    EXPECT_GT(ran[0], 0);
+    EXPECT_EQ(ran[1], ran[0]);
+    const QString pdf = services.reports.last().pdfFile;
+    EXPECT_GE(services.reports.last().pages, 10);
+    const QString text = pdfText(pdf, true).simplified();
+    EXPECT_TRUE(text.contains("Records: 400"));
+    for (int i : {1, 201, 397})
+        EXPECT_TRUE(text.contains(QStringLiteral("Called in at %1, the bus from the airport was late again and the shift lead "
+                                                 "was told before seven").arg(i)))
+            << i;
+}
+
 TEST_P(AssociateRecords, SOPReportBadRangesAndDisciplinaryActions) {
     add("TUser_SOP", {{"UserID", QString::number(kim)}, {"SOPID", "1"}, {"SOPName", "Check-in"},
                       {"IssuedDate", "02/01/2015"}, {"IssuedByIDName", "BOSS"}});
