@@ -29,6 +29,19 @@ const QString GlobalCompSet = s("Global CompSet");
 constexpr qint64 KeepAliveMs = 30000;
 // How long replies wait to be stored together.
 constexpr qint64 StoreEveryMs = 2000;
+// Rows written a slice at a time on SQLite. Qt hands SQLite named placeholders, which SQLite looks up
+// one after another, so binding a statement's values grows with the square of their number: a shop's
+// 5,000 rows in statements of some 30,000 values took seconds, in statements of a thousand a fraction
+// of one. More statements cost nothing there, as no link lies between; the server takes them whole.
+void writeInSlices(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict) {
+    if (connection.dialect().engine() != Engine::SQLite || rows.isEmpty()) {
+        writeRows(connection, table, rows, onConflict);
+        return;
+    }
+    const qsizetype slice = std::max<qsizetype>(1, 1000 / std::max<qsizetype>(1, rows.first().size()));
+    for (qsizetype at = 0; at < rows.size(); at += slice) writeRows(connection, table, rows.mid(at, slice), onConflict);
+}
+
 }  // namespace
 
 Tf_CompSet::Tf_CompSet(TDM& dm, qint64 rowId, const QString& propertyCode, QWidget* parent)
@@ -276,8 +289,8 @@ void Tf_CompSet::BtnRetrieveClick() {
         for (const QVariantMap& r : std::as_const(stamped))
             if (still.contains(r.value(s("ID")).toLongLong()))
                 rows << r;
-        writeRows(*dm_.RealConnection, *set->table(), rows, OnConflict::Update);
-        writeRows(*dm_.RealConnection, *dm_.TRevenue_CompSet_Property->table(), newRates, OnConflict::Skip);
+        writeInSlices(*dm_.RealConnection, *set->table(), rows, OnConflict::Update);
+        writeInSlices(*dm_.RealConnection, *dm_.TRevenue_CompSet_Property->table(), newRates, OnConflict::Skip);
         writes.commit();
         stamped.clear();
         newRates.clear();

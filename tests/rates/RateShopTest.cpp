@@ -419,6 +419,32 @@ TEST_P(RateShop, TheCompSetShopsThroughTheServiceAndSaysWhenItIsUnreachable) {
     EXPECT_EQ(history().size(), 2);
 }
 
+// Competitors enough for their rows to take several statements: every one is stamped and recorded once.
+TEST_P(RateShop, AShopOfManyCompetitorsStoresEveryOne) {
+    constexpr int Count = 300;
+    QList<QVariantMap> set;
+    QList<QVariantMap> links;
+    for (int i = 0; i < Count; ++i) {
+        const QString id = QString::number(500000 + i);
+        set << QVariantMap{{"hotelID", "BOSHX"}, {"ExpediaHotelID", id}, {"HotelName", id}, {"Rate", "90.00"}};
+        links << QVariantMap{{"Prop_ID", "BOSHX"}, {"ExpediaID", id}};
+        service->reply(availabilityReply({{QStringLiteral("%1.00").arg(100 + i % 50)}}));
+    }
+    Connection& corporate = *dashboard->dm().RealConnection;
+    writeRows(corporate, *dashboard->dm().TRevenue_CompSet->table(), set, OnConflict::Skip);
+    writeRows(corporate, *dashboard->dm().TRevenue_CompSet_List->table(), links, OnConflict::Skip);
+    Tf_CompSet* window = openCompSet();
+    ASSERT_TRUE(window);
+    click(window, "BtnRetrieve");
+    EXPECT_EQ(window->PBShop->value(), Count);
+    EXPECT_EQ(db().count(Database::Corporate, "TRevenue_CompSet", Filter::eq("DateShop", "06/30/2015")), Count);
+    EXPECT_EQ(db().count(Database::Corporate, "TRevenue_CompSet", Filter::eq("Rate", "90.00")), 0);
+    EXPECT_EQ(stored("500299")["Rate"], "149.00");
+    EXPECT_EQ(history().size(), Count);
+    // (100 + … + 149) six times over, by 300.
+    EXPECT_EQ(compSetRate("BOSHX"), "124.50");
+}
+
 // Five competitors two at a time from a service that takes the connections and never answers: the
 // window keeps painting and cannot be closed, no more than two requests are open at once, and Cancel
 // ends the wait within a second with nothing stored. Once the service answers, a shop stores each
