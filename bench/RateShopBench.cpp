@@ -1,10 +1,10 @@
 // A Global CompSet shop at company scale: 5,000 competitors shopped on the hotel-service stand-in
 // (HTTPS on loopback), with ten years of daily rate history for 1,000 of them. What is timed is the
 // command (Retrieve Rates in the competitive-set window), with the requests in the background as the
-// program sends them ([Services] HotelServiceConnections, 8); the program's own work is the interface
-// thread's CPU time. TAVOLIN_BENCH_SEQUENTIAL=1 asks the service on the interface thread one request at
-// a time instead, and then the time spent waiting for the service is measured apart. One pass per
-// engine: SQLite, and MariaDB when TAVOLIN_BENCH_MARIADB names a server.
+// program sends them (TAVOLIN_BENCH_CONNECTIONS, default 16 as [Services] HotelServiceConnections); the
+// program's own work is the interface thread's CPU time. TAVOLIN_BENCH_SEQUENTIAL=1 asks the service on
+// the interface thread one request at a time instead, and then the time spent waiting for the service is
+// measured apart. One pass per engine: SQLite, and MariaDB when TAVOLIN_BENCH_MARIADB names a server.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
     auto timed = std::make_unique<TimedService>();
     TimedService* service = timed.get();
     service->sequential = qEnvironmentVariableIntValue("TAVOLIN_BENCH_SEQUENTIAL") == 1;
+    service->connections = qEnvironmentVariableIntValue("TAVOLIN_BENCH_CONNECTIONS") > 0
+                               ? qEnvironmentVariableIntValue("TAVOLIN_BENCH_CONNECTIONS")
+                               : 16;
     services.hotelService = std::move(timed);
     services.tempFolder = temp.path();
     Services::install(&services);
