@@ -1,8 +1,10 @@
 // A Global CompSet shop at company scale: 5,000 competitors shopped on the hotel-service stand-in
 // (HTTPS on loopback), with ten years of daily rate history for 1,000 of them. What is timed is the
-// command (Retrieve Rates in the competitive-set window); the time spent waiting for the service is
-// measured apart, so the program's own work per competitor shows beside it. One pass per engine:
-// SQLite, and MariaDB when TAVOLIN_BENCH_MARIADB names a server.
+// command (Retrieve Rates in the competitive-set window), with the requests in the background as the
+// program sends them (TAVOLIN_BENCH_CONNECTIONS, default 16 as [Services] HotelServiceConnections); the
+// program's own work is the interface thread's CPU time. TAVOLIN_BENCH_SEQUENTIAL=1 asks the service on
+// the interface thread one request at a time instead, and then the time spent waiting for the service is
+// measured apart. One pass per engine: SQLite, and MariaDB when TAVOLIN_BENCH_MARIADB names a server.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <ctime>
 #include <iostream>
 
 #include "TestCertificates.h"
@@ -53,7 +57,19 @@ public:
     Answer ask(const QString&, Buttons) override { return Answer::No; }
     QString last;
 };
-// The machine's web client, with the time spent in it kept apart.
+// The CPU time of the calling thread, in seconds: the interface thread's, where the program's own work is.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The machine's web client, with the time spent in it (summed over the workers) kept apart.
 class TimedService final : public HotelService {
 public:
     QString GetURLAsString(const QString& address) override {
@@ -64,9 +80,11 @@ public:
         ++calls;
         return body;
     }
+    bool callableFromAnyThread() const override { return !sequential; }
     CurlHotelService real{test::testPeerTrust()};
-    qint64 waited = 0;
-    int calls = 0;
+    bool sequential = false;
+    std::atomic<qint64> waited{0};
+    std::atomic<int> calls{0};
 };
 
 // Loads the competitors and their history once per engine; the competitor rows mark it loaded.
@@ -163,16 +181,27 @@ void globalShop(benchmark::State& state, const DeploymentSettings& settings, Tim
         const long long before = dm.RealConnection->statementsRun();
         service->waited = 0;
         service->calls = 0;
+        const double uiBefore = threadCpuSeconds();
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
         set->BtnRetrieveClick();
         const double total = double(t.nsecsElapsed()) / 1e9;
+        const double ui = threadCpuSeconds() - uiBefore;
         state.SetIterationTime(total);
-        const double own = total - double(service->waited) / 1e9;
-        state.counters["requests"] = service->calls;
-        state.counters["service_ms"] = double(service->waited) / 1e6;
-        state.counters["own_ms"] = own * 1000;
-        state.counters["own_ms_per_competitor"] = own * 1000 / std::max(1, service->calls);
+        const int calls = service->calls;
+        if (calls != Competitors)
+            state.SkipWithError("not every competitor was asked for");
+        state.counters["requests"] = calls;
+        state.counters["ui_cpu_ms"] = ui * 1000;
+        state.counters["ui_cpu_ms_per_competitor"] = ui * 1000 / std::max(1, calls);
+        state.counters["cpu_ms"] = (cpuSeconds() - cpuBefore) * 1000;
+        if (service->sequential) {
+            // One request at a time on this thread: whatever was not the service's wait is the program's.
+            const double own = total - double(service->waited) / 1e9;
+            state.counters["service_ms"] = double(service->waited) / 1e6;
+            state.counters["own_ms"] = own * 1000;
+        }
         state.counters["stmts"] = double(dm.RealConnection->statementsRun() - before);
         set->close();
         delete set;
@@ -213,6 +242,10 @@ int main(int argc, char** argv) {
     services.dialogs = std::make_unique<QuietDialogs>();
     auto timed = std::make_unique<TimedService>();
     TimedService* service = timed.get();
+    service->sequential = qEnvironmentVariableIntValue("TAVOLIN_BENCH_SEQUENTIAL") == 1;
+    service->connections = qEnvironmentVariableIntValue("TAVOLIN_BENCH_CONNECTIONS") > 0
+                               ? qEnvironmentVariableIntValue("TAVOLIN_BENCH_CONNECTIONS")
+                               : 16;
     services.hotelService = std::move(timed);
     services.tempFolder = temp.path();
     Services::install(&services);

@@ -1,16 +1,20 @@
 // The dashboard's rate commands at company scale: ALL PROPERTIES of "Download EXPEDIA Rates" over 1,000
-// properties against the hotel-service stand-in (HTTPS on loopback), and ALL PROPERTIES of "Load Rates
-// from EXCEL" over 1,000 properties with a year-wide workbook each. The database holds a year of each
-// property's stored days. What is timed is the command; the time spent waiting for the service, and
-// reading the workbooks, is measured apart, so the program's own work and the database's share per
-// property show beside it. One pass per engine: SQLite, and MariaDB when TAVOLIN_BENCH_MARIADB names a
-// server.
+// properties against the hotel-service stand-in (HTTPS on loopback) answering each request in 50 ms,
+// reached through the latency proxy at a 20 ms round trip, as a service across the internet; and ALL
+// PROPERTIES of "Load Rates from EXCEL" over 1,000 properties with a year-wide workbook each. The
+// database holds a year of each property's stored days. The download is timed with the requests in the
+// background, as the program sends them (TAVOLIN_BENCH_CONNECTIONS: the [Services]
+// HotelServiceConnections settings to time, default "8,16"); the program's own work is the interface
+// thread's CPU time. The load is timed with the workbooks read apart, so the program's own work and the
+// database's share per property show beside it. One pass per engine: SQLite, and MariaDB when
+// TAVOLIN_BENCH_MARIADB names a server.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <atomic>
 #include <ctime>
 #include <iostream>
 #include <quazip/quazip.h>
@@ -19,6 +23,7 @@
 
 #include "TestCertificates.h"
 #include "HotelServiceStandIn.h"
+#include "LatencyProxy.h"
 #include "admin/DemoData.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
@@ -43,12 +48,21 @@ QString s(const char* text) {
 // its own database).
 int Properties = 1000;
 constexpr int StoredDays = 365;
+// The service as across the internet: its own time per answer, and the link's round trip.
+constexpr int ServiceAnswerMs = 50;
+constexpr int ServiceRoundTripMs = 20;
 const QDate Today(2026, 12, 11);
 
 // The CPU time this program has used, in seconds (the stand-in and the database server are apart).
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+// The CPU time of the calling thread, in seconds: the interface thread's, where the program's own work is.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -73,31 +87,16 @@ public:
     Answer ask(const QString&, Buttons) override { return Answer::No; }
     QString last;
 };
-// The machine's web client, with the time spent in it kept apart, and the time between a property's
-// last request and the next property's first (its rates being stored) counted as the database's.
+// The machine's web client, called from the workers as the program calls it, with its calls counted.
 class TimedService final : public HotelService {
 public:
     QString GetURLAsString(const QString& address) override {
-        QElapsedTimer t;
-        t.start();
-        if (calls % 7 == 0 && sinceWeek.isValid())
-            stored += sinceWeek.nsecsElapsed();
-        QString body = real.GetURLAsString(address);
-        waited += t.nsecsElapsed();
-        if (++calls % 7 == 0)
-            sinceWeek.start();
-        return body;
+        ++calls;
+        return real.GetURLAsString(address);
     }
-    void reset() {
-        waited = stored = 0;
-        calls = 0;
-        sinceWeek.invalidate();
-    }
+    bool callableFromAnyThread() const override { return true; }
     CurlHotelService real{test::testPeerTrust()};
-    qint64 waited = 0;
-    qint64 stored = 0;
-    int calls = 0;
-    QElapsedTimer sinceWeek;
+    std::atomic<int> calls{0};
 };
 
 // A year-wide rate workbook: rates in row 2, selling rates in row 3, restrictions in row 4, from
@@ -216,10 +215,14 @@ QString standInHotels(int pass) {
     return json + s("}}");
 }
 
-void downloadAll(benchmark::State& state, const DeploymentSettings& settings, TimedService* service) {
+void downloadAll(benchmark::State& state, const DeploymentSettings& settings, TimedService* service, int connections) {
     static int pass = 0;
     for (auto _ : state) {
-        test::HotelServiceStandIn standIn(standInHotels(++pass));
+        test::HotelServiceStandIn standIn(standInHotels(++pass), ServiceAnswerMs);
+        bench::LatencyProxy link(std::uint16_t(standIn.port()), ServiceRoundTripMs);
+        // The stand-in's own address with the proxy's port.
+        QString prefix = standIn.availabilityPrefix();
+        prefix.replace(QStringLiteral("127.0.0.1:%1/").arg(standIn.port()), QStringLiteral("127.0.0.1:%1/").arg(link.port()));
         TDM dm(settings);
         dm.Timer1->stop();
         dm.TExpedia->open();
@@ -227,28 +230,32 @@ void downloadAll(benchmark::State& state, const DeploymentSettings& settings, Ti
             dm.TExpedia->insert();
         else
             dm.TExpedia->edit();
-        dm.TExpedia->set(s("RoomAvailabilityPath"), standIn.availabilityPrefix());
+        dm.TExpedia->set(s("RoomAvailabilityPath"), prefix);
         dm.TExpedia->post();
         dm.TExpedia->close();
         Tf_Real_Revenue dashboard(dm);
         dashboard.loadToday(nullptr);
+        service->connections = connections;
+        service->calls = 0;
         const long long before = dm.RealConnection->statementsRun();
-        service->reset();
+        const long long tripsBefore = link.roundTrips();
         const double cpuBefore = cpuSeconds();
+        const double uiBefore = threadCpuSeconds();
         QElapsedTimer t;
         t.start();
         downloadAllRates(dashboard);
         const double total = double(t.nsecsElapsed()) / 1e9;
+        state.counters["ui_cpu_ms_per_property"] = (threadCpuSeconds() - uiBefore) * 1000 / Properties;
         state.counters["cpu_ms_per_property"] = (cpuSeconds() - cpuBefore) * 1000 / Properties;
-        if (service->calls != Properties * 7)
-            state.SkipWithError("not every property was asked for");
+        auto* dialogs = static_cast<QuietDialogs*>(services().dialogs.get());
+        if (service->calls != Properties * 7 || dialogs->last != s("Rates for ALL properties successfully downloaded!"))
+            state.SkipWithError(("not every property was downloaded: " + dialogs->last.left(300)).toStdString().c_str());
         state.SetIterationTime(total);
-        const double own = total - double(service->waited) / 1e9;
-        state.counters["service_ms"] = double(service->waited) / 1e6;
-        state.counters["own_ms"] = own * 1000;
-        state.counters["own_ms_per_property"] = own * 1000 / Properties;
-        state.counters["db_ms_per_property"] = double(service->stored) / 1e6 / (Properties - 1);
+        state.counters["requests"] = service->calls.load();
+        state.counters["service_round_trips"] = double(link.roundTrips() - tripsBefore);
         state.counters["stmts_per_property"] = double(dm.RealConnection->statementsRun() - before) / Properties;
+        // The wait's dialog gave the dashboard a window of its own, whose close would delete it: it lives here.
+        dashboard.setAttribute(Qt::WA_DeleteOnClose, false);
         dashboard.close();
         QCoreApplication::processEvents();
     }
@@ -293,6 +300,8 @@ void loadAll(benchmark::State& state, const DeploymentSettings& settings, const 
         state.counters["workbook_ms_per_property"] = workbookTime * 1000 / Properties;
         state.counters["db_ms_per_property"] = std::max(0.0, total - workbookTime) * 1000 / Properties;
         state.counters["stmts_per_property"] = double(dm.RealConnection->statementsRun() - before) / Properties;
+        // The wait's dialog gave the dashboard a window of its own, whose close would delete it: it lives here.
+        dashboard.setAttribute(Qt::WA_DeleteOnClose, false);
         dashboard.close();
         QCoreApplication::processEvents();
     }
@@ -351,12 +360,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::string engine = engineName(e.engine).toStdString();
-        benchmark::RegisterBenchmark((engine + "/Rates/DownloadAll" + std::to_string(Properties)).c_str(),
-                                     [e, service](benchmark::State& st) { downloadAll(st, e, service); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(repetitions);
+        for (const QString& count : qEnvironmentVariable("TAVOLIN_BENCH_CONNECTIONS", s("8,16")).split(u',', Qt::SkipEmptyParts)) {
+            const int connections = std::max(1, count.toInt());
+            benchmark::RegisterBenchmark(
+                (engine + "/Rates/DownloadAll" + std::to_string(Properties) + "/connections:" + std::to_string(connections))
+                    .c_str(),
+                [e, service, connections](benchmark::State& st) { downloadAll(st, e, service, connections); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(repetitions);
+        }
         benchmark::RegisterBenchmark((engine + "/Rates/LoadAll" + std::to_string(Properties)).c_str(),
                                      [e, workbooks](benchmark::State& st) { loadAll(st, e, workbooks); })
             ->Unit(benchmark::kMillisecond)

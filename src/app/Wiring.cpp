@@ -35,11 +35,19 @@ void installMachineServices(Services& s, const DeploymentSettings& settings) {
     s.downloadSite = settings.downloadSite;
     s.webSite = settings.webSite;
     s.loyaltySupportEmail = settings.loyaltySupportEmail;
-    // Read here, beside the one service that uses it.
-    if (!settings.source.isEmpty())
-        s.hotelService->connections = std::clamp(
-            QSettings(settings.source, QSettings::IniFormat).value(QStringLiteral("Services/HotelServiceConnections"), 8).toInt(),
-            1, 64);
+    // Read here, beside the one service that uses it. Sixteen by default: a property's week is seven
+    // requests one after another, so with eight together 1,000 properties across a 20 ms link to a
+    // service answering in 50 ms took over a minute; with sixteen, about half that.
+    s.hotelService->connections = 16;
+    if (!settings.source.isEmpty()) {
+        bool number = false;
+        const int written = QSettings(settings.source, QSettings::IniFormat)
+                                .value(QStringLiteral("Services/HotelServiceConnections"))
+                                .toInt(&number);
+        // A line that is no number keeps the default.
+        if (number)
+            s.hotelService->connections = std::clamp(written, 1, 64);
+    }
 }
 
 }  // namespace tavolin

@@ -27,6 +27,21 @@ const QString SelectedProperty = s("Selected Property");
 const QString GlobalCompSet = s("Global CompSet");
 // Connections idle longer than this during a shop are pinged, so the server does not drop them.
 constexpr qint64 KeepAliveMs = 30000;
+// How long replies wait to be stored together.
+constexpr qint64 StoreEveryMs = 2000;
+// Rows written a slice at a time on SQLite. Qt hands SQLite named placeholders, which SQLite looks up
+// one after another, so binding a statement's values grows with the square of their number: a shop's
+// 5,000 rows in statements of some 30,000 values took seconds, in statements of a thousand a fraction
+// of one. More statements cost nothing there, as no link lies between; the server takes them whole.
+void writeInSlices(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict) {
+    if (connection.dialect().engine() != Engine::SQLite || rows.isEmpty()) {
+        writeRows(connection, table, rows, onConflict);
+        return;
+    }
+    const qsizetype slice = std::max<qsizetype>(1, 1000 / std::max<qsizetype>(1, rows.first().size()));
+    for (qsizetype at = 0; at < rows.size(); at += slice) writeRows(connection, table, rows.mid(at, slice), onConflict);
+}
+
 }  // namespace
 
 Tf_CompSet::Tf_CompSet(TDM& dm, qint64 rowId, const QString& propertyCode, QWidget* parent)
@@ -240,16 +255,28 @@ void Tf_CompSet::BtnRetrieveClick() {
     if (prefix.isEmpty())
         throw HotelServiceError(s("The address of the hotel-availability service is not set up."));
 
+    // The requests, made here: the workers only send them.
+    QStringList addresses;
+    addresses.reserve(competitors.size());
+    for (const Competitor& c : std::as_const(competitors)) {
+        AvailabilityRequest request;
+        request.hotelId = c.hotelId;
+        request.arrival = shopDate;
+        request.departure = shopDate.addDays(1);
+        request.adults = s("2");
+        addresses << availabilityRequest(prefix, request);
+    }
+
+    // A competitor's stamp and its new rate are written together, never one without the other.
     QList<QVariantMap> stamped;
     QList<QVariantMap> newRates;
-    // What was shopped is stored whether or not the shop gets to the end.
     const auto store = [&] {
         if (stamped.isEmpty() && newRates.isEmpty())
             return;
         Transaction writes(dm_.RealConnection);
         // A competitor deleted meanwhile on another workstation stays deleted.
         QVariantList ids;
-        for (const QVariantMap& r : stamped) ids << r.value(s("ID"));
+        for (const QVariantMap& r : std::as_const(stamped)) ids << r.value(s("ID"));
         QSet<qint64> still;
         if (!ids.isEmpty()) {
             TableObject present(s("QCompSetPresent"), dm_.RealConnection);
@@ -259,56 +286,68 @@ void Tf_CompSet::BtnRetrieveClick() {
             present.close();
         }
         QList<QVariantMap> rows;
-        for (const QVariantMap& r : stamped)
+        for (const QVariantMap& r : std::as_const(stamped))
             if (still.contains(r.value(s("ID")).toLongLong()))
                 rows << r;
-        const TableDef& setTable = *set->table();
-        writeRows(*dm_.RealConnection, setTable, rows, OnConflict::Update);
-        writeRows(*dm_.RealConnection, *dm_.TRevenue_CompSet_Property->table(), newRates, OnConflict::Skip);
+        writeInSlices(*dm_.RealConnection, *set->table(), rows, OnConflict::Update);
+        writeInSlices(*dm_.RealConnection, *dm_.TRevenue_CompSet_Property->table(), newRates, OnConflict::Skip);
         writes.commit();
         stamped.clear();
         newRates.clear();
     };
+    // What a reply makes of its competitor, on this thread as each reply comes in.
+    const auto shopped = [&](int i, const HotelReply& reply) {
+        if (!reply.hotelFound())
+            return;
+        Competitor& c = competitors[i];
+        // The lowest offer when the reply held one, "X" when it held none.
+        const std::optional<Money> lowest = rateshop::lowestRate(reply.offers);
+        c.rate = lowest && *lowest > Money() ? lowest->twoDecimals() : s("X");
+        stamped << QVariantMap{{s("ID"), c.id},       {s("DateShop"), shopDay},    {s("TimeShop"), shopTime},
+                               {s("IDShop"), userId}, {s("IDNameShop"), userName}, {s("Rate"), c.rate}};
+        const QString key = c.hotelId + u'\n' + c.rate;
+        if (lowest && *lowest > Money() && !recorded.contains(key)) {
+            recorded.insert(key);
+            newRates << QVariantMap{{s("ExpediaID"), c.hotelId},       {s("Rate"), c.rate},
+                                    {s("dDate"), shopDate.toString(s("dd"))}, {s("BusinessDate"), businessDate},
+                                    {s("ShopDate"), shopDay},           {s("ShopTime"), shopTime}};
+        }
+    };
 
-    PBShop->setMaximum(int(competitors.size()));
+    const int count = int(competitors.size());
+    PBShop->setMaximum(count);
     PBShop->setValue(0);
     QElapsedTimer sinceUse;
     sinceUse.start();
+    QElapsedTimer sinceStore;
+    sinceStore.start();
+    HotelService* service = services().hotelService.get();
+    bool whole = false;
     try {
-        for (Competitor& c : competitors) {
-            AvailabilityRequest request;
-            request.hotelId = c.hotelId;
-            request.arrival = shopDate;
-            request.departure = shopDate.addDays(1);
-            request.adults = s("2");
-            const HotelReply reply = outside::fetchHotelReply(this, availabilityRequest(prefix, request));
-            if (reply.hotelFound()) {
-                // The lowest offer when the reply held one, "X" when it held none.
-                const std::optional<Money> lowest = rateshop::lowestRate(reply.offers);
-                c.rate = lowest && *lowest > Money() ? lowest->twoDecimals() : s("X");
-                stamped << QVariantMap{{s("ID"), c.id},         {s("DateShop"), shopDay},  {s("TimeShop"), shopTime},
-                                       {s("IDShop"), userId},   {s("IDNameShop"), userName}, {s("Rate"), c.rate}};
-                const QString key = c.hotelId + u'\n' + c.rate;
-                if (lowest && *lowest > Money() && !recorded.contains(key)) {
-                    recorded.insert(key);
-                    newRates << QVariantMap{{s("ExpediaID"), c.hotelId},
-                                            {s("Rate"), c.rate},
-                                            {s("dDate"), shopDate.toString(s("dd"))},
-                                            {s("BusinessDate"), businessDate},
-                                            {s("ShopDate"), shopDay},
-                                            {s("ShopTime"), shopTime}};
-                }
-            }
-            // A long shop keeps the program's connections from being dropped as idle.
-            if (sinceUse.elapsed() > KeepAliveMs) {
-                for (Connection* connection : {dm_.HotelConnection, dm_.TavolinConnection, dm_.RealConnection})
-                    if (connection->isConnected())
-                        connection->ping();
-                sinceUse.restart();
-            }
+        // Several competitors are asked together; what they answered is stored as it comes in, a few
+        // seconds' worth in one transaction, so a long shop keeps what it found without a commit each.
+        whole = outside::runEach(
+            this, s("Shopping the rates of %1 competitors…").arg(count), count, service->connections,
+            [&](int i) -> std::function<void()> {
+                // On a worker: the address and the reply only.
+                HotelReply reply = service->fetch(addresses.at(i));
+                return [&, i, reply = std::move(reply)] {
+                    shopped(i, reply);
+                    if (sinceStore.elapsed() > StoreEveryMs) {
+                        store();
+                        sinceStore.restart();
+                    }
+                    // A long shop keeps the program's connections from being dropped as idle.
+                    if (sinceUse.elapsed() > KeepAliveMs) {
+                        for (Connection* connection : {dm_.HotelConnection, dm_.TavolinConnection, dm_.RealConnection})
+                            if (connection->isConnected())
+                                connection->ping();
+                        sinceUse.restart();
+                    }
+                };
+            },
             // The bar paints itself when what it shows changes.
-            PBShop->setValue(PBShop->value() + 1);
-        }
+            [this](int ended, int) { PBShop->setValue(ended); }, service->callableFromAnyThread());
     } catch (...) {
         store();
         set->refresh();
@@ -316,6 +355,11 @@ void Tf_CompSet::BtnRetrieveClick() {
     }
     store();
     set->refresh();
+    if (!whole) {
+        services().dialogs->message(
+            s("The shop was cancelled: the competitors not yet shopped keep their rates and the comp set rate was not written."));
+        return;
+    }
     // The global view mixes every property's competitors: their average is nobody's.
     if (!global())
         writeAverage();

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "SmtpServer.h"
 #include "app/Wiring.h"
 #include "data/Settings.h"
 #include "mail/MailSender.h"
+#include "net/HotelService.h"
 #include "platform/Services.h"
 
 using namespace tavolin;
@@ -65,5 +68,29 @@ TEST(Wiring, TheMailSenderTrustsWhatTheSettingsSayAndAnUncheckedStartIsLogged) {
             EXPECT_THROW(services.mail->send(account, m), MailError);
         }
         EXPECT_EQ(server.messages().size(), c.sent ? 1 : 0);
+    }
+}
+
+// The hotel-service requests sent together: sixteen unless the settings give a number, kept from 1 to 64.
+TEST(Wiring, TheHotelServiceConnectionsComeFromTheSettingsWithinTheirBounds) {
+    const struct {
+        const char* written;  // nullptr: no such line
+        int connections;
+    } cases[] = {{nullptr, 16}, {"4", 4}, {"0", 1}, {"500", 64}, {"many", 16}};
+    QTemporaryDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written ? c.written : "none");
+        const QString file = folder.filePath(QStringLiteral("tavolin.ini"));
+        QFile::remove(file);
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Services/WebSite"), QStringLiteral("https://hotel.test"));
+            if (c.written) ini.setValue(QStringLiteral("Services/HotelServiceConnections"), QString::fromLatin1(c.written));
+        }
+        DeploymentSettings settings;
+        settings.source = file;
+        Services services;
+        installMachineServices(services, settings);
+        EXPECT_EQ(services.hotelService->connections, c.connections);
     }
 }

@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "../revenue/RevenueFixture.h"
 #include "HotelServiceStandIn.h"
+#include "StalledServer.h"
+#include "TestCertificates.h"
+#include "data/RowWriter.h"
 #include "rates/RateShop.h"
 #include "rates/fCompSet.h"
 #include "rates/fRevenue_Expedia.h"
@@ -87,8 +91,30 @@ protected:
         return db().rows(Database::Corporate, "TRevenue_CompSet", Filter::eq("ExpediaHotelID", id)).value(0);
     }
 
+    // The machine's web client, `connections` requests at a time, each ending at a time-out of 2 s.
+    void realClient(int connections) {
+        auto client = std::make_unique<CurlHotelService>(testPeerTrust());
+        client->timeout = std::chrono::seconds(2);
+        client->connections = connections;
+        services.services().hotelService = std::move(client);
+        service = nullptr;
+    }
+    void pointAt(const QString& prefix) {
+        updateRows(*dashboard->dm().TavolinConnection, "TExpedia", Filter::ne("ID", 0), {{"RoomAvailabilityPath", prefix}});
+    }
+
     ScriptedHotelService* service = nullptr;
 };
+
+// A hotel of the stand-in's file, with its offers' rates.
+QString standInHotel(const QString& id, const QStringList& rates) {
+    QStringList offers;
+    for (const QString& rate : rates)
+        offers << QStringLiteral(R"({"rate": "%1", "roomType": "King", "inventory": "3", "ratePolicy": "Flexible."})").arg(rate);
+    return QStringLiteral(R"("%1": {"name": "%1", "address": "1 Main St", "city": "Boston", "stateProvince": "MA",
+        "country": "US", "tripAdvisorRating": "4.0", "tripAdvisorReviewCount": "10", "offers": [%2]})")
+        .arg(id, offers.join(u','));
+}
 
 TEST_P(RateShop, TheShopScreenListsOffersByTheirRateTextAndShowsTheLowest) {
     Tf_Revenue_Expedia* shop = openShop();
@@ -391,6 +417,117 @@ TEST_P(RateShop, TheCompSetShopsThroughTheServiceAndSaysWhenItIsUnreachable) {
     EXPECT_EQ(stored("700001")["Rate"], "100.00");
     EXPECT_EQ(compSetRate("BOSHX"), "110.00");
     EXPECT_EQ(history().size(), 2);
+}
+
+// Competitors enough for their rows to take several statements: every one is stamped and recorded once.
+TEST_P(RateShop, AShopOfManyCompetitorsStoresEveryOne) {
+    constexpr int Count = 300;
+    QList<QVariantMap> set;
+    QList<QVariantMap> links;
+    for (int i = 0; i < Count; ++i) {
+        const QString id = QString::number(500000 + i);
+        set << QVariantMap{{"hotelID", "BOSHX"}, {"ExpediaHotelID", id}, {"HotelName", id}, {"Rate", "90.00"}};
+        links << QVariantMap{{"Prop_ID", "BOSHX"}, {"ExpediaID", id}};
+        service->reply(availabilityReply({{QStringLiteral("%1.00").arg(100 + i % 50)}}));
+    }
+    Connection& corporate = *dashboard->dm().RealConnection;
+    writeRows(corporate, *dashboard->dm().TRevenue_CompSet->table(), set, OnConflict::Skip);
+    writeRows(corporate, *dashboard->dm().TRevenue_CompSet_List->table(), links, OnConflict::Skip);
+    Tf_CompSet* window = openCompSet();
+    ASSERT_TRUE(window);
+    click(window, "BtnRetrieve");
+    EXPECT_EQ(window->PBShop->value(), Count);
+    EXPECT_EQ(db().count(Database::Corporate, "TRevenue_CompSet", Filter::eq("DateShop", "06/30/2015")), Count);
+    EXPECT_EQ(db().count(Database::Corporate, "TRevenue_CompSet", Filter::eq("Rate", "90.00")), 0);
+    EXPECT_EQ(stored("500299")["Rate"], "149.00");
+    EXPECT_EQ(history().size(), Count);
+    // (100 + … + 149) six times over, by 300.
+    EXPECT_EQ(compSetRate("BOSHX"), "124.50");
+}
+
+// Five competitors two at a time from a service that takes the connections and never answers: the
+// window keeps painting and cannot be closed, no more than two requests are open at once, and Cancel
+// ends the wait within a second with nothing stored. Once the service answers, a shop stores each
+// competitor once, and the same rates again add nothing to the history.
+TEST_P(RateShop, TheCompSetShopsTwoAtATimeAndACancelledShopStoresNothing) {
+    const QStringList ids{"700001", "700002", "700003", "700004", "700005"};
+    for (const QString& id : ids) competitor(id, id, "90.00");
+    realClient(2);
+    StalledServer silent(StalledServer::Mode::Silent);
+    pointAt(QStringLiteral("https://127.0.0.1:") + QString::number(silent.port()) +
+            QStringLiteral("/avail?xml=%3CHotelRoomAvailabilityRequest%3E%0A"));
+    Tf_CompSet* set = openCompSet();
+    ASSERT_TRUE(set);
+    services.dialogs.clear();
+    const WaitWatch watch(set, [&](WaitWatch& w) {
+        // Both connections taken, and a moment for a third one that must not come.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return silent.connections() >= 2; }, 5000));
+        QTest::qWait(200);
+        w.cancel();
+    });
+    click(set, "BtnRetrieve");
+    EXPECT_TRUE(watch.waited());
+    EXPECT_GT(watch.paints(), 0);
+    EXPECT_TRUE(watch.closeRefused());
+    EXPECT_LT(watch.sinceCancel().count(), 1000);
+    EXPECT_EQ(silent.connections(), 2);
+    EXPECT_EQ(silent.mostAtOnce(), 2);
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{"The shop was cancelled: the competitors not yet shopped keep their rates and the comp set "
+                          "rate was not written."});
+    for (const QString& id : ids) {
+        EXPECT_EQ(stored(id)["Rate"], "90.00") << id.toStdString();
+        EXPECT_EQ(stored(id)["DateShop"].toString(), "") << id.toStdString();
+    }
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(compSetRate("BOSHX").isEmpty());
+    EXPECT_TRUE(set->isVisible());
+
+    HotelServiceStandIn standIn(QStringLiteral(R"({"hotels": {%1}})")
+                                    .arg(QStringList{standInHotel("700001", {"100.00", "104.00"}),
+                                                     standInHotel("700002", {"101.00"}), standInHotel("700003", {"102.5"}),
+                                                     standInHotel("700004", {"103.00"}), standInHotel("700005", {})}
+                                             .join(u',')));
+    pointAt(standIn.availabilityPrefix());
+    services.dialogs.clear();
+    click(set, "BtnRetrieve");
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.shown().join(u'|').toStdString();
+    EXPECT_EQ(set->PBShop->value(), 5);
+    const QStringList rates{"100.00", "101.00", "102.50", "103.00", "X"};
+    for (int i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(stored(ids[i])["Rate"], rates[i]) << ids[i].toStdString();
+        EXPECT_EQ(stored(ids[i])["DateShop"], "06/30/2015") << ids[i].toStdString();
+    }
+    EXPECT_EQ(compSetRate("BOSHX"), "101.63");
+    EXPECT_EQ(history().size(), 4);
+    click(set, "BtnRetrieve");
+    EXPECT_EQ(history().size(), 4);
+    EXPECT_EQ(db().count(Database::Corporate, "TRevenue_CompSet"), 5);
+}
+
+// A service that answers a byte a second: both requests wait together, the shop ends at the time-out
+// set with its message and stores nothing.
+TEST_P(RateShop, ATricklingServiceEndsTheShopAtTheTimeOut) {
+    for (const char* id : {"700001", "700002", "700003", "700004"}) competitor(QLatin1String(id), QLatin1String(id), "90.00");
+    realClient(2);
+    StalledServer slow(StalledServer::Mode::Slow, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789");
+    pointAt(QStringLiteral("http://127.0.0.1:%1/avail?xml=").arg(slow.port()));
+    Tf_CompSet* set = openCompSet();
+    ASSERT_TRUE(set);
+    services.dialogs.clear();
+    const auto start = std::chrono::steady_clock::now();
+    const WaitWatch watch(set, [](WaitWatch&) {});
+    click(set, "BtnRetrieve");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(watch.paints(), 0);
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::milliseconds(3500));
+    EXPECT_EQ(slow.mostAtOnce(), 2);
+    EXPECT_EQ(services.dialogs.shown(),
+              QStringList{QStringLiteral("The hotel service at 127.0.0.1:%1 did not answer within 2 seconds.").arg(slow.port())});
+    EXPECT_EQ(stored("700001")["Rate"], "90.00");
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(compSetRate("BOSHX").isEmpty());
 }
 
 TAVOLIN_ON_EVERY_ENGINE(RateShop);

@@ -41,25 +41,26 @@ const QString Namespace = QStringLiteral("xmlns:ns2=\"http://v3.hotel.wsapi.ean.
 
 HotelServiceStandIn::HotelServiceStandIn() : folder_(), process_(std::make_unique<QProcess>()) { start({}); }
 
-HotelServiceStandIn::HotelServiceStandIn(const QString& hotelsJson)
+HotelServiceStandIn::HotelServiceStandIn(const QString& hotelsJson, int answerDelayMs)
     : folder_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavolin-hotels-XXXXXX"))),
       process_(std::make_unique<QProcess>()) {
     const QString file = folder_->filePath(QStringLiteral("hotels.json"));
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(hotelsJson.toUtf8()) < 0) fail(QStringLiteral("Cannot write ") + file);
     f.close();
-    start(file);
+    start(file, testAuthority(), answerDelayMs);
 }
 
 HotelServiceStandIn::HotelServiceStandIn(const Authority& certificate) : folder_(), process_(std::make_unique<QProcess>()) {
     start({}, certificate);
 }
 
-void HotelServiceStandIn::start(const QString& hotelsFile, const Authority& certificate) {
+void HotelServiceStandIn::start(const QString& hotelsFile, const Authority& certificate, int answerDelayMs) {
     QStringList args{scriptPath(),         QStringLiteral("--port"), QStringLiteral("0"),
                      QStringLiteral("--stop-on-eof"), QStringLiteral("--cert"), certificate.certFile(),
                      QStringLiteral("--key"), certificate.keyFile()};
     if (!hotelsFile.isEmpty()) args << QStringLiteral("--hotels") << hotelsFile;
+    if (answerDelayMs > 0) args << QStringLiteral("--delay-ms") << QString::number(answerDelayMs);
     process_->start(python(), args);
     if (!process_->waitForStarted(10000))
         fail(QStringLiteral("The hotel-service stand-in did not start: ") + process_->errorString());

@@ -19,7 +19,8 @@ namespace tavolin::test {
 class HotelServiceStandIn {
 public:
     HotelServiceStandIn();
-    explicit HotelServiceStandIn(const QString& hotelsJson);
+    // `answerDelayMs`: each reply is sent that much later, as a far or busy service's.
+    explicit HotelServiceStandIn(const QString& hotelsJson, int answerDelayMs = 0);
     explicit HotelServiceStandIn(const Authority& certificate);
     ~HotelServiceStandIn();
     HotelServiceStandIn(const HotelServiceStandIn&) = delete;
@@ -33,7 +34,7 @@ public:
     void stop();
 
 private:
-    void start(const QString& hotelsFile, const Authority& certificate = testAuthority());
+    void start(const QString& hotelsFile, const Authority& certificate = testAuthority(), int answerDelayMs = 0);
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QProcess> process_;

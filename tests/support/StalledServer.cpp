@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,9 +31,7 @@ StalledServer::StalledServer(Mode mode, QByteArray text) : mode_(mode), text_(st
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on loopback");
     port_ = ntohs(address.sin_port);
-    // Silent: the system completes the connections on its own and nobody ever reads or writes them.
-    if (mode_ == Mode::Slow)
-        thread_ = std::thread([this] { serve(); });
+    thread_ = std::thread([this] { serve(); });
 }
 
 StalledServer::~StalledServer() {
@@ -50,14 +49,30 @@ void StalledServer::serve() {
     std::vector<Peer> peers;
     auto last = std::chrono::steady_clock::now();
     while (!stopping_) {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
-            const int s = ::accept(listener_, nullptr, nullptr);
-            if (s >= 0) {
-                peers.push_back({s, 0});
-                ++connections_;
+        // What the clients say is read and dropped, so a client's close is seen; Silent never answers.
+        std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+        for (const Peer& peer : peers) watched.push_back({peer.socket, POLLIN, 0});
+        if (::poll(watched.data(), nfds_t(watched.size()), 50) > 0) {
+            for (size_t i = watched.size() - 1; i >= 1; --i) {
+                if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                char dropped[4096];
+                if (::recv(watched[i].fd, dropped, sizeof dropped, MSG_DONTWAIT) <= 0) {
+                    ::close(watched[i].fd);
+                    peers.erase(peers.begin() + std::ptrdiff_t(i - 1));
+                }
+            }
+            if (watched[0].revents & POLLIN) {
+                const int s = ::accept(listener_, nullptr, nullptr);
+                if (s >= 0) {
+                    peers.push_back({s, 0});
+                    ++connections_;
+                    mostAtOnce_ = std::max(mostAtOnce_.load(), int(peers.size()));
+                }
             }
         }
+        if (mode_ != Mode::Slow)
+            continue;
         const auto now = std::chrono::steady_clock::now();
         if (now - last < std::chrono::seconds(1))
             continue;

@@ -21,8 +21,9 @@ public:
     StalledServer& operator=(const StalledServer&) = delete;
 
     int port() const { return port_; }
-    // Connections taken so far.
+    // Connections taken so far, and the most that were open at one time.
     int connections() const { return connections_; }
+    int mostAtOnce() const { return mostAtOnce_; }
 
 private:
     void serve();
@@ -33,6 +34,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> mostAtOnce_{0};
     std::thread thread_;
 };
 

@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import urllib.parse
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape, quoteattr
@@ -194,6 +195,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             body = answer(self.server.hotels, request)
         data = ('<?xml version="1.0" encoding="UTF-8"?>\n' + body).encode("utf-8")
+        if self.server.delay:
+            time.sleep(self.server.delay)
         self.send_response(200)
         self.send_header("Content-Type", "application/xml; charset=UTF-8")
         self.send_header("Content-Length", str(len(data)))
@@ -223,6 +226,7 @@ def main():
     parser.add_argument("--cert", help="certificate (PEM); made at start when not given")
     parser.add_argument("--key", help="private key of the certificate (PEM)")
     parser.add_argument("--verbose", action="store_true", help="log every request")
+    parser.add_argument("--delay-ms", type=int, default=0, help="answer each request this much later, as a far service")
     parser.add_argument("--stop-on-eof", action="store_true",
                         help="stop when standard input closes (a test's stand-in ends with its test)")
     args = parser.parse_args()
@@ -241,6 +245,7 @@ def main():
     server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     server.hotels = hotels
     server.verbose = args.verbose
+    server.delay = max(0, args.delay_ms) / 1000.0
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     if args.stop_on_eof:
