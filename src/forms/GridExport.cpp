@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include "data/DbError.h"
@@ -80,6 +81,40 @@ double serial(const ExportCell& c) {
     return days;
 }
 
+// libxlsxwriter writes its zip archive through minizip, whose functions QuaZip (the workbook reader's zip
+// library) exports under the same names with other arguments: in one namespace of the process the first
+// one found serves both libraries, and the other crashes. libxlsxwriter is therefore loaded in a
+// namespace of its own (dlmopen), where its minizip is the only one, once, and never unloaded.
+struct XlsxLibrary {
+#define TAVOLIN_XLSX_FUNCTIONS(F)                                                                        \
+    F(workbook_new_opt) F(workbook_add_worksheet) F(workbook_add_format) F(format_set_bold)              \
+    F(format_set_text_wrap) F(format_set_num_format) F(worksheet_freeze_panes) F(worksheet_write_number) \
+    F(worksheet_write_string) F(workbook_close) F(lxw_strerror)
+#define TAVOLIN_XLSX_MEMBER(name) decltype(&::name) name = nullptr;
+    TAVOLIN_XLSX_FUNCTIONS(TAVOLIN_XLSX_MEMBER)
+#undef TAVOLIN_XLSX_MEMBER
+    QString error;  // why it could not be loaded; empty when it was
+
+    XlsxLibrary() {
+        void* handle = dlmopen(LM_ID_NEWLM, TAVOLIN_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            error = QString::fromLocal8Bit(dlerror());
+            return;
+        }
+#define TAVOLIN_XLSX_FIND(name)                                                   \
+    name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));             \
+    if (!name && error.isEmpty()) error = QStringLiteral("%1 lacks " #name).arg(QLatin1String(TAVOLIN_XLSXWRITER_LIBRARY));
+        TAVOLIN_XLSX_FUNCTIONS(TAVOLIN_XLSX_FIND)
+#undef TAVOLIN_XLSX_FIND
+    }
+#undef TAVOLIN_XLSX_FUNCTIONS
+};
+
+const XlsxLibrary& lib() {
+    static const XlsxLibrary library;
+    return library;
+}
+
 class CsvWriter final : public ListFileWriter {
 public:
     CsvWriter(const QString& path, const QStringList& headings)
@@ -134,6 +169,8 @@ class XlsxWriter final : public ListFileWriter {
 public:
     XlsxWriter(const QString& path, const QStringList& headings, const QString& sheetName) : path_(path) {
         // Written under a name of its own in the same folder and given the name asked for when whole.
+        if (!lib().error.isEmpty())
+            throw ExportError(failed(path_, QStringLiteral("the workbook library could not be loaded (%1)").arg(lib().error)));
         part_.setFileTemplate(path + QStringLiteral(".XXXXXX.part"));
         if (!part_.open()) throw ExportError(failed(path_, part_.errorString()));
         part_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -141,20 +178,20 @@ public:
         part_.close();
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        book_ = workbook_new_opt(QFile::encodeName(part_.fileName()).constData(), &options);
+        book_ = lib().workbook_new_opt(QFile::encodeName(part_.fileName()).constData(), &options);
         if (!book_) throw ExportError(failed(path_, QStringLiteral("the workbook could not be begun")));
         const QByteArray name = sheetName.toUtf8();
-        sheet_ = workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.constData());
-        if (!sheet_) sheet_ = workbook_add_worksheet(book_, nullptr);
+        sheet_ = lib().workbook_add_worksheet(book_, name.isEmpty() ? nullptr : name.constData());
+        if (!sheet_) sheet_ = lib().workbook_add_worksheet(book_, nullptr);
         if (!sheet_) throw ExportError(failed(path_, QStringLiteral("the worksheet could not be begun")));
-        bold_ = workbook_add_format(book_);
-        format_set_bold(bold_);
-        wrap_ = workbook_add_format(book_);
-        format_set_text_wrap(wrap_);
+        bold_ = lib().workbook_add_format(book_);
+        lib().format_set_bold(bold_);
+        wrap_ = lib().workbook_add_format(book_);
+        lib().format_set_text_wrap(wrap_);
         date_ = numberFormat("mm/dd/yyyy");
         time_ = numberFormat("hh:mm AM/PM");
         dateTime_ = numberFormat("mm/dd/yyyy hh:mm AM/PM");
-        worksheet_freeze_panes(sheet_, 1, 0);
+        lib().worksheet_freeze_panes(sheet_, 1, 0);
         headings_ = headings;
     }
     // (Not in the constructor: a failure there would leave the workbook open.)
@@ -163,7 +200,7 @@ public:
         row_ = 1;
     }
     ~XlsxWriter() override {
-        if (book_) workbook_close(book_);  // frees it; the part is removed with part_
+        if (book_) lib().workbook_close(book_);  // frees it; the part is removed with part_
     }
     void addRow(const QList<ExportCell>& cells) override {
         if (row_ >= LXW_ROW_MAX)
@@ -177,12 +214,12 @@ public:
                     text(row_, c, cell.text, cell.text.contains(u'\n') ? wrap_ : nullptr);
                     break;
                 case ExportCell::Kind::Number:
-                    check(worksheet_write_number(sheet_, row_, lxw_col_t(c), cell.number, decimals(cell.decimals)));
+                    check(lib().worksheet_write_number(sheet_, row_, lxw_col_t(c), cell.number, decimals(cell.decimals)));
                     break;
-                case ExportCell::Kind::Date: check(worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), date_)); break;
-                case ExportCell::Kind::Time: check(worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), time_)); break;
+                case ExportCell::Kind::Date: check(lib().worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), date_)); break;
+                case ExportCell::Kind::Time: check(lib().worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), time_)); break;
                 case ExportCell::Kind::DateTime:
-                    check(worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), dateTime_));
+                    check(lib().worksheet_write_number(sheet_, row_, lxw_col_t(c), serial(cell), dateTime_));
                     break;
             }
         }
@@ -191,16 +228,16 @@ public:
     void finish() override {
         lxw_workbook* book = book_;
         book_ = nullptr;
-        const lxw_error closed = workbook_close(book);
-        if (closed != LXW_NO_ERROR) throw ExportError(failed(path_, QString::fromUtf8(lxw_strerror(closed))));
+        const lxw_error closed = lib().workbook_close(book);
+        if (closed != LXW_NO_ERROR) throw ExportError(failed(path_, QString::fromUtf8(lib().lxw_strerror(closed))));
         if (std::rename(QFile::encodeName(part_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
             throw ExportError(failed(path_, osError()));
     }
 
 private:
     lxw_format* numberFormat(const char* code) {
-        lxw_format* f = workbook_add_format(book_);
-        format_set_num_format(f, code);
+        lxw_format* f = lib().workbook_add_format(book_);
+        lib().format_set_num_format(f, code);
         return f;
     }
     lxw_format* decimals(int n) {
@@ -214,10 +251,10 @@ private:
         qsizetype keep = text.size();
         if (keep > CellCharacters) keep = text[CellCharacters - 1].isHighSurrogate() ? CellCharacters - 1 : CellCharacters;
         const QByteArray utf8 = text.left(keep).toUtf8();
-        check(worksheet_write_string(sheet_, row, lxw_col_t(column), utf8.constData(), format));
+        check(lib().worksheet_write_string(sheet_, row, lxw_col_t(column), utf8.constData(), format));
     }
     void check(lxw_error e) {
-        if (e != LXW_NO_ERROR) throw ExportError(failed(path_, QString::fromUtf8(lxw_strerror(e))));
+        if (e != LXW_NO_ERROR) throw ExportError(failed(path_, QString::fromUtf8(lib().lxw_strerror(e))));
     }
 
     QString path_;
