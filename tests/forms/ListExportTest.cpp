@@ -197,7 +197,9 @@ TEST(ListFiles, EveryKindOfCellComesBackAsItself) {
             EXPECT_NEAR(v.number, c.number, 1e-9);
             EXPECT_EQ(v.dateTime, c.dateTime);
         }
-        if (!c.dateTime) EXPECT_EQ(sheet.text(2, i + 1), c.shown);
+        if (!c.dateTime) {
+            EXPECT_EQ(sheet.text(2, i + 1), c.shown);
+        }
     }
     EXPECT_EQ(sheet.value(3, 1).type, CellValue::Type::Empty);
     EXPECT_EQ(sheet.value(3, 2).type, CellValue::Type::Number);
