@@ -96,6 +96,7 @@ int exportList(int rows, const QString& file) {
     TableObject users(QStringLiteral("QUsers"), QStringLiteral("TUser_Info"), &c);
     users.setPage(200);
     users.setOrder({Order::asc(QStringLiteral("ID"))});
+    users.open();
     DbGrid grid;
     grid.setTable(&users, {{QStringLiteral("ID"), QStringLiteral("ID")},
                            {QStringLiteral("UserIDName"), QStringLiteral("User ID")},
@@ -103,10 +104,12 @@ int exportList(int rows, const QString& file) {
                            {QStringLiteral("UserLastName"), QStringLiteral("Last Name")},
                            {QStringLiteral("UserHireDate"), QStringLiteral("Hired")},
                            {QStringLiteral("UserCity"), QStringLiteral("City")}});
-    users.open();
     grid.resize(800, 600);
     grid.show();
     QCoreApplication::processEvents();
+    // The first page held, as the list shows it.
+    const int shown = grid.model()->rowCount();
+    if (shown == 0) throw std::runtime_error("the benchmark database is empty; load it first");
     const long before = memory("VmRSS:");
     const int statements = c.statementsRun();
     const double cpu = cpuMs();
