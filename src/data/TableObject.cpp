@@ -262,6 +262,33 @@ void TableObject::readMore() {
     Q_EMIT rowsAppended();
 }
 
+void TableObject::readRest(int pageRows, const std::function<void(const std::vector<QVariant>& row)>& visit) const {
+    if (!canReadMore() || pageRows <= 0) return;
+    const Select base = currentSelect();
+    const bool byKey = base.order.size() == 1 && base.order.first().column == QLatin1String("ID") && !rows_.empty();
+    const bool descending = byKey && base.order.first().descending;
+    QVariant after = rows_.empty() ? QVariant() : rows_.back()[0];
+    int offset = int(rows_.size());
+    const size_t columns = def_->columns.size();
+    for (;;) {
+        Select next = base;
+        next.limit = pageRows;
+        if (byKey)
+            next.where = next.where && Filter::compare(QStringLiteral("ID"), descending ? Filter::Op::Lt : Filter::Op::Gt, after);
+        else
+            next.offset = offset;
+        std::vector<std::vector<QVariant>> rows = readRows(next);
+        for (auto& row : rows) {
+            for (size_t c = 0; c < columns; ++c)
+                row[c] = connection_->dialect().fromStored(def_->columns[c].type, row[c]);
+            visit(row);
+        }
+        if (int(rows.size()) < pageRows) return;
+        after = rows.back()[0];
+        offset += int(rows.size());
+    }
+}
+
 bool TableObject::locateReading(const QVariant& id) {
     const QString key = QStringLiteral("ID");
     if (locate(key, id)) return true;

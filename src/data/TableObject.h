@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 #include "data/Catalogue.h"
@@ -73,6 +74,10 @@ public:
     bool canReadMore() const;
     // Appends the next page; rows read before keep their places.
     void readMore();
+    // The rows of the selection after those held, read `pageRows` at a time the way readMore reads them
+    // and handed to `visit` one by one (values as valueAt gives them), never held: a whole paged list
+    // written out while the grid keeps the rows it shows. Nothing when every row is held.
+    void readRest(int pageRows, const std::function<void(const std::vector<QVariant>& row)>& visit) const;
     // Moves to the row with this ID, reading on until it is held (a row just saved, pages further
     // down): in one statement where the rows are in key order. False when the selection lacks it.
     bool locateReading(const QVariant& id);

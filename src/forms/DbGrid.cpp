@@ -20,6 +20,9 @@ namespace {
 // (a column is measured down its rows, and each row's colours would be worked out once per column).
 int fitting = 0;
 
+// Rows a paged table's export reads at a time.
+constexpr int ExportPage = 5000;
+
 // Painting must go on when the database is away: the rows shown before stay, the error is told once.
 bool readRows(const TableObject* table) {
     QString error;
@@ -206,6 +209,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent) {
     // (A column is fitted over rows, so the horizontal header holds the precision.)
     horizontalHeader()->setResizeContentsPrecision(100);
     connect(this, &QTableView::doubleClicked, this, [this] { Q_EMIT rowActivated(); });
+    export_ = new ListExport(this);
 }
 
 void DbGrid::paintEvent(QPaintEvent* event) {
@@ -381,6 +385,28 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     connect(model_, &QAbstractItemModel::modelReset, this, &DbGrid::fitColumns);
     // A row edited in place widens a column that no longer shows it whole, and narrows none.
     connect(model_, &QAbstractItemModel::dataChanged, this, &DbGrid::fitEditedRows);
+    // Cells are exported from the table's values, with the texts the grid shows.
+    export_->setCellReader([this](const QModelIndex& at) {
+        const TableObject* t = model_->table();
+        const QVariant v = t->valueAt(proxy_->mapToSource(at).row(), t->table()->columnIndex(model_->columns()[at.column()].field));
+        return exportCell(v, displayText(v));
+    });
+    // A paged table's rows not read yet are read for the export a page at a time and never held.
+    export_->setMoreRows([this](const QList<int>& columns, const ListExport::RowSink& sink) {
+        const TableObject* t = model_->table();
+        if (!t->active() || t->page() <= 0) return;
+        std::vector<int> at;
+        for (int c : columns) at.push_back(t->table()->columnIndex(model_->columns()[c].field));
+        QList<ExportCell> cells;
+        t->readRest(ExportPage, [&](const std::vector<QVariant>& row) {
+            cells.clear();
+            for (int i : at) {
+                const QVariant v = i >= 0 && size_t(i) < row.size() ? row[size_t(i)] : QVariant();
+                cells << exportCell(v, displayText(v));
+            }
+            sink(cells);
+        });
+    });
     followCursor();
     fitColumns();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/TableObject.h"
+#include "forms/GridExport.h"
 
 namespace tavolin {
 
@@ -87,6 +88,11 @@ public:
     void fitColumns();
     // A heading click sorts the loaded rows (the default); without it, it only bolds the heading clicked.
     void setSortOnHeadingClick(bool on) { sortOnHeadingClick_ = on; }
+    // "Export to workbook…" (Ctrl+E: every row of the table's selection, also those a paged table has
+    // not read) and Ctrl+C (the selected rows). A grid with a right-click menu of its window's own has
+    // them added to it here; others show them on a menu of their own.
+    ListExport* listExport() const { return export_; }
+    void addExportEntries(QMenu* menu) { export_->addEntries(menu); }
 
 Q_SIGNALS:
     void rowActivated();  // double click or Enter on a row
@@ -104,6 +110,7 @@ private:
 
     TableModel* model_ = nullptr;
     QSortFilterProxyModel* proxy_ = nullptr;
+    ListExport* export_ = nullptr;
     bool syncing_ = false;
     bool sortOnHeadingClick_ = true;
 };

@@ -281,6 +281,7 @@ Tf_LostFound::Tf_LostFound() : QWidget(nullptr, Qt::Window) {
     MarkPickedUp1 = entry("MarkPickedUp1", "Mark item as PICKED-UP (By Guest)");
     MarkDiscarded1 = entry("MarkDiscarded1", "Mark item as DISCARDED");
     PutBackInStorage1 = entry("PutBackInStorage1", "Put item back in STORAGE");
+    DBGLostFound->addExportEntries(PopupMenu1);
     DBGLostFound->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGLostFound, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGLostFound->viewport()->mapToGlobal(at)); });

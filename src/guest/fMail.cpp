@@ -92,6 +92,7 @@ Tf_Mail::Tf_Mail() : QWidget(nullptr, Qt::Window) {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(s("PopupMenu1"));
     PopupMenu1->addAction(RePrintReceipt1);
+    DBGPackages->addExportEntries(PopupMenu1);
     for (QWidget* w : {static_cast<QWidget*>(DBGPackages), static_cast<QWidget*>(RGViewingOptions)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {

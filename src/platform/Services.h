@@ -32,6 +32,14 @@ public:
         (void)initial;
         return std::nullopt;
     }
+    // The save-file chooser, opened on a suggested file (`filter` as the file dialog takes it, e.g.
+    // "Workbooks (*.xlsx);;CSV files (*.csv)"); empty when the user chose none.
+    virtual QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) {
+        (void)caption;
+        (void)suggested;
+        (void)filter;
+        return {};
+    }
 };
 
 // Today and now, from the workstation clock.

@@ -10,6 +10,7 @@ public:
     void message(const QString& text, Icon icon) override;
     Answer ask(const QString& text, Buttons buttons) override;
     std::optional<QColor> chooseColour(const QColor& initial) override;
+    QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
 };
 
 }  // namespace tavolin

@@ -14,6 +14,7 @@
 #include "data/Texts.h"
 #include "data/Transaction.h"
 #include "forms/FormText.h"
+#include "forms/GridExport.h"
 #include "forms/OutsideCall.h"
 #include "net/HotelService.h"
 #include "rates/RateShop.h"
@@ -136,6 +137,7 @@ Tf_Revenue_Expedia::Tf_Revenue_Expedia(TDM& dm, const QString& propertyCode, QWi
     }
     LVRates = new QTreeWidget;
     LVRates->setObjectName(s("LVRates"));
+    ListExport::of(LVRates);
     LVRates->setRootIsDecorated(false);
     LVRates->setHeaderLabels({s("Rate"), s("Room Type"), s("Inv."), s("Rate Policy")});
     LVRates->setColumnWidth(0, 80);

@@ -222,6 +222,7 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     GridMenu = new QMenu(this);
     ResetPickup1 = GridMenu->addAction(s("Reset Pick-up"));
     ResetPickup1->setObjectName(s("ResetPickup1"));
+    DBGInventory->addExportEntries(GridMenu);
 
     // Bottom bar: the update and rate commands, and the way out.
     auto* bottom = new QHBoxLayout;
@@ -270,8 +271,8 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     connect(DBGInventory, &DbGrid::rowActivated, this, &Tf_Real_Revenue::DBGInventoryDblClick);
     connect(DBGInventory, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         prepareGridMenu();
-        if (ResetPickup1->isVisible())
-            GridMenu->popup(DBGInventory->viewport()->mapToGlobal(at));
+        // (Without the reset, the menu holds the export alone.)
+        GridMenu->popup(DBGInventory->viewport()->mapToGlobal(at));
     });
     connect(ResetPickup1, &QAction::triggered, this, &Tf_Real_Revenue::ResetPickup1Click);
     connect(Timer, &QTimer::timeout, this, &Tf_Real_Revenue::TimerTimer);

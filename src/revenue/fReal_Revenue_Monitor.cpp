@@ -11,6 +11,7 @@
 #include "data/DbError.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
+#include "forms/GridExport.h"
 #include "host/LoginState.h"
 #include "platform/Services.h"
 #include "revenue/ClosesOnExit.h"
@@ -73,6 +74,7 @@ Tf_Real_Revenue_Monitor::Tf_Real_Revenue_Monitor(Tf_Real_Revenue& dashboard)
     DBGMonitor->setObjectName(s("DBGMonitor"));
     model_ = new MonitorModel(rows_, this);
     DBGMonitor->setModel(model_);
+    ListExport::of(DBGMonitor);
     DBGMonitor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGMonitor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A display: nothing to select, no cell to edit, and the dashboard's row stays where it is.

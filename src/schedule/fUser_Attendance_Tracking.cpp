@@ -7,6 +7,7 @@
 #include "data/DataModule.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
+#include "forms/GridExport.h"
 #include "forms/WindowHabits.h"
 #include "platform/Services.h"
 #include "schedule/AttendanceRecords.h"
@@ -34,6 +35,7 @@ Tf_User_Attendance_Tracking::Tf_User_Attendance_Tracking() : QWidget(nullptr, Qt
     SGCounts->setHorizontalHeaderLabels({s("Total"), s("30 Days"), s("60 Days"), s("90 Days"), s("180 Days"), s("365 Days")});
     SGCounts->setVerticalHeaderLabels({s("Late:"), s("Call-Out:"), s("No-Show:")});
     SGCounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListExport::of(SGCounts);
     SGCounts->setSelectionMode(QAbstractItemView::NoSelection);
     SGCounts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     SGCounts->setFixedHeight(SGCounts->horizontalHeader()->sizeHint().height() + 3 * SGCounts->verticalHeader()->defaultSectionSize() + 4);

@@ -123,6 +123,7 @@ TaskBoard::TaskBoard(QWidget* window, QWidget* parent) : QWidget(parent), window
     ViewModify1 = item("ViewModify1", "View / Modify");
     PMTask->addSeparator();
     PrintEmail1 = item("PrintEmail1", "Print / E-mail");
+    CRDBGTask->addExportEntries(PMTask);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(heading);

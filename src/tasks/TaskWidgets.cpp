@@ -8,6 +8,7 @@
 
 #include "data/DataModule.h"
 #include "forms/FormText.h"
+#include "forms/GridExport.h"
 
 namespace tavolin {
 
@@ -64,6 +65,7 @@ PickDialog::PickDialog(const QString& title, const QStringList& headings, const 
     setWindowTitle(title);
     LVItems = new QTableWidget(int(rows.size()), int(headings.size()), this);
     LVItems->setObjectName(QStringLiteral("LVItems"));
+    ListExport::of(LVItems);
     LVItems->setHorizontalHeaderLabels(headings);
     LVItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     LVItems->setSelectionMode(QAbstractItemView::SingleSelection);

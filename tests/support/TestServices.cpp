@@ -36,6 +36,17 @@ std::optional<QColor> ScriptedDialogs::chooseColour(const QColor&) {
     return c;
 }
 
+QString ScriptedDialogs::chooseSaveFile(const QString& caption, const QString&, const QString&) {
+    saveFileChoosers_ << caption;
+    if (saveFiles_.empty()) {
+        ADD_FAILURE() << "unexpected save-file chooser: " << caption.toStdString();
+        return {};
+    }
+    const QString f = saveFiles_.front();
+    saveFiles_.pop_front();
+    return f;
+}
+
 bool FakeDownloader::download(const QString& url, const QString& file) {
     requested << url;
     if (!succeed) return false;

@@ -23,6 +23,11 @@ public:
     std::optional<QColor> chooseColour(const QColor& initial) override;
     // How many colour choosers were opened.
     int colourChoosers() const { return colourChoosers_; }
+    // Queues the file the next save-file chooser returns (empty: the user chose none).
+    void answerSaveFile(const QString& file) { saveFiles_.push_back(file); }
+    QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
+    // The captions of the save-file choosers opened, in order.
+    const QStringList& saveFileChoosers() const { return saveFileChoosers_; }
     // Every text shown, messages and questions, in order.
     const QStringList& shown() const { return shown_; }
     QStringList questions() const { return questions_; }
@@ -32,6 +37,7 @@ public:
         questions_.clear();
         answers_.clear();
         colours_.clear();
+        saveFiles_.clear();
     }
     bool pendingAnswers() const { return !answers_.empty(); }
 
@@ -41,6 +47,8 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::optional<QColor>> colours_;
     int colourChoosers_ = 0;
+    std::deque<QString> saveFiles_;
+    QStringList saveFileChoosers_;
 };
 
 class FixedClock final : public Clock {

@@ -1,8 +1,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "UserConfigFixture.h"
 #include "data/RowWriter.h"
+#include "rates/Workbook.h"
 
 namespace tavolin::test {
 namespace {
@@ -118,6 +120,75 @@ TEST_P(UserListPages, OpeningAndFilteringCostTheSameWhateverTheUsers) {
     ASSERT_EQ(few.size(), 2);
     addUsers(2 * Page + 10);
     EXPECT_EQ(costs(), few);
+}
+
+// Ctrl+E on the list writes every user of it, not only the page read, in the order of the heading
+// clicked (the database's); the rest is read for the file in one statement and the list keeps the page
+// it holds. To a workbook and to CSV.
+TEST_P(UserListPages, TheExportWritesEveryUserOfTheListNotOnlyThePageRead) {
+    addUsers(2 * Page + 37);
+    Tf_User* w = openAs(QStringLiteral("ADMIN"));
+    ASSERT_TRUE(w);
+    w->CBListStatus->setCurrentText(QStringLiteral("True"));
+    settle();
+    QHeaderView* header = w->DBGUsers->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(4) + 4, header->height() / 2));
+    settle();
+    ASSERT_EQ(w->DBGUsers->model()->rowCount(), Page);
+    QList<QVariantMap> users = db().rows(Database::Central, "TUser_Info", Filter::eq("UserStatus", "True"));
+    std::sort(users.begin(), users.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        const QString x = a.value("UserLastName").toString();
+        const QString y = b.value("UserLastName").toString();
+        return x != y ? x < y : a.value("ID").toLongLong() < b.value("ID").toLongLong();
+    });
+    ASSERT_GT(users.size(), Page + 100);
+    QStringList ids;
+    QStringList logins;
+    for (const QVariantMap& u : users) {
+        ids << u.value("ID").toString();
+        logins << u.value("UserIDName").toString();
+    }
+    const QStringList headings{"ID", "Prop.", "User ID", "Name", "Last Name", "Title"};
+
+    QTemporaryDir dir;
+    for (const char* name : {"users.xlsx", "users.csv"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir.filePath(QLatin1String(name));
+        services.dialogs.answerSaveFile(file);
+        w->DBGUsers->setFocus();
+        const int before = statements();
+        QTest::keyClick(w->DBGUsers, Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(statements() - before, 1);
+        EXPECT_EQ(w->DBGUsers->model()->rowCount(), Page);
+        QStringList gotIds;
+        QStringList gotLogins;
+        QStringList gotHeadings;
+        if (QString(QLatin1String(name)).endsWith(QLatin1String(".xlsx"))) {
+            const Worksheet sheet = Workbook::open(file).worksheet(QStringLiteral("User Configuration"));
+            for (int c = 1; c <= headings.size(); ++c) gotHeadings << sheet.value(1, c).text;
+            for (int r = 2; sheet.value(r, 1).type != CellValue::Type::Empty; ++r) {
+                EXPECT_EQ(sheet.value(r, 1).type, CellValue::Type::Number);
+                gotIds << sheet.text(r, 1);
+                gotLogins << sheet.value(r, 3).text;
+            }
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.takeLast(), QString());
+            gotHeadings = lines.takeFirst().split(u',');
+            for (const QString& line : lines) {
+                const QStringList fields = line.split(u',');
+                gotIds << fields.value(0);
+                gotLogins << fields.value(2);
+            }
+        }
+        EXPECT_EQ(gotHeadings, headings);
+        EXPECT_EQ(gotIds, ids);
+        EXPECT_EQ(gotLogins, logins);
+    }
+    EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
 }
 
 TAVOLIN_ON_EVERY_ENGINE(UserListPages);
