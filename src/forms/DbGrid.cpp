@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/GridColumnTexts.h"
 
 namespace tavolin {
 
@@ -19,6 +20,13 @@ namespace {
 // Columns being fitted: a cell's colours play no part in its size, so none are worked out meanwhile
 // (a column is measured down its rows, and each row's colours would be worked out once per column).
 int fitting = 0;
+
+// The worked-out columns of each grid model that has any (few grids have them).
+using ColumnTexts = QHash<int, std::function<QString(const GridRow&)>>;
+QHash<const TableModel*, ColumnTexts>& workedOut() {
+    static auto* const columns = new QHash<const TableModel*, ColumnTexts>;
+    return *columns;
+}
 
 // Painting must go on when the database is away: the rows shown before stay, the error is told once.
 bool readRows(const TableObject* table) {
@@ -93,7 +101,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int role) const {
     switch (role) {
-        case Qt::DisplayRole: return table_->textAt(index.row(), c.field);
+        case Qt::DisplayRole: {
+            if (!workedOut().isEmpty()) {
+                const auto model = workedOut().constFind(this);
+                if (model != workedOut().constEnd())
+                    if (const auto text = model->constFind(index.column()); text != model->constEnd())
+                        return (*text)(GridRow{table_, index.row()});
+            }
+            return table_->textAt(index.row(), c.field);
+        }
         case Qt::TextAlignmentRole: return int(c.alignment);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
@@ -418,6 +434,15 @@ QList<int> DbGrid::selectedTableRows() const {
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& at : selected) rows << proxy_->mapToSource(at).row();
     return rows;
+}
+
+void setWorkedOutColumn(DbGrid* grid, int column, std::function<QString(const GridRow&)> text) {
+    const TableModel* model = grid->tableModel();
+    if (!model)
+        return;
+    if (!workedOut().contains(model))
+        QObject::connect(model, &QObject::destroyed, [model] { workedOut().remove(model); });
+    workedOut()[model].insert(column, std::move(text));
 }
 
 }  // namespace tavolin
