@@ -142,7 +142,8 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
         {"NGTD:", &NGTD, "NGTD", nullptr, nullptr, nullptr, nullptr},
         {"Arrivals:", &Arrivals, "Arrivals", nullptr, nullptr, nullptr, nullptr},
     };
-    const QColor muted = palette().color(QPalette::Disabled, QPalette::WindowText);
+    // Last year's lines in grey: read at a glance, told apart from the day's own figures.
+    const QColor muted(96, 96, 96);
     int line = 1;
     for (const auto& r : rows) {
         auto* caption = new QLabel(s(r.caption), this);
