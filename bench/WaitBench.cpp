@@ -44,6 +44,8 @@
 #include "data/Schema.h"
 #include "data/Texts.h"
 #include "forms/StatusPanels.h"
+#include "forms/WindowPlaces.h"
+#include "platform/WindowPlaceStore.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "app/Wiring.h"
@@ -1052,6 +1054,42 @@ void laterOpening(benchmark::State& state, Net* net) {
     dropConnection(corp);
 }
 
+// A later opening of the day with the user's "Last Year" switch left on or off: the same dashboard,
+// with or without last year's figures of every property (one statement more).
+void lastYearOpening(benchmark::State& state, Net* net, bool on) {
+    prepare(*net);
+    const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
+    clock_->now_ = QDateTime(day, QTime(9, 0));
+    MemoryWindowPlaces places;
+    places.rememberChoice(s("f_Real_Revenue"), s("LastYear/") + statusPanel(2), on ? s("On") : s("Off"));
+    keepWindowPlaces(&places);
+    QSqlDatabase corp = bareConnection(*net, names().corporate);
+    const std::unique_ptr<PlainTwin> twin = twinOf([&] { return openRevenueDashboard(*host_); });
+    {
+        Pair pair(state, *net);
+        for (auto _ : state) {
+            Tf_Real_Revenue* d = nullptr;
+            pair.program([&] {
+                d = openRevenueDashboard(*host_);
+                if (!d || d->dm().TRealRevenue->recordCount() != properties() || d->showsLastYear() != on)
+                    state.SkipWithError("the dashboard did not open on the day's rows as chosen");
+                paint(d);
+            });
+            if (d)
+                d->close();
+            dispose();
+            std::unique_ptr<TableWindow> shown;
+            pair.reference([&](Bare& bare) {
+                shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
+                bareGrid(bare, corp, net->engine(), day, *shown);
+            });
+            shown->window->close();
+        }
+    }
+    keepWindowPlaces(nullptr);
+    dropConnection(corp);
+}
+
 // Save of a loaded seven-day window, e-mail box unticked, until the dashboard is painted again.
 void sevenDaySave(benchmark::State& state, Net* net) {
     prepare(*net);
@@ -1600,6 +1638,10 @@ int main(int argc, char** argv) {
             "Dashboard/FirstOpeningOfTheDay", [p](benchmark::State& s) { firstOpening(s, p); }, 1);
         reg(
             "Dashboard/LaterOpening", [p](benchmark::State& s) { laterOpening(s, p); }, it);
+        reg(
+            "Dashboard/LastYearOff", [p](benchmark::State& s) { lastYearOpening(s, p, false); }, it);
+        reg(
+            "Dashboard/LastYearOn", [p](benchmark::State& s) { lastYearOpening(s, p, true); }, it);
         reg(
             "Dashboard/SevenDaySave", [p](benchmark::State& s) { sevenDaySave(s, p); }, it);
         reg(

@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
+#include "forms/GridColumnTexts.h"
 
 namespace tavolin {
 
@@ -22,6 +23,13 @@ int fitting = 0;
 
 // Rows a paged table's export reads at a time.
 constexpr int ExportPage = 5000;
+
+// The worked-out columns of each grid model that has any (few grids have them).
+using ColumnTexts = QHash<int, std::function<QString(const GridRow&)>>;
+QHash<const TableModel*, ColumnTexts>& workedOut() {
+    static auto* const columns = new QHash<const TableModel*, ColumnTexts>;
+    return *columns;
+}
 
 // Painting must go on when the database is away: the rows shown before stay, the error is told once.
 bool readRows(const TableObject* table) {
@@ -96,7 +104,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TableModel::cell(const QModelIndex& index, const GridColumn& c, int role) const {
     switch (role) {
-        case Qt::DisplayRole: return table_->textAt(index.row(), c.field);
+        case Qt::DisplayRole: {
+            if (!workedOut().isEmpty()) {
+                const auto model = workedOut().constFind(this);
+                if (model != workedOut().constEnd())
+                    if (const auto text = model->constFind(index.column()); text != model->constEnd())
+                        return (*text)(GridRow{table_, index.row()});
+            }
+            return table_->textAt(index.row(), c.field);
+        }
         case Qt::TextAlignmentRole: return int(c.alignment);
         case Qt::BackgroundRole:
         case Qt::ForegroundRole: {
@@ -388,7 +404,14 @@ void DbGrid::setTable(TableObject* table, const QList<GridColumn>& columns) {
     // Cells are exported from the table's values, with the texts the grid shows.
     export_->setCellReader([this](const QModelIndex& at) {
         const TableObject* t = model_->table();
-        const QVariant v = t->valueAt(proxy_->mapToSource(at).row(), t->table()->columnIndex(model_->columns()[at.column()].field));
+        const int row = proxy_->mapToSource(at).row();
+        // A worked-out column goes out as it is shown (its field holds something else); a figure stays a figure.
+        if (const auto model = workedOut().constFind(model_); model != workedOut().constEnd())
+            if (const auto text = model->constFind(at.column()); text != model->constEnd()) {
+                const QString shown = (*text)(GridRow{t, row});
+                return exportCell(parseNumber(shown) ? QVariant(0.0) : QVariant(shown), shown);
+            }
+        const QVariant v = t->valueAt(row, t->table()->columnIndex(model_->columns()[at.column()].field));
         return exportCell(v, displayText(v));
     });
     // A paged table's rows not read yet are read for the export a page at a time and never held.
@@ -444,6 +467,15 @@ QList<int> DbGrid::selectedTableRows() const {
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     for (const QModelIndex& at : selected) rows << proxy_->mapToSource(at).row();
     return rows;
+}
+
+void setWorkedOutColumn(DbGrid* grid, int column, std::function<QString(const GridRow&)> text) {
+    const TableModel* model = grid->tableModel();
+    if (!model)
+        return;
+    if (!workedOut().contains(model))
+        QObject::connect(model, &QObject::destroyed, [model] { workedOut().remove(model); });
+    workedOut()[model].insert(column, std::move(text));
 }
 
 }  // namespace tavolin

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "forms/WindowChoices.h"
 #include "platform/WindowPlaceStore.h"
 
 namespace tavolin {
@@ -62,6 +63,7 @@ namespace {
 class PlaceKeeper final : public QObject {
 public:
     explicit PlaceKeeper(WindowPlaceStore* store) : store_(store) {}
+    WindowPlaceStore* store() const { return store_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -122,6 +124,15 @@ void keepWindowPlaces(WindowPlaceStore* store) {
     keeper() = new PlaceKeeper(store);
     keeper()->setParent(qApp);
     qApp->installEventFilter(keeper());
+}
+
+QString windowChoice(const QString& window, const QString& name) {
+    return keeper() ? keeper()->store()->choice(window, name) : QString();
+}
+
+void rememberWindowChoice(const QString& window, const QString& name, const QString& value) {
+    if (keeper())
+        keeper()->store()->rememberChoice(window, name, value);
 }
 
 }  // namespace tavolin

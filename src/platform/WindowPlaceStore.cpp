@@ -15,6 +15,14 @@ void MemoryWindowPlaces::remember(const QString& window, const QRect& place) {
     places_.insert(window, place);
 }
 
+QString MemoryWindowPlaces::choice(const QString& window, const QString& name) const {
+    return choices_.value(window + u'/' + name);
+}
+
+void MemoryWindowPlaces::rememberChoice(const QString& window, const QString& name, const QString& value) {
+    choices_.insert(window + u'/' + name, value);
+}
+
 namespace {
 
 QSettings& windowsFile() {
@@ -34,6 +42,14 @@ std::optional<QRect> SettingsWindowPlaces::place(const QString& window) const {
 
 void SettingsWindowPlaces::remember(const QString& window, const QRect& place) {
     windowsFile().setValue(window + QStringLiteral("/Place"), place);
+}
+
+QString SettingsWindowPlaces::choice(const QString& window, const QString& name) const {
+    return windowsFile().value(window + QStringLiteral("/Choices/") + name).toString();
+}
+
+void SettingsWindowPlaces::rememberChoice(const QString& window, const QString& name, const QString& value) {
+    windowsFile().setValue(window + QStringLiteral("/Choices/") + name, value);
 }
 
 }  // namespace tavolin

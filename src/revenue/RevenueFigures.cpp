@@ -9,6 +9,17 @@ namespace tavolin::revenue {
 
 QString occupancyText(qint64 sold, qint64 rooms) { return percentText(sold, rooms); }
 
+QString occupancyChangeText(const QString& now, const QString& lastYear) {
+    // Read exactly: 72.30 − 70.10 is 2.20, with no binary tail to round.
+    const auto a = Money::parse(now.trimmed());
+    const auto b = Money::parse(lastYear.trimmed());
+    const auto d = a && b ? a->minus(*b) : std::nullopt;
+    if (!d)
+        return QStringLiteral("N/A");
+    const QString text = d->twoDecimals();
+    return *d > Money() ? u'+' + text : text;
+}
+
 QString countRangeText() {
     return QStringLiteral("from 0 to ") + QString::number(MaxCount);
 }

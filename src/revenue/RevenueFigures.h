@@ -79,6 +79,12 @@ private:
     bool allowNotAvailable_;
 };
 
+// The day a business date is compared with: the same weekday 52 weeks earlier.
+inline QDate lastYearDay(const QDate& day) { return day.addDays(-364); }
+// This year's occupancy minus last year's, in points with two decimals, signed when above ("+8.89",
+// "-3.50", "0.00"); "N/A" when either is no number.
+QString occupancyChangeText(const QString& now, const QString& lastYear);
+
 // Colours of a dashboard row; invalid colours leave the grid's own.
 struct DashboardColours {
     QColor background;

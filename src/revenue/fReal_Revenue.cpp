@@ -17,8 +17,10 @@
 #include "data/Texts.h"
 #include "forms/ButtonIcons.h"
 #include "forms/FormText.h"
+#include "forms/GridColumnTexts.h"
 #include "forms/OutsideCall.h"
 #include "forms/StatusPanels.h"
+#include "forms/WindowChoices.h"
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "mail/MailAccounts.h"
@@ -128,6 +130,18 @@ Select dayQuery(const QDate& date) {
     return q;
 }
 
+// The grid's name column, which takes the room the figures leave.
+constexpr int NameColumn = 6;
+constexpr int NameWidth = 200;
+// Where the grid's last-year columns begin: after the dashboard's own.
+constexpr int LastYearColumn = 22;
+constexpr int LastYearColumns = 4;
+
+// The "Last Year" switch is kept per user on the workstation.
+QString lastYearChoice() {
+    return s("LastYear/") + statusPanel(2);
+}
+
 // Marks the dashboard's current row as worked on for as long as a command runs.
 struct UsesRow {
     int& users;
@@ -165,6 +179,17 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     DTPDate->setMinimumHeight(36);
     SBNextDay = topButton(s("SBNextDay"), QStringLiteral("\u25B6"), navigate, s("Add 1 Day"));
     SBToday = topButton(s("SBToday"), QStringLiteral("\u2302"), QColor(0x1e, 0x84, 0x49), s("Select Today"));
+    // A flat switch, held down while last year's columns are shown.
+    SBLastYear = new QToolButton;
+    SBLastYear->setObjectName(s("SBLastYear"));
+    SBLastYear->setText(s("Last Year"));
+    SBLastYear->setToolTip(s("The same weekday 52 weeks earlier"));
+    SBLastYear->setCheckable(true);
+    SBLastYear->setAutoRaise(true);
+    SBLastYear->setFocusPolicy(Qt::NoFocus);
+    SBLastYear->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SBLastYear->setMinimumHeight(36);
+    SBLastYear->setChecked(windowChoice(objectName(), lastYearChoice()) == u"On");
     LMessage = new QLabel;
     LMessage->setObjectName(s("LMessage"));
     QFont messageFont = LMessage->font();
@@ -178,7 +203,8 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     LMessage->setSizePolicy(keepPlace);
     LMessage->hide();
     for (QWidget* w : {static_cast<QWidget*>(SBPrviousDay), static_cast<QWidget*>(DTPDate),
-                       static_cast<QWidget*>(SBNextDay), static_cast<QWidget*>(SBToday)})
+                       static_cast<QWidget*>(SBNextDay), static_cast<QWidget*>(SBToday),
+                       static_cast<QWidget*>(SBLastYear)})
         top->addWidget(w);
     top->addSpacing(10);
     top->addWidget(LMessage, 1);
@@ -262,6 +288,7 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     connect(SBPrviousDay, &QToolButton::clicked, this, &Tf_Real_Revenue::SBPrviousDayClick);
     connect(SBNextDay, &QToolButton::clicked, this, &Tf_Real_Revenue::SBNextDayClick);
     connect(SBToday, &QToolButton::clicked, this, &Tf_Real_Revenue::SBTodayClick);
+    connect(SBLastYear, &QToolButton::clicked, this, &Tf_Real_Revenue::SBLastYearClick);
     connect(DTPDate, &QDateEdit::dateChanged, this, [this] { runCommand([this] { UpdateGrid(); }); });
     connect(SBManualUpdate, &QToolButton::clicked, this, &Tf_Real_Revenue::SBManualUpdateClick);
     connect(SBLoadRatesExcel, &QToolButton::clicked, this, &Tf_Real_Revenue::SBLoadRatesExcelClick);
@@ -379,6 +406,7 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
         DTPDate->setDate(services().clock->today());
     }
     paintOnline_ = online();
+    readLastYear();
     TableObject* t = dm_.TRealRevenue;
     grid_ = t;
     t->close();
@@ -398,7 +426,7 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
                                       {s("UpdatedByID"), s("ID"), 36, Qt::AlignCenter},
                                       {s("UpdatedByUserID"), s("User"), 80},
                                       {s("HotelCode"), s("Hotel ID"), 62, Qt::AlignCenter},
-                                      {s("HotelName"), s("Hotel Name"), 200},
+                                      {s("HotelName"), s("Hotel Name"), NameWidth},
                                       {s("HotelTel"), s("Phone"), 96},
                                       {s("HotelRooms"), s("Rms."), 44, Qt::AlignCenter},
                                       {s("TodaySold"), s("Sold"), 44, Qt::AlignCenter},
@@ -414,13 +442,21 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
                                       {s("TodayMLOS"), s("LOS"), 38, Qt::AlignCenter},
                                       {s("TodayWalkRate"), s("Walk Rate"), 80, Qt::AlignCenter},
                                       {s("Overbook"), s("OB"), 40, Qt::AlignCenter},
+                                      // Last year's, worked out below; shown while the switch is on.
+                                      {s("TodayOcc"), s("Occ. LY"), 62, Qt::AlignCenter},
+                                      {s("TodaySold"), s("Sold LY"), 58, Qt::AlignCenter},
+                                      {s("TodayRate"), s("Rate LY"), 64, Qt::AlignCenter},
+                                      {s("TodayOcc"), s("Occ. \u00B1"), 58, Qt::AlignCenter},
                                   });
+        for (int i = 0; i < LastYearColumns; ++i)
+            setWorkedOutColumn(DBGInventory, LastYearColumn + i,
+                               [this, i](const GridRow& r) { return lastYearText(r, i); });
         // The name takes the room the figures leave; the key column is a one-pixel sliver.
         QHeaderView* header = DBGInventory->horizontalHeader();
         header->setMinimumSectionSize(1);
         header->setStretchLastSection(false);
         DBGInventory->setColumnWidth(0, 1);
-        header->setSectionResizeMode(6, QHeaderView::Stretch);
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
         DBGInventory->setRowColours([this](const GridRow& row) -> RowColours {
             // Cells are coloured only while online, and never for a row that is not there.
             if (!paintOnline_ || row.text(s("ID")).isEmpty())
@@ -429,6 +465,84 @@ void Tf_Real_Revenue::loadToday(QProgressBar* progress) {
                 revenue::dashboardRowColours(row.text(s("TodayOcc")), row.text(s("TodayAvailable")));
             return {c.background, c.text};
         });
+        showLastYearColumns();
+    }
+}
+
+void Tf_Real_Revenue::SBLastYearClick() {
+    rememberWindowChoice(objectName(), lastYearChoice(), showsLastYear() ? s("On") : s("Off"));
+    if (showsLastYear())
+        runCommand([this] { readLastYear(); });
+    showLastYearColumns();
+}
+
+void Tf_Real_Revenue::showLastYearColumns() {
+    if (!DBGInventory->tableModel())
+        return;
+    const bool on = showsLastYear();
+    QHeaderView* header = DBGInventory->horizontalHeader();
+    const bool stretched = header->sectionResizeMode(NameColumn) == QHeaderView::Stretch;
+    for (int i = LastYearColumn; i < LastYearColumn + LastYearColumns; ++i)
+        DBGInventory->setColumnHidden(i, !on);
+    // Squeezed by four more columns the stretched name would shrink to nothing: while they are shown it
+    // keeps its own width and the grid scrolls where the window is too narrow. Off, it is given back the
+    // width it had (a window too narrow for every column stretches nothing).
+    if (!on) {
+        if (!stretched) {
+            DBGInventory->setColumnWidth(NameColumn, nameWidth_);
+            header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+        }
+        return;
+    }
+    if (stretched) {
+        nameWidth_ = DBGInventory->columnWidth(NameColumn);
+        header->setSectionResizeMode(NameColumn, QHeaderView::Interactive);
+    }
+    DBGInventory->setColumnWidth(NameColumn, NameWidth);
+    DBGInventory->fitColumns();
+}
+
+void Tf_Real_Revenue::readLastYear() {
+    const QString day = dateText(date());
+    if (!showsLastYear() || lastYearOf_ == day)
+        return;
+    // Nothing of another day is shown while the day's figures are read (or when reading fails).
+    lastYear_.clear();
+    lastYearOf_.clear();
+    static const QString code = s("HotelCode"), occupancy = s("TodayOcc"), sold = s("TodaySold"),
+                         rate = s("TodayRate");
+    TableObject rows(s("QLastYear"), dm_.RealConnection);
+    Select q{s("TRealRevenue"), Filter::eq(s("BusinessDate"), dateText(revenue::lastYearDay(date()))), {}};
+    q.columns = QStringList{code, occupancy, sold, rate};
+    rows.setQuery(q);
+    rows.open();
+    QHash<QString, LastYearFigures> figures;
+    figures.reserve(rows.recordCount());
+    for (rows.first(); !rows.eof(); rows.next())
+        figures.insert(rows.text(code), {rows.text(occupancy), rows.text(sold), rows.text(rate)});
+    rows.close();
+    lastYear_ = std::move(figures);
+    lastYearOf_ = day;
+    DBGInventory->viewport()->update();
+}
+
+QString Tf_Real_Revenue::lastYearText(const GridRow& row, int column) const {
+    static const QString businessDate = s("BusinessDate"), code = s("HotelCode"), occupancy = s("TodayOcc");
+    // Figures read for another day are never shown against this one's.
+    if (lastYearOf_.isEmpty() || row.text(businessDate) != lastYearOf_)
+        return {};
+    const auto it = lastYear_.constFind(row.text(code));
+    if (it == lastYear_.constEnd())
+        return s("N/A");
+    switch (column) {
+        case 0:
+            return it->occupancy;
+        case 1:
+            return it->sold;
+        case 2:
+            return it->rate;
+        default:
+            return revenue::occupancyChangeText(row.text(occupancy), it->occupancy);
     }
 }
 
@@ -463,6 +577,7 @@ void Tf_Real_Revenue::UpdateGrid() {
         services().dialogs->message(NoInternet);
         return;
     }
+    readLastYear();
     TableObject* t = dm_.TRealRevenue;
     t->setFiltered(false);
     t->open();
@@ -476,6 +591,7 @@ void Tf_Real_Revenue::showDay(const QDate& day) {
         const QSignalBlocker quiet(DTPDate);
         DTPDate->setDate(day);
     }
+    readLastYear();
     TableObject* t = dm_.TRealRevenue;
     t->setFiltered(false);
     t->open();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -78,6 +79,10 @@ public:
     void SBPrviousDayClick();
     void SBNextDayClick();
     void SBTodayClick();
+    // The "Last Year" switch: last year's figures of the same weekday beside each property's own. The
+    // user's choice is kept on this workstation.
+    void SBLastYearClick();
+    bool showsLastYear() const { return SBLastYear->isChecked(); }
     void SBManualUpdateClick();
     void SBLoadRatesExcelClick();
     void SBDownloadRatesExpediaClick();
@@ -110,6 +115,7 @@ public:
     QDateEdit* DTPDate;
     QToolButton* SBNextDay;
     QToolButton* SBToday;
+    QToolButton* SBLastYear;
     QLabel* LMessage;
     QToolButton* SBMonitor;
     QToolButton* SBSettingsExcel;
@@ -160,6 +166,12 @@ private:
     void openChooser(const QString& caption, const QStringList& lines, const QString& first,
                      const QString& second);
     bool rowSelected() const;
+    // Last year's figures of the grid's day, when the switch is on and they are not held yet: one
+    // statement for every property of the day.
+    void readLastYear();
+    // What a last-year column shows for a grid row (column 0 to 3: occupancy, sold, rate, change).
+    QString lastYearText(const GridRow& row, int column) const;
+    void showLastYearColumns();
     // The internet check and a selected row, before a property window opens: the timer stops and the
     // dashboard is disabled until the window closes.
     bool prepareForRow();
@@ -177,6 +189,15 @@ private:
     // The chooser's choices held for the rate commands at work.
     std::vector<std::unique_ptr<Tf_MessageBox::Running>> held_;
     bool paintOnline_ = true;
+    // Last year's occupancy, sold rooms and rate by property, read for the business date
+    // lastYearOf_ (empty: none held).
+    struct LastYearFigures {
+        QString occupancy, sold, rate;
+    };
+    QHash<QString, LastYearFigures> lastYear_;
+    QString lastYearOf_;
+    // The name column's width as the switch went on, for the grid to be as it was when it goes off.
+    int nameWidth_ = 0;
 };
 
 // What the main window's Revenue button does: opens the dashboard on today (creating the day's rows

@@ -17,6 +17,7 @@
 #include "platform/Services.h"
 #include "net/HotelService.h"
 #include "revenue/PropertyDetail.h"
+#include "revenue/RevenueFigures.h"
 
 namespace tavolin {
 
@@ -126,19 +127,23 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
         const char* name;
         DayLabels* change;
         const char* changeName;
+        DayLabels* lastYear;
+        const char* lastYearName;
     } rows[] = {
-        {"Occupancy:", &Occ, "Occ", &OccD, "OccD"},
-        {"Sold:", &Sold, "Sold", &SoldD, "SoldD"},
-        {"Rate:", &LOTA, "LOTA", nullptr, nullptr},
-        {"Available:", &Avail, "Avail", nullptr, nullptr},
-        {"Kings Available:", &Kings, "Kings", nullptr, nullptr},
-        {"Doubles Available:", &Doubles, "Doubles", nullptr, nullptr},
-        {"Comp:", &Comp, "Comp", nullptr, nullptr},
-        {"Award Rooms:", &Award, "Award", nullptr, nullptr},
-        {"Out-Of-Order:", &OOO, "OOO", nullptr, nullptr},
-        {"NGTD:", &NGTD, "NGTD", nullptr, nullptr},
-        {"Arrivals:", &Arrivals, "Arrivals", nullptr, nullptr},
+        {"Occupancy:", &Occ, "Occ", &OccD, "OccD", &OccLY, "OccLY"},
+        {"Sold:", &Sold, "Sold", &SoldD, "SoldD", &SoldLY, "SoldLY"},
+        {"Rate:", &LOTA, "LOTA", nullptr, nullptr, nullptr, nullptr},
+        {"Available:", &Avail, "Avail", nullptr, nullptr, nullptr, nullptr},
+        {"Kings Available:", &Kings, "Kings", nullptr, nullptr, nullptr, nullptr},
+        {"Doubles Available:", &Doubles, "Doubles", nullptr, nullptr, nullptr, nullptr},
+        {"Comp:", &Comp, "Comp", nullptr, nullptr, nullptr, nullptr},
+        {"Award Rooms:", &Award, "Award", nullptr, nullptr, nullptr, nullptr},
+        {"Out-Of-Order:", &OOO, "OOO", nullptr, nullptr, nullptr, nullptr},
+        {"NGTD:", &NGTD, "NGTD", nullptr, nullptr, nullptr, nullptr},
+        {"Arrivals:", &Arrivals, "Arrivals", nullptr, nullptr, nullptr, nullptr},
     };
+    // Last year's lines in grey: read at a glance, told apart from the day's own figures.
+    const QColor muted(96, 96, 96);
     int line = 1;
     for (const auto& r : rows) {
         auto* caption = new QLabel(s(r.caption), this);
@@ -146,6 +151,14 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
         bold.setBold(true);
         caption->setFont(bold);
         grid->addWidget(caption, line, 0, Qt::AlignRight);
+        if (r.lastYear) {
+            auto* lastYearCaption = new QLabel(s("Last Year:"), this);
+            QFont small = lastYearCaption->font();
+            small.setPointSize(std::max(6, small.pointSize() - 1));
+            lastYearCaption->setFont(small);
+            setTone(lastYearCaption, revenue::Tone::Normal, muted);
+            grid->addWidget(lastYearCaption, line + 2, 0, Qt::AlignRight);
+        }
         for (int n = 0; n < Days; ++n) {
             const QString day = QString::number(n + 1);
             (*r.value)[n] = label(s(r.name) + day);
@@ -157,8 +170,16 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
                 (*r.change)[n]->setFont(small);
                 grid->addWidget((*r.change)[n], line + 1, n + 1, Qt::AlignCenter);
             }
+            if (r.lastYear) {
+                (*r.lastYear)[n] = label(s(r.lastYearName) + day);
+                QFont small = (*r.lastYear)[n]->font();
+                small.setPointSize(std::max(6, small.pointSize() - 1));
+                (*r.lastYear)[n]->setFont(small);
+                setTone((*r.lastYear)[n], revenue::Tone::Normal, muted);
+                grid->addWidget((*r.lastYear)[n], line + 2, n + 1, Qt::AlignCenter);
+            }
         }
-        line += r.change ? 2 : 1;
+        line += r.change ? 3 : 1;
     }
 
     LTrip = label(s("LTrip"));
@@ -250,9 +271,11 @@ void Tf_Real_Revenue_PropDetail::loadDays() {
         ~Hides() { w->close(); }
     } hides{progress};
 
-    // The week in one statement (the property's index), the first row of a day counting.
+    // The week and last year's same weekdays in one statement (the property's index), the first row of
+    // a day counting.
     QVariantList dates;
     for (int n = 0; n < Days; ++n) dates << dateText(firstDay_.addDays(n));
+    for (int n = 0; n < Days; ++n) dates << dateText(revenue::lastYearDay(firstDay_.addDays(n)));
     TableObject week(s("QPropDetailWeek"), dm_.RealConnection);
     Select q{s("TProperty_Revenue"), Filter::eq(s("PropertyID"), property_) && Filter::in(s("BusinessDate"), dates),
              {}};
@@ -262,12 +285,23 @@ void Tf_Real_Revenue_PropDetail::loadDays() {
     week.open();
     std::array<revenue::StoredDay, Days> stored;
     std::array<bool, Days> found{};
+    std::array<revenue::StoredDay, Days> lastYear;
+    std::array<bool, Days> foundLastYear{};
+    const QDate lastYearFirst = revenue::lastYearDay(firstDay_);
     for (week.first(); !week.eof(); week.next()) {
-        const int n = int(firstDay_.daysTo(parseDateText(week.text(s("BusinessDate")))));
-        if (n < 0 || n >= Days || found[n])
+        const QDate day = parseDateText(week.text(s("BusinessDate")));
+        int n = int(firstDay_.daysTo(day));
+        auto* into = &stored;
+        auto* seen = &found;
+        if (n < 0 || n >= Days) {
+            n = int(lastYearFirst.daysTo(day));
+            into = &lastYear;
+            seen = &foundLastYear;
+        }
+        if (n < 0 || n >= Days || (*seen)[n])
             continue;
-        found[n] = true;
-        for (const QString& column : revenue::detailColumns()) stored[n].insert(column, week.text(column));
+        (*seen)[n] = true;
+        for (const QString& column : revenue::detailColumns()) (*into)[n].insert(column, week.text(column));
     }
     week.close();
     for (int n = 0; n < Days; ++n) step();
@@ -297,6 +331,10 @@ void Tf_Real_Revenue_PropDetail::loadDays() {
         put(OccD[n], d.occupancyChange);
         put(Sold[n], d.sold);
         put(SoldD[n], d.soldChange);
+        // Last year's figures as the day's own are shown, without their colours.
+        const revenue::DetailDay before = revenue::detailDay(lastYear[n]);
+        OccLY[n]->setText(before.occupancy.text);
+        SoldLY[n]->setText(before.sold.text);
         put(LOTA[n], d.rate);
         put(Avail[n], d.available);
         put(Kings[n], d.kings);

@@ -39,6 +39,8 @@ public:
     DayLabels LDay{}, LDate{}, CTA{}, OB{};
     DayLabels Occ{}, OccD{}, Sold{}, SoldD{}, LOTA{}, Avail{}, Kings{}, Doubles{}, Comp{}, Award{}, OOO{}, NGTD{},
         Arrivals{};
+    // Last year's occupancy and sold rooms of the same weekday (52 weeks earlier), under the day's own.
+    DayLabels OccLY{}, SoldLY{};
     QLabel* LTrip;
     QToolButton* SpeedButton1;
 
