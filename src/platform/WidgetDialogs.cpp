@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace tavolin {
@@ -44,6 +45,10 @@ std::optional<QColor> WidgetDialogs::chooseColour(const QColor& initial) {
     if (!chosen.isValid())
         return std::nullopt;
     return chosen;
+}
+
+QString WidgetDialogs::saveFileName(const QString& caption, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
 }
 
 }  // namespace tavolin

@@ -36,6 +36,17 @@ std::optional<QColor> ScriptedDialogs::chooseColour(const QColor&) {
     return c;
 }
 
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString&, const QString&) {
+    fileDialogs_ << caption;
+    if (files_.empty()) {
+        ADD_FAILURE() << "unexpected save-file dialog: " << caption.toStdString();
+        return {};
+    }
+    const QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
 bool FakeDownloader::download(const QString& url, const QString& file) {
     requested << url;
     if (!succeed) return false;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 
+#include "platform/SaveFileDialog.h"
 #include "platform/Services.h"
 #include "reports/RecordingReportEngine.h"
 
@@ -11,7 +12,7 @@ namespace tavolin::test {
 
 // Records every text shown and answers each question from a queue; a question nobody scripted an
 // answer for fails the test.
-class ScriptedDialogs final : public Dialogs {
+class ScriptedDialogs final : public Dialogs, public SaveFileDialog {
 public:
     void message(const QString& text, Icon icon) override;
     Answer ask(const QString& text, Buttons buttons) override;
@@ -23,6 +24,11 @@ public:
     std::optional<QColor> chooseColour(const QColor& initial) override;
     // How many colour choosers were opened.
     int colourChoosers() const { return colourChoosers_; }
+    // Queues the file the next save-file dialog returns (empty: the user cancelled).
+    void answerFile(const QString& file) { files_.push_back(file); }
+    QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
+    // The captions of the save-file dialogs opened, in order.
+    const QStringList& fileDialogs() const { return fileDialogs_; }
     // Every text shown, messages and questions, in order.
     const QStringList& shown() const { return shown_; }
     QStringList questions() const { return questions_; }
@@ -32,6 +38,8 @@ public:
         questions_.clear();
         answers_.clear();
         colours_.clear();
+        files_.clear();
+        fileDialogs_.clear();
     }
     bool pendingAnswers() const { return !answers_.empty(); }
 
@@ -40,6 +48,8 @@ private:
     QStringList questions_;
     std::deque<Answer> answers_;
     std::deque<std::optional<QColor>> colours_;
+    std::deque<QString> files_;
+    QStringList fileDialogs_;
     int colourChoosers_ = 0;
 };
 
