@@ -96,8 +96,9 @@ TEST_P(TrendDemo, TheTrendOfADemoPropertyShowsEveryDayOfBothYears) {
         // The pointer on a Saturday three weeks back, as a user reads a day.
         QDate saturday = services.clock.today().addDays(-21);
         while (saturday.dayOfWeek() != Qt::Saturday) saturday = saturday.addDays(-1);
-        QTest::mouseMove(w->Chart1->viewport(), w->positionOf(saturday));
-        QTRY_VERIFY(w->LPointer->isVisible());
+        QTest::mouseMove(w->windowHandle(), w->Chart1->viewport()->mapTo(w, w->positionOf(saturday)));
+        settle();
+        EXPECT_TRUE(w->LPointer->isVisible());
         EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QStringLiteral("trend-chart.png"))));
     }
     w->close();

@@ -79,6 +79,13 @@ protected:
         return out.join(' ');
     }
     QString file(const QString& name) const { return QDir(folder->path()).filePath(name); }
+    // Moves the mouse over the chart as a user does (through the window, to the widget under it); whether
+    // the pointer's figures then show.
+    static bool pointerShownAt(Tf_Revenue_Trend* w, const QPoint& at) {
+        QTest::mouseMove(w->windowHandle(), w->Chart1->viewport()->mapTo(w, at));
+        settle();
+        return w->LPointer->isVisible();
+    }
 
     std::unique_ptr<QTemporaryDir> folder;
 };
@@ -149,8 +156,7 @@ TEST_P(Trend, ThePointersDayShowsItsFiguresAndLastYears) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.day.toString().toStdString());
         const QPoint at = w->positionOf(c.day);
-        QTest::mouseMove(viewport, at);
-        QTRY_VERIFY(w->LPointer->isVisible());
+        ASSERT_TRUE(pointerShownAt(w, at));
         EXPECT_EQ(w->pointedDay(), c.day);
         EXPECT_EQ(w->LPointer->text(), c.shown);
         // It follows the pointer and stays in sight.
@@ -158,8 +164,7 @@ TEST_P(Trend, ThePointersDayShowsItsFiguresAndLastYears) {
         EXPECT_TRUE(viewport->rect().contains(w->LPointer->geometry()));
     }
     // Outside the plot nothing is shown.
-    QTest::mouseMove(viewport, QPoint(2, 2));
-    QTRY_VERIFY(!w->LPointer->isVisible());
+    EXPECT_FALSE(pointerShownAt(w, QPoint(2, 2)));
     EXPECT_FALSE(w->pointedDay().isValid());
 }
 
