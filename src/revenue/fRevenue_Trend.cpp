@@ -185,6 +185,12 @@ Tf_Revenue_Trend::Tf_Revenue_Trend(TDM& dm, const QString& propertyCode, const Q
     resize(1100, 640);
 }
 
+Tf_Revenue_Trend::~Tf_Revenue_Trend() {
+    // The chart tells this window of its pointer and its plot: it goes while the window's days are here.
+    Chart1->chart()->disconnect(this);
+    delete Chart1;
+}
+
 bool Tf_Revenue_Trend::FormShow() {
     trend_ = revenue::readTrend(dm_, code_, last_, days_);
     if (!trend_.any()) {

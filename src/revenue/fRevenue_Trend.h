@@ -26,6 +26,7 @@ public:
     enum class Line { Occupancy, Rate, OccupancyLastYear, RateLastYear };
 
     Tf_Revenue_Trend(TDM& dm, const QString& propertyCode, const QDate& lastDay, QWidget* parent = nullptr);
+    ~Tf_Revenue_Trend() override;
 
     // Reads the days and draws them; without a row in either year it closes and says so. False then.
     bool FormShow();
