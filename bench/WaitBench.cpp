@@ -13,6 +13,12 @@
 #include <unistd.h>
 
 #include <QAbstractTableModel>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QHash>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,6 +58,7 @@
 #include "reports/ReportEngine.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"
+#include "revenue/fRevenue_Trend.h"
 
 using namespace tavolin;
 using bench::dispose;
@@ -1515,6 +1522,87 @@ void loginToMain(benchmark::State& state, Net* net) {
     }
 }
 
+// The trend chart of one property after another, from the click to the window painted: the property's
+// 90 days up to the last day and last year's same weekdays, out of the ten years of every property's days.
+// The reference reads the same rows through QtSql and draws them as four plain lines.
+void trendOpening(benchmark::State& state, Net* net) {
+    prepare(*net);
+    clock_->now_ = QDateTime(LastDay, QTime(9, 0));
+    QSqlDatabase corp = bareConnection(*net, names().corporate);
+    QWidget opener;
+    opener.show();
+    {
+        Pair pair(state, *net);
+        int p = 0;
+        for (auto _ : state) {
+            p = (p + 367) % properties() + 1;
+            const QString code = hotelId(p);
+            Tf_Revenue_Trend* w = nullptr;
+            pair.program([&] {
+                w = openTrendChart(*net->dm, &opener, code, LastDay);
+                if (!w || w->trend().days.size() != revenue::DefaultTrendDays || !w->trend().days.last().figures.stored)
+                    state.SkipWithError("the trend chart did not open on the property's days");
+                else
+                    paint(w);
+            });
+            if (w)
+                w->close();
+            dispose();
+            std::unique_ptr<QChartView> shown;
+            pair.reference([&](Bare& bare) {
+                QVariantList binds;
+                for (int d = revenue::DefaultTrendDays - 1; d >= 0; --d)
+                    binds << dateText(LastDay.addDays(-d)) << dateText(LastDay.addDays(-d - revenue::LastYearOffset));
+                const qsizetype dates = binds.size();
+                binds << code;
+                QSqlQuery q = bare.run(corp,
+                                       s("SELECT BusinessDate, TodayOcc, TodayRate FROM TRealRevenue WHERE BusinessDate IN (") +
+                                           QStringList(dates, s("?")).join(u',') + s(") AND HotelCode = ?"),
+                                       binds);
+                QHash<QString, std::pair<double, double>> rows;
+                while (q.next()) rows.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble()});
+                auto* chart = new QChart;
+                auto* x = new QDateTimeAxis;
+                auto* occupancy = new QValueAxis;
+                auto* rate = new QValueAxis;
+                chart->addAxis(x, Qt::AlignBottom);
+                chart->addAxis(occupancy, Qt::AlignLeft);
+                chart->addAxis(rate, Qt::AlignRight);
+                QLineSeries* lines[4];
+                for (int l = 0; l < 4; ++l) {
+                    lines[l] = new QLineSeries;
+                    chart->addSeries(lines[l]);
+                    lines[l]->attachAxis(x);
+                    lines[l]->attachAxis(l % 2 ? rate : occupancy);
+                }
+                for (int d = revenue::DefaultTrendDays - 1; d >= 0; --d) {
+                    const QDate day = LastDay.addDays(-d);
+                    const double at = double(QDateTime(day, QTime(12, 0)).toMSecsSinceEpoch());
+                    const auto now = rows.find(dateText(day));
+                    const auto before = rows.find(dateText(day.addDays(-revenue::LastYearOffset)));
+                    if (now != rows.end()) {
+                        lines[0]->append(at, now->first);
+                        lines[1]->append(at, now->second);
+                    }
+                    if (before != rows.end()) {
+                        lines[2]->append(at, before->first);
+                        lines[3]->append(at, before->second);
+                    }
+                }
+                x->setRange(QDateTime(LastDay.addDays(-revenue::DefaultTrendDays), QTime(12, 0)),
+                            QDateTime(LastDay, QTime(12, 0)));
+                occupancy->setRange(0, 100);
+                rate->setRange(0, 500);
+                shown = std::make_unique<QChartView>(chart);
+                shown->resize(1100, 600);
+                shown->show();
+                paint(shown.get());
+            });
+        }
+    }
+    dropConnection(corp);
+}
+
 // The offscreen platform's notice about size hints, once per window, would bury the figures.
 void quietNotices(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (text.contains(QLatin1String("propagateSizeHints")))
@@ -1654,6 +1742,8 @@ int main(int argc, char** argv) {
             "Cashier/BankHistory", [p](benchmark::State& s) { bankHistory(s, p); }, it);
         reg(
             "Login/ToMainWindow", [p](benchmark::State& s) { loginToMain(s, p); }, it);
+        reg(
+            "Revenue/TrendChart", [p](benchmark::State& s) { trendOpening(s, p); }, it);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -55,6 +55,7 @@ set(TAVOLIN_REPORT_TEMPLATES
     Reports/PettyCashReport.html
     Reports/PettyCashSlip.html
     Reports/SOP.html
+    Reports/TrendChart.html
     Reports/UserAttendanceRPT.html
     Reports/UserSOPRPT.html
 )

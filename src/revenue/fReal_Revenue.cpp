@@ -38,6 +38,7 @@
 #include "revenue/fReal_Revenue_PropDetail.h"
 #include "revenue/fProperty_Contact_List.h"
 #include "revenue/fRevenue_RateGraph.h"
+#include "revenue/fRevenue_Trend.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fReal_Revenue_Update_Single_Day.h"
 
@@ -217,6 +218,8 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     SBContacts =
         topButton(s("SBContacts"), QStringLiteral("\u260E"), QColor(0x8e, 0x44, 0x6d), s("Contacts"));
     SBGraph = topButton(s("SBGraph"), QStringLiteral("\u2197"), QColor(0x6c, 0x3f, 0x9e), s("Rate Graph"));
+    SBTrend = topButton(s("SBTrend"), QStringLiteral("\u223F"), QColor(0x2c, 0x5f, 0x9e), s("Trend"));
+    SBTrend->setFocusPolicy(Qt::NoFocus);
     SBDetails =
         topButton(s("SBDetails"), QStringLiteral("i"), QColor(0x14, 0x7a, 0x6e), s("Property Details"));
     SBNotifications = topButton(s("SBNotifications"), QStringLiteral("\u2691"), QColor(0xb0, 0x3a, 0x2e),
@@ -225,8 +228,8 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
                                 s("Settings [Import Rates from EXCEL]"));
     SBMonitor =
         topButton(s("SBMonitor"), QStringLiteral("\u25A3"), QColor(0x1e, 0x84, 0x49), s("View Monitor"));
-    for (QToolButton* b : {SBExpediaShop, SBRequestUpdate, SBMessage, SBEmail, SBContacts, SBGraph, SBDetails,
-                           SBNotifications, SBSettingsExcel, SBMonitor})
+    for (QToolButton* b : {SBExpediaShop, SBRequestUpdate, SBMessage, SBEmail, SBContacts, SBGraph, SBTrend,
+                           SBDetails, SBNotifications, SBSettingsExcel, SBMonitor})
         top->addWidget(b);
     root->addLayout(top);
 
@@ -321,6 +324,7 @@ Tf_Real_Revenue::Tf_Real_Revenue(TDM& dm, QWidget* parent) : QWidget(parent, Qt:
     });
     connect(SBDetails, &QToolButton::clicked, this, &Tf_Real_Revenue::SBDetailsClick);
     connect(SBGraph, &QToolButton::clicked, this, &Tf_Real_Revenue::SBGraphClick);
+    connect(SBTrend, &QToolButton::clicked, this, &Tf_Real_Revenue::SBTrendClick);
     connect(SBContacts, &QToolButton::clicked, this, &Tf_Real_Revenue::SBContactsClick);
     connect(SBNotifications, &QToolButton::clicked, this, &Tf_Real_Revenue::SBNotificationsClick);
 
@@ -676,6 +680,23 @@ void Tf_Real_Revenue::SBGraphClick() {
     connect(w, &Tf_Revenue_RateGraph::closed, this, [this] { setEnabled(true); });
     if (!runCommand([w] { w->FormShow(); }))
         w->close();
+}
+
+void Tf_Real_Revenue::SBTrendClick() {
+    if (!prepareForRow())
+        return;
+    auto* w = openTrendChart(dm_, this, dm_.TRealRevenue->text(s("HotelCode")), date());
+    // The chart changes no row: the refresh goes on once it is gone.
+    const auto resume = [this] {
+        if (isVisible() && dm_.TRealRevenue->active())
+            Timer->start();
+    };
+    if (!w) {
+        resume();
+        return;
+    }
+    connect(this, &Tf_Real_Revenue::closed, w, &QWidget::close);
+    connect(w, &Tf_Revenue_Trend::closed, this, resume);
 }
 
 void Tf_Real_Revenue::SBContactsClick() {

@@ -97,6 +97,8 @@ public:
     // notification settings. Each disables the dashboard until it closes.
     void SBDetailsClick();
     void SBGraphClick();
+    // The trend chart of the selected row's property up to the dashboard's date.
+    void SBTrendClick();
     void SBContactsClick();
     void SBNotificationsClick();
     // The "Update Statistics" choices.
@@ -122,6 +124,7 @@ public:
     QToolButton* SBNotifications;
     QToolButton* SBDetails;
     QToolButton* SBGraph;
+    QToolButton* SBTrend;
     QToolButton* SBContacts;
     QToolButton* SBEmail;
     QToolButton* SBMessage;

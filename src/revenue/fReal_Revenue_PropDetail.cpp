@@ -18,6 +18,7 @@
 #include "net/HotelService.h"
 #include "revenue/PropertyDetail.h"
 #include "revenue/RevenueFigures.h"
+#include "revenue/fRevenue_Trend.h"
 
 namespace tavolin {
 
@@ -192,6 +193,12 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
     bottom->addWidget(new QLabel(s("Rating:"), this));
     bottom->addWidget(LTrip);
     bottom->addStretch(1);
+    SBTrend = new QToolButton(this);
+    SBTrend->setObjectName(s("SBTrend"));
+    SBTrend->setText(s("Trend"));
+    SBTrend->setFocusPolicy(Qt::NoFocus);
+    SBTrend->setMinimumSize(90, 30);
+    bottom->addWidget(SBTrend);
     bottom->addWidget(SpeedButton1);
 
     auto* root = new QVBoxLayout(this);
@@ -203,6 +210,7 @@ Tf_Real_Revenue_PropDetail::Tf_Real_Revenue_PropDetail(TDM& dm, qint64 rowId, co
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
+    connect(SBTrend, &QToolButton::clicked, this, &Tf_Real_Revenue_PropDetail::SBTrendClick);
 }
 
 QWidget* Tf_Real_Revenue_PropDetail::progressWindow() {
@@ -221,6 +229,13 @@ QWidget* Tf_Real_Revenue_PropDetail::progressWindow() {
     bar->setTextVisible(false);
     bar->setStyleSheet(s("QProgressBar::chunk { background: lime; }"));
     return window;
+}
+
+void Tf_Real_Revenue_PropDetail::SBTrendClick() {
+    if (property_.isEmpty())
+        return;
+    if (auto* w = openTrendChart(dm_, this, property_, firstDay_))
+        connect(this, &Tf_Real_Revenue_PropDetail::closed, w, &QWidget::close);
 }
 
 void Tf_Real_Revenue_PropDetail::FormShow() {

@@ -25,6 +25,8 @@ public:
     // Fills the window: address block, the seven days, the rating; then centres it on the screen.
     void FormShow();
     void LPropertyClick();
+    // Opens the property's trend chart up to the dashboard's date.
+    void SBTrendClick();
 
     // The small "Loading Data..." window, made on first use and kept for the rest of the run.
     static QWidget* progressWindow();
@@ -43,6 +45,7 @@ public:
     DayLabels OccLY{}, SoldLY{};
     QLabel* LTrip;
     QToolButton* SpeedButton1;
+    QToolButton* SBTrend;
 
 Q_SIGNALS:
     void closed();

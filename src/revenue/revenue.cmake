@@ -4,6 +4,7 @@ target_sources(tavolin_core PRIVATE
     revenue/MonitorProfile.cpp revenue/MonitorProfile.h
     revenue/MonitorModel.cpp revenue/MonitorModel.h
     revenue/PropertyDetail.cpp revenue/PropertyDetail.h
+    revenue/RevenueTrend.cpp revenue/RevenueTrend.h
 )
 target_sources(tavolin_ui PRIVATE
     revenue/fMessageBox.cpp revenue/fMessageBox.h
@@ -16,5 +17,6 @@ target_sources(tavolin_ui PRIVATE
     revenue/fReal_Revenue_PropDetail.cpp revenue/fReal_Revenue_PropDetail.h
     revenue/fReal_Revenue_Notifications.cpp revenue/fReal_Revenue_Notifications.h
     revenue/fRevenue_RateGraph.cpp revenue/fRevenue_RateGraph.h
+    revenue/fRevenue_Trend.cpp revenue/fRevenue_Trend.h
     revenue/fProperty_Contact_List.cpp revenue/fProperty_Contact_List.h
 )
