@@ -359,7 +359,7 @@ TEST_P(GridExport, APlainGridExportsWhatItShowsAndCopiesItsSelection) {
     QApplication::sendEvent(grid->viewport(), &click);
     auto* menu = grid->findChild<QMenu*>(QStringLiteral("ListExportMenu"));
     ASSERT_TRUE(menu);
-    QTRY_VERIFY(menu->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
     ASSERT_FALSE(menu->actions().isEmpty());
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Export to workbook…"));
     menu->close();

@@ -74,7 +74,7 @@ protected:
 
     void TearDown() override {
         if (window) {
-            QTRY_VERIFY_WITH_TIMEOUT(!window->submitting(), 20000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window->submitting(); }, 20000));
             window->close();
         }
         settle();
@@ -140,7 +140,7 @@ protected:
         return ids;
     }
     // Runs the event loop until the submission ends.
-    void waitForJob() { QTRY_VERIFY_WITH_TIMEOUT(!window->submitting(), 20000); }
+    void waitForJob() { ASSERT_TRUE(QTest::qWaitFor([&] { return !window->submitting(); }, 20000)); }
 
     // The dialog open over the window.
     Tf_Award_NewEdit* dialog() {

@@ -278,14 +278,17 @@ TEST_P(Awards, AFailingSendStopsThereAndKeepsWhatWasSubmitted) {
     services.services().mail = std::make_unique<ThirdRefused>(std::move(services.services().mail));
     int turns = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    // Counted only while the submission is under way: a send run on this thread would turn it not once.
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (window->submitting()) ++turns;
+    });
     ticker.start(0);
     services.dialogs.answer(Answer::Yes);
     click(window, "SBSubmitAll");
     waitForJob();
     ticker.stop();
     // The event loop kept turning while the mail went out.
-    EXPECT_GT(turns, 5);
+    EXPECT_GT(turns, 0);
     const QString shown = services.dialogs.last();
     EXPECT_TRUE(shown.startsWith("The points request of C SMITH could not be e-mailed: ")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("\n2 of 5 requests were submitted; the others stay NOT SUBMITTED.")) << shown.toStdString();
@@ -333,7 +336,7 @@ TEST_P(Awards, ALongListIsReadByPagesYetSortedFilteredAndSubmittedWhole) {
     // One page is read; scrolling to its end reads the next.
     EXPECT_EQ(view->rowCount(), 200);
     grid->scrollToBottom();
-    QTRY_COMPARE(view->rowCount(), 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->rowCount() == 400; })) << view->rowCount();
 
     auto heading = [&](int section) {
         QHeaderView* h = grid->horizontalHeader();
