@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DemoDatabaseTest.h"
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
@@ -41,7 +42,6 @@ using namespace tavolin::test;
 
 namespace {
 
-const char* const DemoProperties[] = {"BOSHX", "NYCMT", "CHIRV"};
 // Where scripts/start runs the mail catcher.
 constexpr int DemoMailPort = 2525;
 
@@ -89,26 +89,8 @@ private:
     int port_ = 0;
 };
 
-class DemoWindows : public DatabaseTest {
+class DemoWindows : public DemoDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        admin::loadDemo(db().settings(), services.clock.now(), prefix());
-    }
-    void TearDown() override {
-        settle();
-        if (db().engine() == Engine::MariaDB) {
-            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
-            for (const char* p : DemoProperties)
-                c.execute(
-                    QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
-        }
-        DatabaseTest::TearDown();
-    }
-    QString prefix() {
-        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
-    }
-
     // Sets a column of every row of a table; property tables in every demo property's database.
     void setEverywhere(Database kind, const QString& table, const QString& column, const QVariant& value) {
         auto update = [&](Connection& c) {
@@ -134,8 +116,6 @@ protected:
             update(c);
         }
     }
-
-    TestServices services;
 };
 
 // The text a grid shows in the column with this heading on its current row.

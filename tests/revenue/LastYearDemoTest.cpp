@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HotelServiceStandIn.h"
+#include "DemoDatabaseTest.h"
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
@@ -23,24 +24,8 @@ using namespace tavolin::test;
 
 namespace {
 
-class LastYearDemo : public DatabaseTest {
+class LastYearDemo : public DemoDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        admin::loadDemo(db().settings(), services.clock.now(), prefix());
-    }
-    void TearDown() override {
-        settle();
-        if (db().engine() == Engine::MariaDB) {
-            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
-            for (const char* p : {"BOSHX", "NYCMT", "CHIRV"})
-                c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
-        }
-        DatabaseTest::TearDown();
-    }
-    QString prefix() {
-        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
-    }
     // The demo's statistics of the coming week's weekdays 52 weeks earlier, made as the demo makes its
     // own; the last property opened this year and has none.
     void addLastYear(int properties) {
@@ -62,7 +47,6 @@ protected:
             }
         }
     }
-    TestServices services;
 };
 
 TEST_P(LastYearDemo, TheDemoDashboardAndDetailBesideLastYear) {

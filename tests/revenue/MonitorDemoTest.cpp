@@ -2,6 +2,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "DemoDatabaseTest.h"
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
@@ -19,26 +20,7 @@ using namespace tavolin::test;
 
 namespace {
 
-class MonitorDemo : public DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        admin::loadDemo(db().settings(), services.clock.now(), prefix());
-    }
-    void TearDown() override {
-        settle();
-        if (db().engine() == Engine::MariaDB) {
-            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
-            for (const char* p : {"BOSHX", "NYCMT", "CHIRV"})
-                c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
-        }
-        DatabaseTest::TearDown();
-    }
-    QString prefix() {
-        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
-    }
-    TestServices services;
-};
+class MonitorDemo : public DemoDatabaseTest {};
 
 // Set TAVOLIN_SCREENSHOTS to a folder to keep a picture of the monitor in each demo profile.
 TEST_P(MonitorDemo, EveryDemoProfileShowsAsStoredOverTheDemoDay) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "HotelServiceStandIn.h"
+#include "DemoDatabaseTest.h"
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
@@ -22,25 +23,8 @@ using namespace tavolin::test;
 
 namespace {
 
-class PropertyWindowsDemo : public DatabaseTest {
+class PropertyWindowsDemo : public DemoDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        admin::loadDemo(db().settings(), services.clock.now(), prefix());
-    }
-    void TearDown() override {
-        settle();
-        if (db().engine() == Engine::MariaDB) {
-            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
-            for (const char* p : {"BOSHX", "NYCMT", "CHIRV"})
-                c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
-        }
-        DatabaseTest::TearDown();
-    }
-    QString prefix() {
-        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
-    }
-    TestServices services;
 };
 
 TEST_P(PropertyWindowsDemo, TheDetailAndTheGraphOfADemoProperty) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "DemoDatabaseTest.h"
 #include "TestDatabases.h"
 #include "TestServices.h"
 #include "Windows.h"
@@ -23,24 +24,8 @@ using namespace tavolin::test;
 
 namespace {
 
-class TrendDemo : public DatabaseTest {
+class TrendDemo : public DemoDatabaseTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        admin::loadDemo(db().settings(), services.clock.now(), prefix());
-    }
-    void TearDown() override {
-        settle();
-        if (db().engine() == Engine::MariaDB) {
-            Connection c(QStringLiteral("drop"), Database::Central, db().settings());
-            for (const char* p : {"BOSHX", "NYCMT", "CHIRV"})
-                c.execute(QStringLiteral("DROP DATABASE IF EXISTS `%1Tavolin_%2`").arg(prefix(), QLatin1String(p)));
-        }
-        DatabaseTest::TearDown();
-    }
-    QString prefix() {
-        return db().engine() == Engine::MariaDB ? db().settings().centralDatabase + u'_' : QString();
-    }
     // The property's statistics of the 90 days before the demo's month and of the same weekdays a year
     // earlier, made as the demo makes its own.
     void addDays(const QString& code) {
@@ -62,7 +47,6 @@ protected:
         for (int n = 31; n < 90; ++n) add(today.addDays(-n), 1);
         for (int n = 0; n < 90; ++n) add(today.addDays(-n - revenue::LastYearOffset), 5);
     }
-    TestServices services;
 };
 
 TEST_P(TrendDemo, TheTrendOfADemoPropertyShowsEveryDayOfBothYears) {
