@@ -1,4 +1,7 @@
+#include <QFile>
 #include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "RevenueFixture.h"
 #include "forms/WindowPlaces.h"
@@ -165,6 +168,16 @@ TEST_P(LastYear, EachPropertyIsComparedWithItsSameWeekdayFiftyTwoWeeksEarlier) {
     click(dashboard, "SBPrviousDay");
     EXPECT_EQ(services.dialogs.last(), "END OF DATABASE - No DATA to display!");
     EXPECT_EQ(lastYearCells("BOSHX"), (QStringList{"0.00", "0", "99.00", "0.00"}));
+    // Exported, the rows carry last year's figures as shown, not the fields under them.
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("dashboard.csv"));
+    services.dialogs.answerSaveFile(csv);
+    QTest::keyClick(dashboard->DBGInventory, Qt::Key_E, Qt::ControlModifier);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << services.dialogs.last().toStdString();
+    const QString written = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(written.contains(",0.00,0,99.00,0.00")) << written.toStdString();
+    EXPECT_TRUE(written.contains(",N/A,N/A,N/A,N/A")) << written.toStdString();
 }
 
 // Off, the grid is the dashboard's own: its headings, widths, order and cells, before and after the
