@@ -394,7 +394,9 @@ bool ListExport::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if ((watched == view_ || watched == view_->viewport()) && event->type() == QEvent::ContextMenu &&
+    // The event's kind first: the view is asked nothing while it goes (its children's events come
+    // through here as it is destroyed).
+    if (event->type() == QEvent::ContextMenu && (watched == view_ || watched == view_->viewport()) &&
         view_->contextMenuPolicy() == Qt::DefaultContextMenu) {
         if (!menu_) {
             menu_ = new QMenu(view_);
