@@ -5,6 +5,7 @@
 //
 // Scale: TAVOLIN_BENCH_PROPERTIES (default 1,000) properties with TAVOLIN_BENCH_DAYS (default 3,650)
 // days of daily rows; each scale has databases of its own, loaded once and reused.
+#include <optional>
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -1029,11 +1030,18 @@ void firstOpening(benchmark::State& state, Net* net) {
     dropConnection(central);
 }
 
-// A day that has its rows: every later opening of the day.
-void laterOpening(benchmark::State& state, Net* net) {
+// A day that has its rows: every later opening of the day. With `lastYear`, the user's "Last Year"
+// switch is left on or off: the same dashboard, with or without last year's figures of every property
+// (one statement more).
+void laterOpening(benchmark::State& state, Net* net, std::optional<bool> lastYear = std::nullopt) {
     prepare(*net);
     const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
     clock_->now_ = QDateTime(day, QTime(9, 0));
+    MemoryWindowPlaces places;
+    if (lastYear) {
+        places.rememberChoice(s("f_Real_Revenue"), s("LastYear/") + statusPanel(2), *lastYear ? s("On") : s("Off"));
+        keepWindowPlaces(&places);
+    }
     QSqlDatabase corp = bareConnection(*net, names().corporate);
     const std::unique_ptr<PlainTwin> twin = twinOf([&] { return openRevenueDashboard(*host_); });
     {
@@ -1043,42 +1051,8 @@ void laterOpening(benchmark::State& state, Net* net) {
             Tf_Real_Revenue* d = nullptr;
             pair.program([&] {
                 d = openRevenueDashboard(*host_);
-                if (!d || d->dm().TRealRevenue->recordCount() != properties())
-                    state.SkipWithError("the dashboard did not open on the day's rows");
-                paint(d);
-            });
-            if (d)
-                d->close();
-            dispose();
-            std::unique_ptr<TableWindow> shown;
-            pair.reference([&](Bare& bare) {
-                shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
-                bareGrid(bare, corp, net->engine(), day, *shown);
-            });
-            shown->window->close();
-        }
-    }
-    dropConnection(corp);
-}
-
-// A later opening of the day with the user's "Last Year" switch left on or off: the same dashboard,
-// with or without last year's figures of every property (one statement more).
-void lastYearOpening(benchmark::State& state, Net* net, bool on) {
-    prepare(*net);
-    const QDate day = net->laterDay.isValid() ? net->laterDay : LastDay;
-    clock_->now_ = QDateTime(day, QTime(9, 0));
-    MemoryWindowPlaces places;
-    places.rememberChoice(s("f_Real_Revenue"), s("LastYear/") + statusPanel(2), on ? s("On") : s("Off"));
-    keepWindowPlaces(&places);
-    QSqlDatabase corp = bareConnection(*net, names().corporate);
-    const std::unique_ptr<PlainTwin> twin = twinOf([&] { return openRevenueDashboard(*host_); });
-    {
-        Pair pair(state, *net);
-        for (auto _ : state) {
-            Tf_Real_Revenue* d = nullptr;
-            pair.program([&] {
-                d = openRevenueDashboard(*host_);
-                if (!d || d->dm().TRealRevenue->recordCount() != properties() || d->showsLastYear() != on)
+                if (!d || d->dm().TRealRevenue->recordCount() != properties() ||
+                    (lastYear && d->showsLastYear() != *lastYear))
                     state.SkipWithError("the dashboard did not open on the day's rows as chosen");
                 paint(d);
             });
@@ -1093,7 +1067,7 @@ void lastYearOpening(benchmark::State& state, Net* net, bool on) {
             shown->window->close();
         }
     }
-    keepWindowPlaces(nullptr);
+    if (lastYear) keepWindowPlaces(nullptr);
     dropConnection(corp);
 }
 
@@ -1727,9 +1701,9 @@ int main(int argc, char** argv) {
         reg(
             "Dashboard/LaterOpening", [p](benchmark::State& s) { laterOpening(s, p); }, it);
         reg(
-            "Dashboard/LastYearOff", [p](benchmark::State& s) { lastYearOpening(s, p, false); }, it);
+            "Dashboard/LastYearOff", [p](benchmark::State& s) { laterOpening(s, p, false); }, it);
         reg(
-            "Dashboard/LastYearOn", [p](benchmark::State& s) { lastYearOpening(s, p, true); }, it);
+            "Dashboard/LastYearOn", [p](benchmark::State& s) { laterOpening(s, p, true); }, it);
         reg(
             "Dashboard/SevenDaySave", [p](benchmark::State& s) { sevenDaySave(s, p); }, it);
         reg(
