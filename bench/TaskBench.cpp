@@ -204,6 +204,11 @@ template <class Open>
 void boardDialog(benchmark::State& state, const bench::Way& way, Open open) {
     TaskBoard* board = openBoard();
     bench::paint(board);
+    // Once outside the clock: a first connect is the login's.
+    if (QWidget* first = open(board, 1)) {
+        bench::paint(first);
+        bench::closeWindow(first);
+    }
     bench::StepClock clock(state, way);
     int turn = 0;
     for (auto _ : state) {

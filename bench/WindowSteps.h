@@ -52,10 +52,16 @@ inline void closeWindow(QWidget* w) {
 }
 
 // A window opened by `open` (its click), to its first view painted, again and again; each closed by
-// `close` (the window's own close when none is given) outside the clock.
+// `close` (the window's own close when none is given) outside the clock. The window is opened once
+// before the clock runs, as the program's connections are open since the login: a first connect is
+// the login's round trips, not the window's.
 template <class Open>
 void opening(benchmark::State& state, const Way& way, Open open,
              const std::function<void(QWidget*)>& close = closeWindow) {
+    if (QWidget* first = open()) {
+        paint(first);
+        close(first);
+    }
     StepClock clock(state, way);
     for (auto _ : state) {
         QWidget* w = nullptr;
@@ -99,9 +105,10 @@ void viewChange(benchmark::State& state, const Way& way, const std::function<W*(
 template <class Click>
 void modalOpening(benchmark::State& state, const Way& way, Click click) {
     StepClock clock(state, way);
+    bool warm = false;
     for (auto _ : state) {
         bool shown = false;
-        clock.step([&] {
+        auto once = [&] {
             // Called from the dialog's event loop as soon as it runs: the dialog painted, the clock stops
             // when this returns into the loop and the dialog is then closed.
             QTimer::singleShot(0, [&] {
@@ -112,7 +119,13 @@ void modalOpening(benchmark::State& state, const Way& way, Click click) {
                 }
             });
             click();
-        });
+        };
+        if (!warm) {
+            once();  // connects where it must, outside the clock
+            warm = true;
+            dispose();
+        }
+        clock.step(once);
         if (!shown) {
             state.SkipWithError("no dialog opened");
             break;
