@@ -100,8 +100,9 @@ void viewChange(benchmark::State& state, const Way& way, const std::function<W*(
     close(w);
 }
 
-// A modal dialog opened by `click` (which returns when the dialog is left), timed to the dialog painted;
-// the dialog is then rejected outside the clock. The dialog's own event loop runs the paint.
+// A modal dialog opened by `click` (which returns when the dialog is left), timed to the dialog painted.
+// The dialog's own event loop runs the paint and then closes it; as `click` returns only then, the
+// dialog's closing (a few milliseconds) is inside the clock.
 template <class Click>
 void modalOpening(benchmark::State& state, const Way& way, Click click) {
     StepClock clock(state, way);
@@ -109,8 +110,7 @@ void modalOpening(benchmark::State& state, const Way& way, Click click) {
     for (auto _ : state) {
         bool shown = false;
         auto once = [&] {
-            // Called from the dialog's event loop as soon as it runs: the dialog painted, the clock stops
-            // when this returns into the loop and the dialog is then closed.
+            // Called from the dialog's event loop as soon as it runs: the dialog painted, then closed.
             QTimer::singleShot(0, [&] {
                 if (QWidget* d = QApplication::activeModalWidget()) {
                     paint(d);
