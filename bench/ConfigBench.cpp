@@ -1,8 +1,9 @@
 // The system configuration at company scale: 1,000 properties with 30 users each. Opening the window
 // (every tab filled) and "Search user list" on the Email Notifications tab (the company's active users),
 // the department-head picker over 30,000 active users and the Titles tab with 2,000 titles painted in
-// their colours, each timed through the real window (offscreen) until it is painted, on SQLite and, with
-// TAVOLIN_BENCH_MARIADB=host:port, on MariaDB. Goal: under 100 ms each.
+// their colours, each timed as users wait (from the click to the window painted, closing and undoing
+// outside the clock) on SQLite, MariaDB and MariaDB behind the latency proxy (TAVOLIN_BENCH_RTT), with
+// statements and round trips.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,6 +25,10 @@
 #include "host/LoginState.h"
 #include "host/ModuleHost.h"
 #include "app/Wiring.h"
+
+#include "BenchWindow.h"
+#include "WindowSteps.h"
+#include "WindowTiming.h"
 
 using namespace tavolin;
 
@@ -133,88 +138,50 @@ void load(const DeploymentSettings& settings, const QString& property) {
     loadStaff(c);
 }
 
-class Host : public ModuleHost {
-public:
-    Host() : status(10, &window), bar(&window) {}
-    QWidget* hostWindow() override { return &window; }
-    QProgressBar* progressBar() override { return &bar; }
-    StatusPanels* statusPanels() override { return &status; }
-    QWidget window;
-    StatusPanels status;
-    QProgressBar bar;
-};
+bench::BenchHost* host_ = nullptr;
 
-struct Setup {
-    std::unique_ptr<TDM> dm;
-};
-
-void painted(QWidget* w) {
-    w->grab();
-    QCoreApplication::processEvents();
+// System Config.: the window opened from its button on its first tab, to it painted.
+void openWindow(benchmark::State& state, const bench::Way& way) {
+    bench::opening(state, way, [] { return openSystemConfiguration(*host_); });
 }
 
-// System Config.: the window opened on its first tab and painted, then closed (not timed).
-void openWindow(benchmark::State& state, Setup* s) {
-    DM = s->dm.get();
-    Host host;
-    for (auto _ : state) {
-        Tf_SysConfig* w = openSystemConfiguration(host);
-        if (!w) {
-            state.SkipWithError("the window did not open");
-            break;
-        }
-        painted(w);
-        state.PauseTiming();
-        w->close();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-}
-
-// The window opened and painted; nullptr (the benchmark failed) when it did not open.
-Tf_SysConfig* opened(benchmark::State& state, Host& host) {
-    Tf_SysConfig* w = openSystemConfiguration(host);
-    if (!w)
-        state.SkipWithError("the window did not open");
-    else
-        painted(w);
-    return w;
-}
-
-// On one tab of the window: `command` timed until the window is painted, then `undo` (not timed).
-void onTab(benchmark::State& state, Setup* s, const std::function<QWidget*(Tf_SysConfig*)>& tabOf,
+// On one tab of the window: `command` (a click) timed until the window is painted, then `undo` (not
+// timed).
+void onTab(benchmark::State& state, const bench::Way& way, const std::function<QWidget*(Tf_SysConfig*)>& tabOf,
            const std::function<void(Tf_SysConfig*)>& command, const std::function<void(Tf_SysConfig*)>& undo) {
-    DM = s->dm.get();
-    Host host;
-    Tf_SysConfig* w = opened(state, host);
-    if (!w)
+    Tf_SysConfig* w = openSystemConfiguration(*host_);
+    if (!w) {
+        state.SkipWithError("the window did not open");
         return;
-    w->PageControl->setCurrentWidget(tabOf(w));
-    painted(w);
-    for (auto _ : state) {
-        runCommand([&] { command(w); });
-        painted(w);
-        state.PauseTiming();
-        undo(w);
-        painted(w);
-        state.ResumeTiming();
     }
-    w->close();
-    QCoreApplication::processEvents();
+    w->PageControl->setCurrentWidget(tabOf(w));
+    bench::paint(w);
+    {
+        bench::StepClock clock(state, way);
+        for (auto _ : state) {
+            clock.step([&] {
+                runCommand([&] { command(w); });
+                bench::paint(w);
+            });
+            undo(w);
+            bench::paint(w);
+        }
+    }
+    bench::closeWindow(w);
 }
 
 // "Search user list": the company's active users in the picker, painted.
-void searchUsers(benchmark::State& state, Setup* s) {
+void searchUsers(benchmark::State& state, const bench::Way& way) {
     onTab(
-        state, s, [](Tf_SysConfig* w) { return w->TSEmailNotifications; },
+        state, way, [](Tf_SysConfig* w) { return w->TSEmailNotifications; },
         [](Tf_SysConfig* w) { w->TSEmailNotifications->BtnSearchUsersClick(); },
         [](Tf_SysConfig* w) { w->TSEmailNotifications->BtnCancelUserClick(); });
 }
 
 // "Assign Department Head": the picker of the active users opened and painted.
-void headPicker(benchmark::State& state, Setup* s) {
+void headPicker(benchmark::State& state, const bench::Way& way) {
     onTab(
-        state, s, [](Tf_SysConfig* w) { return w->TSDepartments; },
+        state, way, [](Tf_SysConfig* w) { return w->TSDepartments; },
         [](Tf_SysConfig* w) { w->TSDepartments->BtnAssignHeadClick(); },
         [&state](Tf_SysConfig* w) {
             if (!w->TSDepartments->GBUsers->isVisible())
@@ -224,9 +191,9 @@ void headPicker(benchmark::State& state, Setup* s) {
 }
 
 // The Titles tab brought to the front with its titles read again and painted in their colours.
-void paintedTitles(benchmark::State& state, Setup* s) {
+void paintedTitles(benchmark::State& state, const bench::Way& way) {
     onTab(
-        state, s, [](Tf_SysConfig* w) { return w->TSHotel; },
+        state, way, [](Tf_SysConfig* w) { return w->TSHotel; },
         [](Tf_SysConfig* w) {
             DM->TTitles->markStale();
             w->PageControl->setCurrentWidget(w->TSTitles);
@@ -248,20 +215,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     QTemporaryDir temp;
 
-    std::vector<DeploymentSettings> engines;
-    DeploymentSettings sqlite;
-    sqlite.dataFolder = folder;
-    sqlite.centralDatabase = QStringLiteral("ConfigBench_P%1").arg(properties());
-    sqlite.corporateDatabase = QStringLiteral("ConfigBenchCorp_P%1").arg(properties());
-    engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        DeploymentSettings maria = sqlite;
-        maria.engine = Engine::MariaDB;
-        maria.host = server.section(u':', 0, 0);
-        maria.port = server.section(u':', 1, 1).toInt();
-        maria.centralUser = maria.corporateUser = QStringLiteral("root");
-        engines.push_back(maria);
+    std::vector<DeploymentSettings> engines = bench::enginesOf(folder);
+    for (DeploymentSettings& e : engines) {
+        e.centralDatabase = QStringLiteral("ConfigBench_P%1").arg(properties());
+        e.corporateDatabase = QStringLiteral("ConfigBenchCorp_P%1").arg(properties());
     }
     const QString property = QStringLiteral("ConfigBenchHotel_P%1").arg(properties());
 
@@ -270,8 +227,9 @@ int main(int argc, char** argv) {
     services.tempFolder = temp.path();
     Services::install(&services);
     login().HotelIDLicenses = hotelId(1);
+    bench::BenchHost host;
+    host_ = &host;
 
-    std::vector<std::unique_ptr<Setup>> setups;
     for (const DeploymentSettings& e : engines) {
         try {
             load(e, property);
@@ -279,26 +237,33 @@ int main(int argc, char** argv) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
         }
-        auto s = std::make_unique<Setup>();
-        s->dm = std::make_unique<TDM>(e);
-        s->dm->pointHotelConnection(e.engine == Engine::MariaDB ? QStringLiteral("%1:%2").arg(e.host).arg(e.port)
-                                                                : QStringLiteral("localhost"),
-                                    e.centralUser, e.centralPassword, property);
-        const std::string n = engineName(e.engine).toStdString();
-        benchmark::RegisterBenchmark((n + "/SysConfig/Opening").c_str(), openWindow, s.get())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/SysConfig/SearchUserList").c_str(), searchUsers, s.get())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/SysConfig/DepartmentHeadPicker").c_str(), headPicker, s.get())
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/SysConfig/PaintedTitles").c_str(), paintedTitles, s.get())
-            ->Unit(benchmark::kMillisecond);
-        setups.push_back(std::move(s));
+    }
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& owned : ways) {
+        bench::Way* way = owned.get();
+        const int iterations = way->proxy ? 3 : 10;
+        auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, const bench::Way&)) {
+            benchmark::RegisterBenchmark((way->name + "/SysConfig/" + name).c_str(),
+                                         [way, fn, property](benchmark::State& s) {
+                                             DM = way->dm.get();
+                                             DM->pointHotelConnection(bench::serverOf(way->settings),
+                                                                      way->settings.centralUser,
+                                                                      way->settings.centralPassword, property);
+                                             fn(s, *way);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(iterations);
+        };
+        reg("Opening", openWindow);
+        reg("SearchUserList", searchUsers);
+        reg("DepartmentHeadPicker", headPicker);
+        reg("PaintedTitles", paintedTitles);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DM = nullptr;
-    setups.clear();
+    ways.clear();
     Services::install(nullptr);
     return 0;
 }

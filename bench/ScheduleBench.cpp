@@ -1,7 +1,10 @@
-// One property's ten years of schedules: 20 departments planning 25 associates every week (10,400
-// weeks, 260,000 associate rows), ten years of daily statistics, and 50,000 attendance events. Opening
-// the schedule window, choosing a week, the tracking counts of the associate with the most events, and
-// the user reports' attendance report of every associate over all dates, rendered to a PDF.
+// One property's schedules at one, three and ten years: 20 departments planning 25 associates every week
+// (ten years: 10,400 weeks, 260,000 associate rows), the years' daily statistics and 5,000 attendance
+// events a year. The schedule window's opening from its button, a week chosen and a department chosen,
+// each timed as users wait (from the click to the window painted, closing outside the clock) on SQLite,
+// MariaDB and MariaDB behind the latency proxy, with statements and round trips; the tracking counts of
+// the associate with the most events; and, direct at the most years, the attendance report of every
+// associate over all dates (50,000 events at ten years) to PDF and to the preview's first page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +15,8 @@
 
 #include "BenchRows.h"
 #include "BenchWindow.h"
+#include "WindowSteps.h"
+#include "WindowTiming.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/Texts.h"
@@ -29,13 +34,15 @@ using namespace tavolin;
 namespace {
 
 const QDate LastDay(2026, 12, 11);
-constexpr int Weeks = 520;
+constexpr int WeeksAYear = 52;
 constexpr int Departments = 20;
 constexpr int Associates = 25;
-constexpr int Events = 50000;
+constexpr int EventsAYear = 5000;
 // The associate whose events are counted holds a tenth of them.
 constexpr int BusyAssociate = 7;
-const QString PropertyDatabase = QStringLiteral("ScheduleBenchProperty");
+QString databaseOf(int years) {
+    return QStringLiteral("ScheduleBenchProperty%1Y").arg(years);
+}
 
 class BenchClock final : public Clock {
 public:
@@ -59,8 +66,10 @@ QDate weekStart(int weeksBack) {
     return lastSunday.addDays(-7 * weeksBack);
 }
 
-// Fills the property database once; later runs find it loaded.
-void load(const DeploymentSettings& settings) {
+// Fills the property database of `years` once; later runs find it loaded.
+void load(const DeploymentSettings& settings, int years) {
+    const QString PropertyDatabase = databaseOf(years);
+    const int Weeks = WeeksAYear * years, Events = EventsAYear * years, Days = 365 * years;
     // The titles and their colours live in the central database.
     if (!Schema::databaseExists(settings, settings.centralDatabase))
         Schema::createDatabase(settings, Database::Central, settings.centralDatabase);
@@ -96,7 +105,7 @@ void load(const DeploymentSettings& settings) {
         return;
     if (have > 0)
         throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
-    std::cerr << "Loading ten years of schedules into " << engineName(settings.engine).toStdString() << "..."
+    std::cerr << "Loading " << years << " years of schedules into " << engineName(settings.engine).toStdString() << "..."
               << std::endl;
     QElapsedTimer timer;
     timer.start();
@@ -135,7 +144,7 @@ void load(const DeploymentSettings& settings) {
     if (!rows.isEmpty())
         insertRows(c, QStringLiteral("TSchedule"), rows);
     rows.clear();
-    for (int back = 3650; back >= 0; --back)
+    for (int back = Days; back >= 0; --back)
         rows << QVariantMap{{QStringLiteral("DateInfo"), dateText(LastDay.addDays(-back))},
                             {QStringLiteral("Occ"), QString::number(60 + back % 40)},
                             {QStringLiteral("Arr"), QString::number(40 + back % 30)},
@@ -146,7 +155,7 @@ void load(const DeploymentSettings& settings) {
     for (int i = 0; i < Events; ++i) {
         const int user = i % 10 == 0 ? BusyAssociate : 1 + i % (Departments * Associates);
         rows << QVariantMap{{QStringLiteral("UserID"), QString::number(user)},
-                            {QStringLiteral("IncidentDate"), dateText(LastDay.addDays(-(i * 3650 / Events)))},
+                            {QStringLiteral("IncidentDate"), dateText(LastDay.addDays(-(qint64(i) * Days / Events)))},
                             {QStringLiteral("FileType"), QLatin1String(types[i % 3])},
                             {QStringLiteral("OriginalSchedule"), QStringLiteral("7-3")},
                             {QStringLiteral("ArrivalTime"), QStringLiteral("N/A")},
@@ -161,36 +170,21 @@ void closeWindow(QWidget* window) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void openScheduleWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        auto* window = new Tf_Schedule;
-        window->open();
-        if (DM->TSchedule->recordCount() != Associates)
-            state.SkipWithError("wrong associate count");
-        closeWindow(window);
-    }
+bench::BenchHost* host_ = nullptr;
+
+Tf_Schedule* openWindow() {
+    return openSchedule(*host_);
 }
 
-void chooseWeek(benchmark::State& state) {
-    auto* window = new Tf_Schedule;
-    window->open();
-    int n = 0;
+void trackingCounts(benchmark::State& state, const bench::Way& way, int years) {
+    bench::StepClock clock(state, way);
     for (auto _ : state) {
-        // A week some years back, as a manager looking up an old week does.
-        DM->TSchedule_ID->setRecNo(100 + (n++ % 300));
-        window->savedScheduleChosen();
-        if (DM->TSchedule->recordCount() != Associates || window->statistics().value(3).occupancy.isEmpty())
-            state.SkipWithError("wrong week");
-    }
-    closeWindow(window);
-}
-
-void trackingCounts(benchmark::State& state) {
-    for (auto _ : state) {
-        const attendance::Counts counts = attendance::count(QString::number(BusyAssociate), LastDay);
         int total = 0;
-        for (const auto& kind : counts.figures) total += kind[0];
-        if (total < Events / 10)
+        clock.step([&] {
+            const attendance::Counts counts = attendance::count(QString::number(BusyAssociate), LastDay);
+            for (const auto& kind : counts.figures) total += kind[0];
+        });
+        if (total < EventsAYear * years / 10)
             state.SkipWithError("wrong count");
     }
 }
@@ -287,19 +281,7 @@ int main(int argc, char** argv) {
         qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + QStringLiteral("/schedule-bench-data"));
     QDir().mkpath(folder);
     QTemporaryDir temp;
-    std::vector<DeploymentSettings> engines;
-    DeploymentSettings sqlite;
-    sqlite.dataFolder = folder;
-    engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        DeploymentSettings maria;
-        maria.engine = Engine::MariaDB;
-        maria.host = server.section(u':', 0, 0);
-        maria.port = server.section(u':', 1, 1).toInt();
-        maria.centralUser = maria.corporateUser = maria.propertyUser = QStringLiteral("root");
-        engines.push_back(maria);
-    }
+    const std::vector<DeploymentSettings> engines = bench::enginesOf(folder);
 
     Services services;
     installMachineServices(services, engines.front());
@@ -308,34 +290,79 @@ int main(int argc, char** argv) {
     Services::install(&services);
     login().UserDepartment = department(7);
     login().flags.insert(QStringLiteral("UserCreateSchedule"), QStringLiteral("True"));
+    bench::BenchHost host;
+    host_ = &host;
 
-    std::vector<std::unique_ptr<TDM>> modules;
+    const QList<int> years = bench::yearsTimed();
     for (const DeploymentSettings& e : engines) {
         try {
-            load(e);
+            for (int y : years) load(e, y);
         } catch (const std::exception& ex) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
         }
-        modules.push_back(std::make_unique<TDM>(e));
     }
-    for (size_t i = 0; i < engines.size(); ++i) {
-        const std::string n = engineName(engines[i].engine).toStdString();
-        TDM* dm = modules[i].get();
-        auto on = [dm, i, &engines](auto bench) {
-            return [dm, i, &engines, bench](benchmark::State& state) {
-                DM = dm;
-                DM->pointHotelConnection(engines[i].host, engines[i].centralUser, engines[i].centralPassword,
-                                         PropertyDatabase);
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& owned : ways) {
+        bench::Way* way = owned.get();
+        const int iterations = way->proxy ? 3 : 10;
+        for (int y : years) {
+            const std::string prefix = way->name + "/" + std::to_string(y) + "y/";
+            // The property connection points at the property's database, as the login left it.
+            auto reg = [&](const std::string& name, auto fn) {
+                return benchmark::RegisterBenchmark(
+                           (prefix + name).c_str(),
+                           [way, y, fn](benchmark::State& state) {
+                               DM = way->dm.get();
+                               DM->pointHotelConnection(bench::serverOf(way->settings), way->settings.centralUser,
+                                                        way->settings.centralPassword, databaseOf(y));
+                               fn(state, *way, y);
+                           })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+            };
+            reg("Schedule/Opening", [](benchmark::State& s, const bench::Way& w, int) {
+                bench::opening(s, w, [&s] {
+                    Tf_Schedule* window = openWindow();
+                    if (window && DM->TSchedule->recordCount() != Associates)
+                        s.SkipWithError("wrong associate count");
+                    return window;
+                });
+            });
+            // A week further down the list of the department's weeks, as a manager looking one up does.
+            reg("Schedule/WeekChosen", [](benchmark::State& s, const bench::Way& w, int) {
+                bench::viewChange<Tf_Schedule>(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
+                    DM->TSchedule_ID->setRecNo(turn % 2 ? 3 : 40);
+                    window->savedScheduleChosen();
+                    if (DM->TSchedule->recordCount() != Associates || window->statistics().value(3).occupancy.isEmpty())
+                        s.SkipWithError("wrong week");
+                });
+            });
+            reg("Schedule/DepartmentChosen", [](benchmark::State& s, const bench::Way& w, int) {
+                bench::viewChange<Tf_Schedule>(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
+                    window->departmentChosen(department(turn % 2 ? 7 : 12));
+                    if (DM->TSchedule->recordCount() != Associates)
+                        s.SkipWithError("wrong associate count");
+                });
+            });
+            reg("Attendance/TrackingCounts", trackingCounts);
+        }
+    }
+    // The attendance report, direct only, at the most years.
+    for (auto& owned : ways) {
+        bench::Way* way = owned.get();
+        if (way->proxy)
+            continue;
+        const std::string n = way->name;
+        auto on = [way](auto bench) {
+            return [way, bench](benchmark::State& state) {
+                DM = way->dm.get();
+                DM->pointHotelConnection(bench::serverOf(way->settings), way->settings.centralUser,
+                                         way->settings.centralPassword, databaseOf(bench::yearsTimed().last()));
                 bench(state);
             };
         };
-        benchmark::RegisterBenchmark((n + "/Schedule/Opening").c_str(), on(openScheduleWindow))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Schedule/ChoosingAWeek").c_str(), on(chooseWeek))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Attendance/TrackingCounts").c_str(), on(trackingCounts))
-            ->Unit(benchmark::kMillisecond);
         const QString reports = QDir(temp.path()).filePath(QString::fromStdString(n));
         QDir().mkpath(reports);
         benchmark::RegisterBenchmark((n + "/Attendance/ReportAllAssociatesAllDates").c_str(),
@@ -349,7 +376,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DM = nullptr;
-    modules.clear();
+    ways.clear();
     Services::install(nullptr);
     return 0;
 }

@@ -116,8 +116,8 @@ void Tf_SysConfig::closeEvent(QCloseEvent* event) {
         for (TableObject* t : DM->tableObjects())
             if (t->state() == TableObject::State::Insert || t->state() == TableObject::State::Edit)
                 t->cancel();
+        // The property connection stays: opening the window again sends no connect across the link.
         DM->TUser->close();
-        DM->HotelConnection->disconnect();
     }
     QWidget::closeEvent(event);
 }

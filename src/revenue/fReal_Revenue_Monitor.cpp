@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/RowWriter.h"
 #include "data/DbError.h"
 #include "data/Texts.h"
 #include "forms/FormText.h"
@@ -199,19 +200,12 @@ void Tf_Real_Revenue_Monitor::FormShow() {
         for (t->first(); !t->eof(); t->next()) names << t->text(s("ProfileName"));
         fillSchemes(names);
 
-        // The user's own profile, by its id; without one (or when it is gone), the one named "Default".
+        // The user's own profile, by its id; without one (or when it is gone), the first one named
+        // "Default". Both are among the rows just read: one statement across the link, not three.
         const auto own = parseInteger(login().RevenueMonitorProfileID);
-        bool found = false;
-        if (own) {
-            t->filterBy(Filter::eq(s("ID"), *own));
-            t->first();
-            found = !t->eof();
-        }
-        if (!found) {
-            t->filterBy(Filter::eq(s("ProfileName"), s("Default")));
-            t->first();
-            found = !t->eof();
-        }
+        bool found = own && t->locate(s("ID"), qlonglong(*own));
+        if (!found)
+            found = t->locate(s("ProfileName"), s("Default"));
         if (!found) {
             applyProfile(MonitorProfile::builtIn());
             services().dialogs->message(
@@ -290,16 +284,11 @@ void Tf_Real_Revenue_Monitor::CBSchemeChange() {
 
 void Tf_Real_Revenue_Monitor::keepAsUsersProfile(const QString& id) {
     LoginState& state = login();
-    TableObject* user = dashboard_->dm().TUser;
-    const ClosesOnExit closeUser{user};
-    user->open();
-    user->filterBy(Filter::eq(s("ID"), parseInteger(state.UserID).value_or(-1)));
-    user->first();
-    if (user->eof())
-        return;
-    user->edit();
-    user->set(s("RevenueMonitorProfileID"), id);
-    user->post();
+    // One statement: the user's row is not read first, only its one column written.
+    updateRows(*dashboard_->dm().TavolinConnection, s("TUser_Info"),
+               Filter::eq(s("ID"), parseInteger(state.UserID).value_or(-1)),
+               {{s("RevenueMonitorProfileID"), id}});
+    dashboard_->dm().TUser->markStale();
     state.RevenueMonitorProfileID = id;
 }
 

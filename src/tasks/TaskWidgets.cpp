@@ -1,12 +1,15 @@
 #include "tasks/TaskWidgets.h"
 
+#include <QAbstractTableModel>
 #include <QBoxLayout>
+#include <QCollator>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <algorithm>
 
 #include "data/DataModule.h"
+#include "data/DatasetRows.h"
 #include "forms/FormText.h"
 #include "forms/GridExport.h"
 
@@ -58,23 +61,82 @@ void TaskRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
     option->palette.setColor(QPalette::Text, Qt::black);
 }
 
+namespace {
+
+// The texts of a pick list's rows, read-only.
+class PickModel final : public QAbstractTableModel {
+public:
+    PickModel(QStringList headings, QList<QStringList> rows, QObject* parent)
+        : QAbstractTableModel(parent), headings_(std::move(headings)), rows_(std::move(rows)) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(headings_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return text(index.row(), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        return orientation == Qt::Horizontal ? QVariant(headings_.value(section)) : QVariant(section + 1);
+    }
+    QString text(int row, int column) const { return rows_.value(row).value(column); }
+
+private:
+    QStringList headings_;
+    QList<QStringList> rows_;
+};
+
+}  // namespace
+
+PickList::PickList(const QStringList& headings, const QList<QStringList>& rows, QWidget* parent) : QTableView(parent) {
+    setModel(new PickModel(headings, rows, this));
+}
+
+int PickList::rowCount() const {
+    return model()->rowCount();
+}
+
+int PickList::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+PickCell PickList::item(int row, int column) const {
+    return PickCell(row, static_cast<const PickModel*>(model())->text(row, column));
+}
+
+QList<PickCell> PickList::findItems(const QString& text, Qt::MatchFlags flags) const {
+    const auto* m = static_cast<const PickModel*>(model());
+    // Exact as an item list's: the texts equal.
+    const bool exact = (flags & Qt::MatchTypeMask) == Qt::MatchExactly;
+    const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QList<PickCell> found;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString cell = m->text(r, c);
+            if (exact ? cell == text : cell.contains(text, cs))
+                found << PickCell(r, cell);
+        }
+    return found;
+}
+
 PickDialog::PickDialog(const QString& title, const QStringList& headings, const QList<QStringList>& rows,
                        QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("f_Pick"));
     setWindowTitle(title);
-    LVItems = new QTableWidget(int(rows.size()), int(headings.size()), this);
+    LVItems = new PickList(headings, rows, this);
     LVItems->setObjectName(QStringLiteral("LVItems"));
     ListExport::of(LVItems);
-    LVItems->setHorizontalHeaderLabels(headings);
     LVItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     LVItems->setSelectionMode(QAbstractItemView::SingleSelection);
     LVItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LVItems->verticalHeader()->setVisible(false);
     LVItems->horizontalHeader()->setStretchLastSection(true);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < headings.size(); ++c)
-            LVItems->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
+    // Widths from the rows a look takes in, not from every one of a company's thousands of users.
+    LVItems->horizontalHeader()->setResizeContentsPrecision(200);
     LVItems->resizeColumnsToContents();
     if (!rows.isEmpty())
         LVItems->selectRow(0);
@@ -93,7 +155,7 @@ PickDialog::PickDialog(const QString& title, const QStringList& headings, const 
     };
     connect(select, &QPushButton::clicked, this, accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(LVItems, &QTableWidget::cellDoubleClicked, this, accept);
+    connect(LVItems, &QTableView::doubleClicked, this, accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LVItems);
     layout->addWidget(buttons);
@@ -151,27 +213,39 @@ std::optional<QString> pickType(const QString& department, QWidget* parent) {
 }
 
 std::optional<PickedUser> pickUser(QWidget* parent) {
-    TableObject* u = DM->TUser;
-    u->open();
-    u->filterBy(Filter::eq(s("UserStatus"), s("True")));
+    // A company's active users run to tens of thousands: only the columns the list shows are read,
+    // straight as texts, and the names are sorted by their collation keys, each worked out once.
+    Select select;
+    select.table = s("TUser_Info");
+    select.where = Filter::eq(s("UserStatus"), s("True"));
+    select.columns = {s("ID"),           s("UserIDName"),     s("UserName"), s("UserLastName"),
+                      s("UserDepartment"), s("UserHotelEmail"), s("UserEmail")};
+    const DatasetRows read =
+        DM->TavolinConnection->readTexts(select, *Catalogue::instance().table(Database::Central, select.table));
+    const qsizetype id = read.columnIndex(s("ID")), login = read.columnIndex(s("UserIDName")),
+                    first = read.columnIndex(s("UserName")), last = read.columnIndex(s("UserLastName")),
+                    department = read.columnIndex(s("UserDepartment")),
+                    hotelEmail = read.columnIndex(s("UserHotelEmail")), ownEmail = read.columnIndex(s("UserEmail"));
     struct Person {
         PickedUser user;
         QString login, department;
     };
     QList<Person> people;
-    for (u->first(); !u->eof(); u->next()) {
-        QString email = u->text(s("UserHotelEmail"));
-        if (email.isEmpty())
-            email = u->text(s("UserEmail"));
-        const QString name = (u->text(s("UserName")) + u' ' + u->text(s("UserLastName"))).trimmed();
-        people << Person{
-            {u->text(s("ID")), name, email}, u->text(s("UserIDName")), u->text(s("UserDepartment"))};
+    people.reserve(read.rows.size());
+    for (const QStringList& row : read.rows) {
+        const QString& email = row[hotelEmail].isEmpty() ? row[ownEmail] : row[hotelEmail];
+        const QString name = (row[first] + u' ' + row[last]).trimmed();
+        people << Person{{row[id], name, email}, row[login], row[department]};
     }
-    u->close();
-    u->setFiltered(false);
-    std::sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
-        return QString::localeAwareCompare(a.user.name, b.user.name) < 0;
-    });
+    const QCollator collator;
+    std::vector<std::pair<QCollatorSortKey, int>> keys;
+    keys.reserve(size_t(people.size()));
+    for (int i = 0; i < people.size(); ++i) keys.emplace_back(collator.sortKey(people[i].user.name), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<Person> sorted;
+    sorted.reserve(people.size());
+    for (const auto& k : keys) sorted << std::move(people[k.second]);
+    people = std::move(sorted);
     QList<QStringList> rows;
     for (const Person& p : people) rows << QStringList{p.user.name, p.login, p.department, p.user.id};
     const auto row =

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <optional>
 
@@ -45,13 +45,41 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
+// A cell of a pick list as the list hands it out: its row and its text.
+class PickCell {
+public:
+    PickCell(int row, QString text) : row_(row), text_(std::move(text)) {}
+    int row() const { return row_; }
+    QString text() const { return text_; }
+    // Read as the item of an item list is: cell->text().
+    const PickCell* operator->() const { return this; }
+
+private:
+    int row_;
+    QString text_;
+};
+
+// The rows of a pick list, shown through a model of their texts: a company's thousands of users are
+// no thousands of item objects.
+class PickList : public QTableView {
+    Q_OBJECT
+public:
+    PickList(const QStringList& headings, const QList<QStringList>& rows, QWidget* parent);
+    int rowCount() const;
+    // The row of the current cell, -1 when there is none.
+    int currentRow() const;
+    PickCell item(int row, int column) const;
+    // The cells whose text matches (exactly, or containing it), row by row.
+    QList<PickCell> findItems(const QString& text, Qt::MatchFlags flags) const;
+};
+
 // A small modal list to pick one row from (departments, types, users, VIP levels).
 class PickDialog : public QDialog {
     Q_OBJECT
 public:
     PickDialog(const QString& title, const QStringList& headings, const QList<QStringList>& rows,
                QWidget* parent);
-    QTableWidget* LVItems;
+    PickList* LVItems;
     // The chosen row, or none when the list was left without a choice.
     std::optional<int> chosen() const { return chosen_; }
     // Shows the list modally; the chosen row, if any.

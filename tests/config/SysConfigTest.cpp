@@ -40,12 +40,13 @@ TEST_P(Window, OpensInPlaceOfTheMainWindowAndExitBringsItBack) {
     EXPECT_FALSE(window);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(DM->TUser->active());
-    EXPECT_FALSE(DM->HotelConnection->isConnected());
-    // The next property table opened connects again.
+    // The property connection stays open: the next property table read sends no connect.
+    EXPECT_TRUE(DM->HotelConnection->isConnected());
+    const int connects = DM->HotelConnection->connectsMade();
     DM->TMailLocation->close();
     DM->TMailLocation->open();
-    EXPECT_TRUE(DM->HotelConnection->isConnected());
     EXPECT_EQ(DM->TMailLocation->recordCount(), 0);
+    EXPECT_EQ(DM->HotelConnection->connectsMade(), connects);
 }
 
 TEST_P(Window, ATabAddedLaterTakesItsPlaceInTheOrder) {

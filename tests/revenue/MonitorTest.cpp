@@ -371,6 +371,51 @@ TEST_P(Monitor, ChosenProfileIsKeptAsTheUsersAndOpensNextTime) {
     EXPECT_EQ(m->DBGMonitor->columnWidth(2), 80 + 2);
 }
 
+// Across the link each statement is a round trip: the monitor opens on the profiles read once, the
+// user's own (or else the first "Default") found among them, and a profile chosen costs its read and
+// the user's one column written.
+TEST_P(Monitor, OpensOnTheProfilesReadOnceAndAChoiceCostsTwoStatements) {
+    const qint64 wall = addProfile(storedProfile("Wall Display", 20));
+    addProfile(storedProfile("Default", 12));
+    const qint64 lobby = addProfile(storedProfile("Lobby", 16));
+    addProfile(storedProfile("Default", 18));
+    ASSERT_NE(open(), nullptr);
+    TDM& dm = dashboard->dm();
+    auto statements = [&dm] {
+        return dm.HotelConnection->statementsRun() + dm.TavolinConnection->statementsRun() +
+               dm.RealConnection->statementsRun();
+    };
+    const struct {
+        QString own;
+        const char* shown;
+        int headerSize;
+    } cases[] = {{QString(), "Default", 12}, {QString::number(lobby), "Lobby", 16}, {QStringLiteral("999999"), "Default", 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own.toStdString());
+        login().RevenueMonitorProfileID = c.own;
+        const int before = statements();
+        click(dashboard, "SBMonitor");
+        settle();
+        Tf_Real_Revenue_Monitor* m = dashboard->monitor;
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(statements() - before, 1);
+        EXPECT_EQ(m->profile().name, c.shown);
+        EXPECT_EQ(m->CBScheme->currentText(), c.shown);
+        EXPECT_EQ(m->monitorModel()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().pointSize(), c.headerSize);
+        EXPECT_TRUE(services.dialogs.shown().isEmpty()) << services.dialogs.last().toStdString();
+        m->close();
+        settle();
+    }
+    Tf_Real_Revenue_Monitor* m = openMonitor();
+    ASSERT_NE(m, nullptr);
+    const int before = statements();
+    choose(m, "Wall Display");
+    EXPECT_EQ(statements() - before, 2);
+    EXPECT_EQ(m->profile().name, "Wall Display");
+    EXPECT_EQ(usersProfile(), QString::number(wall));
+    EXPECT_EQ(login().RevenueMonitorProfileID, QString::number(wall));
+}
+
 TEST_P(Monitor, CreateNewRefusesAnExistingNameOrABadSizeAndWritesNothing) {
     addProfile(storedProfile("Default", 12));
     Tf_Real_Revenue_Monitor* m = openMonitor();

@@ -413,6 +413,64 @@ TEST_P(ScheduleTest, TheWeeksAreReadAPageAtATimeNewestFirst) {
     EXPECT_EQ(column(window->DBGSavedSchedules, 0), names);
 }
 
+// Years of weeks: the window reads a page of the department's weeks, and its opening, a week chosen
+// and a department chosen each cost the same few statements whatever the weeks stored (the weeks' page,
+// the week's associates, their titles' colours, the week's figures).
+TEST_P(ScheduleTest, OpeningAndChoicesCostTheSameStatementsWhateverTheWeeks) {
+    constexpr int Weeks = 230;
+    const QDate lastSunday(2015, 3, 1);
+    QList<QVariantMap> weeks;
+    for (int w = Weeks - 1; w >= 0; --w) {
+        const QDate start = lastSunday.addDays(-7 * w);
+        QVariantMap row{{"ScheduleDepartment", "Front Office"},
+                        {"ScheduleName", dateText(start) + " - " + dateText(start.addDays(6))},
+                        {"ScheduleStatus", "Posted"}};
+        for (int d = 0; d < 7; ++d) row.insert(QStringLiteral("Date%1").arg(d + 1), dateText(start.addDays(d)));
+        weeks << row;
+    }
+    {
+        Connection c(QStringLiteral("weeks"), Database::Property, db().settings());
+        c.setDatabase(db().propertyDatabase(0));
+        writeRows(c, *Catalogue::instance().table(Database::Property, QStringLiteral("TSchedule_ID")), weeks,
+                  OnConflict::Skip);
+    }
+    const auto stored = rows("TSchedule_ID", Filter::eq("ScheduleDepartment", "Front Office"));
+    ASSERT_EQ(stored.size(), Weeks);
+    qint64 newest = 0, older = 0;
+    for (const QVariantMap& r : stored) {
+        if (r.value("Date1").toString() == dateText(lastSunday)) newest = r.value("ID").toLongLong();
+        if (r.value("Date1").toString() == dateText(lastSunday.addDays(-7 * 150))) older = r.value("ID").toLongLong();
+    }
+    associate(newest, "Maria", "Lopez", "Front Desk Agent", {"7-3"});
+    associate(older, "Samuel", "Reyes", "Night Auditor", {"11-7"});
+    associate(week("Housekeeping", lastSunday), "Ann", "Ode", "Room Attendant", {"OFF"});
+    ASSERT_NE(logInAs(true, {{"UserDepartment", "Front Office"}}), nullptr);
+    const auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
+               DM->RealConnection->statementsRun();
+    };
+    int before = statements();
+    QTest::mouseClick(menu->SBSchedule, Qt::LeftButton);
+    settle();
+    window = visibleWindow<Tf_Schedule>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(statements() - before, 4);
+    EXPECT_EQ(window->scheduleId(), newest);
+    EXPECT_LT(DM->TSchedule_ID->loadedCount(), Weeks);  // a page, not every week
+
+    before = statements();
+    DM->TSchedule_ID->setRecNo(150);
+    window->savedScheduleChosen();
+    EXPECT_EQ(window->scheduleId(), older);
+    EXPECT_EQ(DM->TSchedule->recordCount(), 1);
+    EXPECT_EQ(statements() - before, 3);
+
+    before = statements();
+    window->departmentChosen(QStringLiteral("Housekeeping"));
+    EXPECT_EQ(DM->TSchedule->recordCount(), 1);
+    EXPECT_EQ(statements() - before, 4);
+}
+
 TAVOLIN_ON_EVERY_ENGINE(ScheduleTest);
 
 }  // namespace

@@ -504,4 +504,49 @@ TEST_P(TaskDialogs, AddFromListKeepsStandingTasksPerPropertyAndStartsANewTaskFro
 
 }  // namespace
 
+// "Assigned To" offers every active user of the company, who run to thousands: one statement reads
+// them, inactive users left out, and they are listed by name as people sort names.
+TEST_P(TaskDialogs, AssignedToListsTheActiveUsersByNameFromOneStatement) {
+    const struct {
+        const char *login, *first, *last, *status, *hotelEmail, *email;
+    } users[] = {{"ZADAMS", "Zoe", "Adams", "True", "", "zoe@home.test"},
+                 {"AZIMMER", "anna", "Zimmer", "True", "anna@hotel.test", ""},
+                 {"EBLANC", "\u00c9mile", "Blanc", "True", "", ""},
+                 {"BOLD", "Bob", "Old", "False", "bob@hotel.test", ""},
+                 {"AADAMS", "Anna", "Adams", "True", "", ""}};
+    for (const auto& u : users)
+        db().addUser(QString::fromUtf8(u.login), QStringLiteral("PW"),
+                     {{"UserName", QString::fromUtf8(u.first)}, {"UserLastName", QString::fromUtf8(u.last)},
+                      {"UserStatus", QString::fromUtf8(u.status)}, {"UserDepartment", "Housekeeping"},
+                      {"UserHotelEmail", QString::fromUtf8(u.hotelEmail)}, {"UserEmail", QString::fromUtf8(u.email)}});
+    ASSERT_NE(logInAs("FRONT"), nullptr);
+    QStringList expected{"Fiona Ross", "Hugo Berg", "Zoe Adams", "anna Zimmer", QString::fromUtf8("\u00c9mile Blanc"),
+                         "Anna Adams"};
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+    QStringList listed;
+    onNextModal([&listed](QWidget* w) {
+        auto* picker = qobject_cast<PickDialog*>(w);
+        ASSERT_NE(picker, nullptr);
+        for (int r = 0; r < picker->LVItems->rowCount(); ++r) listed << picker->LVItems->item(r, 0)->text();
+        const auto zoe = picker->LVItems->findItems("Zoe Adams", Qt::MatchExactly);
+        ASSERT_FALSE(zoe.isEmpty());
+        EXPECT_EQ(picker->LVItems->item(zoe.first()->row(), 1)->text(), "ZADAMS");
+        EXPECT_EQ(picker->LVItems->item(zoe.first()->row(), 2)->text(), "Housekeeping");
+        picker->LVItems->selectRow(zoe.first()->row());
+        click(picker, QStringLiteral("BtnSelect"));
+    });
+    const auto statements = [] {
+        return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
+               DM->RealConnection->statementsRun();
+    };
+    const int before = statements();
+    const std::optional<PickedUser> picked = pickUser(menu);
+    EXPECT_EQ(statements() - before, 1);
+    EXPECT_EQ(listed, expected);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->name, "Zoe Adams");
+    EXPECT_EQ(picked->email, "zoe@home.test");  // no work address: the personal one
+}
+
 TAVOLIN_ON_EVERY_ENGINE(TaskDialogs);
