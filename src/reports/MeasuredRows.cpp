@@ -17,7 +17,6 @@ namespace {
 // each page laid out from its rows' HTML when it is painted.
 class MeasuredRowPages final : public BandPages {
 public:
-
     MeasuredRowPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body, int headingRows,
                      double otherFixed)
         : BandPages(band, set, device, body, headingRows), otherFixed_(otherFixed) {

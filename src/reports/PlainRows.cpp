@@ -26,7 +26,6 @@ namespace {
 // its extra lines, so long comments keep the list off the slow path that lays out every row's HTML.
 class PlainRowPages final : public BandPages {
 public:
-
     PlainRowPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body, int headingRows,
                   std::unique_ptr<QTextDocument> empty)
         : BandPages(band, set, device, body, headingRows), empty_(std::move(empty)) {
