@@ -15,6 +15,7 @@
 #include <map>
 
 #include "BenchWindow.h"
+#include "ReportTiming.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
@@ -88,26 +89,19 @@ private:
     QString file_;
 };
 
-// A report shown opens in the program's preview, which is painted and closed. The time from the click
-// to its first page painted is kept apart from what follows its closing.
+// A report shown opens in the program's preview, which is painted, laid out and closed.
 class PreviewReports final : public HtmlReportEngine {
 public:
-    PreviewReports(int& pages, const QElapsedTimer& clicked, double& shownMs)
-        : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}), pages_(pages), clicked_(clicked), shownMs_(shownMs) {}
+    explicit PreviewReports(bench::FirstPage& first) : HtmlReportEngine(QStringList{s(TAVOLIN_TEMPLATE_DIR)}), first_(first) {}
     void showPreview() override {
         ReportPreview preview(render());
-        preview.show();
-        paint(&preview);
-        shownMs_ = double(clicked_.nsecsElapsed()) / 1e6;
-        pages_ = preview.pageCount();
+        first_.show(preview);
         preview.close();
     }
     bool print() override { return true; }
 
 private:
-    int& pages_;
-    const QElapsedTimer& clicked_;
-    double& shownMs_;
+    bench::FirstPage& first_;
 };
 
 // Fills the property's database once; later runs find it loaded.
@@ -220,12 +214,9 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
     Services& sv = services();
     auto keep = sv.reports;
     int pages = 0;
-    QElapsedTimer clicked;
-    double shownMs = 0;
+    bench::FirstPage first;
     if (output == Output::Preview)
-        sv.reports = [&pages, &clicked, &shownMs] {
-            return std::unique_ptr<ReportEngine>(new PreviewReports(pages, clicked, shownMs));
-        };
+        sv.reports = [&first] { return std::unique_ptr<ReportEngine>(new PreviewReports(first)); };
     if (output == Output::Pdf)
         sv.reports = [&pages, pdfFile] {
             struct Counting final : public ReportEngine {
@@ -255,16 +246,19 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
     p->DTPFrom->setDate(LastDay.addDays(-Days));
     p->DTPTo->setDate(LastDay);
     p->ChoiceButtons.last()->setChecked(true);
+    bench::PassTimes passes;
+    passes.begin();
     for (auto _ : state) {
-        clicked.start();
+        first.click();
         p->BtnPrintClick();
         paint(w);
     }
-    if (output != Output::Rows)
+    passes.count(state);
+    if (output == Output::Pdf)
         state.counters["pages"] = pages;
-    // Wall time from the click to the preview's first page painted (the read included).
+    // From the click to the preview's first page painted (the read included), and to every page laid out.
     if (output == Output::Preview)
-        state.counters["first_page_ms"] = shownMs;
+        first.count(state);
     w->close();
     dispose();
     sv.reports = keep;

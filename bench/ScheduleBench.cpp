@@ -15,6 +15,7 @@
 
 #include "BenchRows.h"
 #include "BenchWindow.h"
+#include "ReportTiming.h"
 #include "WindowSteps.h"
 #include "WindowTiming.h"
 #include "data/DataModule.h"
@@ -204,10 +205,13 @@ void attendanceReport(benchmark::State& state, const QString& folder) {
     window->RBAllDates->setChecked(true);
     window->show();
     bench::paint(window);
+    bench::PassTimes passes;
+    passes.begin();
     for (auto _ : state) {
         window->BtnPrintClick();
         bench::paint(window);
     }
+    passes.count(state);
     qint64 bytes = 0;
     for (const QFileInfo& pdf : QDir(folder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
         bytes = std::max(bytes, pdf.size());
@@ -222,29 +226,20 @@ void attendanceReport(benchmark::State& state, const QString& folder) {
 // Print to the preview's first page painted is `first_page_ms`, the statements the click ran `statements`.
 void attendancePreview(benchmark::State& state) {
     struct Shown final : public HtmlReportEngine {
-        Shown(const QElapsedTimer& clicked, double& shownMs, int& pages)
-            : HtmlReportEngine(QStringList{QStringLiteral(TAVOLIN_TEMPLATE_DIR)}), clicked_(clicked), shownMs_(shownMs),
-              pages_(pages) {}
+        explicit Shown(bench::FirstPage& first) : HtmlReportEngine(QStringList{QStringLiteral(TAVOLIN_TEMPLATE_DIR)}), first_(first) {}
         void showPreview() override {
             ReportPreview preview(render());
             preview.setProgress(progress());
-            preview.show();
-            bench::paint(&preview);
-            shownMs_ = double(clicked_.nsecsElapsed()) / 1e6;
-            pages_ = preview.pageCount();
+            first_.show(preview);
             preview.close();
         }
         bool print() override { return true; }
-        const QElapsedTimer& clicked_;
-        double& shownMs_;
-        int& pages_;
+        bench::FirstPage& first_;
     };
     Services& sv = services();
     auto keep = sv.reports;
-    QElapsedTimer clicked;
-    double shownMs = 0;
-    int pages = 0;
-    sv.reports = [&] { return std::make_unique<Shown>(clicked, shownMs, pages); };
+    bench::FirstPage first;
+    sv.reports = [&] { return std::make_unique<Shown>(first); };
     auto* window = new Tf_User_Reports;
     window->showFor(QString::number(BusyAssociate));
     window->RBAttendance->setChecked(true);
@@ -258,13 +253,12 @@ void attendancePreview(benchmark::State& state) {
     int ran = 0;
     for (auto _ : state) {
         const int before = statements();
-        clicked.start();
+        first.click();
         window->BtnPrintClick();
         bench::paint(window);
         ran = statements() - before;
     }
-    state.counters["first_page_ms"] = shownMs;
-    state.counters["pages"] = pages;
+    first.count(state);
     state.counters["statements"] = ran;
     closeWindow(window);
     sv.reports = keep;

@@ -28,9 +28,18 @@ int tableRowsIn(const QString& html) {
 
 BandPages::~BandPages() = default;
 
-int BandPages::pageCount() const { return std::max(total_, int(pages_.size()) - 1 + last_->pageCount()); }
+int BandPages::pageCount() const {
+    if (!last_) return std::max(0, int(pages_.size()) - unsettled_);
+    return std::max(total_, int(pages_.size()) - 1 + last_->pageCount());
+}
 
 void BandPages::paintPage(QPainter& painter, int index, const PageFoot& foot) {
+    if (!last_) {
+        if (index >= pageCount()) return;
+        paintRows(painter, index);
+        foot.draw(painter, index + 1, 0);
+        return;
+    }
     const int before = int(pages_.size()) - 1;
     if (index < before) {
         paintRows(painter, index);

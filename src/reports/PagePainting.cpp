@@ -15,7 +15,8 @@ void PageFoot::draw(QPainter& painter, int page, int pages) const {
     painter.drawLine(QPointF(0, rule), QPointF(page_.width(), rule));
     const QRectF line(0, page_.height() - metrics_.height() * 1.2, page_.width(), metrics_.height() * 1.2);
     if (report_.pageNumbers) {
-        const QString number = QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+        // The number of pages is left out while they are still being counted.
+        const QString number = pages > 0 ? QStringLiteral("Page %1 of %2").arg(page).arg(pages) : QStringLiteral("Page %1").arg(page);
         const double numberWidth = metrics_.horizontalAdvance(number) * 1.1;
         painter.drawText(line.adjusted(0, 0, -numberWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          metrics_.elidedText(report_.footer, Qt::ElideRight, line.width() - numberWidth * 1.2));

@@ -22,6 +22,7 @@ public:
     double height() const { return report_.footer.isEmpty() ? 0 : metrics_.height() * 2.2; }
     QSizeF body() const { return {page_.width(), page_.height() - height()}; }
 
+    // Pages 0: not known yet.
     void draw(QPainter& painter, int page, int pages) const;
 
 private:

@@ -26,15 +26,42 @@ namespace {
 // its extra lines, so long comments keep the list off the slow path that lays out every row's HTML.
 class PlainRowPages final : public BandPages {
 public:
-    using BandPages::BandPages;
+    PlainRowPages(const RowBand& band, const Typesetter& set, QPaintDevice* device, const QSizeF& body, int headingRows,
+                  std::unique_ptr<QTextDocument> empty)
+        : BandPages(band, set, device, body, headingRows), empty_(std::move(empty)) {
+        source_ = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
+        const auto n = size_t(band_.size());
+        kindOf_.reserve(n);
+        extra_.reserve(n);
+        firstText_.reserve(n);
+    }
 
-    // Shares the rows out; false when they are not plain. The headings laid out alone are kept when
-    // the pages after the first can print them.
-    bool plan(std::unique_ptr<QTextDocument>& empty) {
-        if (!planPlain()) return false;
-        // Pages after the first print the headings alone: less to walk through than with a sample row.
-        if (headingRows_ > 0 && empty->size().height() <= otherTop_ + 0.5) headingsAlone_ = std::move(empty);
-        return true;
+    // Lists of plain rows: each kind of row laid out once, every row drawn from it. Rows are told apart
+    // by their tags; a row of a plain template gives them and its texts straight from the dataset.
+    // Failed when a row is not plain.
+    Plan plan(int pages) override {
+        const int n = band_.size();
+        const size_t enough = pages_.size() + size_t(std::max(1, pages));
+        for (; next_ < n; ++next_) {
+            if (!classify(next_)) return Plan::Failed;
+            if (next_ == 0 && !placeHeadings()) return Plan::Failed;
+            const double height = heightOf(next_);
+            if (used_ + height > body_.height()) {
+                // A row that does not fit a page of its own.
+                if (next_ == from_) return Plan::Failed;
+                pages_.push_back({from_, next_});
+                from_ = next_;
+                used_ = otherTop_;
+                if (used_ + height > body_.height()) return Plan::Failed;
+                if (pages_.size() >= enough) {
+                    used_ += height;
+                    ++next_;
+                    return next_ < n ? Plan::More : finish();
+                }
+            }
+            used_ += height;
+        }
+        return finish();
     }
 
 private:
@@ -260,75 +287,68 @@ private:
         return true;
     }
 
-    // Lists of plain rows: each kind of row laid out once, every row drawn from it. Rows are told apart
-    // by their tags; a row of a plain template gives them and its texts straight from the dataset.
-    bool planPlain() {
-        const int n = band_.size();
-        source_ = band_.source && band_.source->row.plain() ? band_.source.get() : nullptr;
-        QHash<QString, int> byTags;  // a row's tags: its kind
-        // What a plain template's tags take from the row: its kind. Few, and mostly the same texts (the
-        // stripe): looked through, the text's own data first.
-        std::vector<std::pair<QString, int>> byHoles;
-        QString key;
-        RowTemplate::CellTexts cells;
-        QStringList texts;
-        std::vector<Wrapped> wrapped;
-        kindOf_.reserve(size_t(n));
-        extra_.reserve(size_t(n));
-        firstText_.reserve(size_t(n));
-        for (int r = 0; r < n; ++r) {
-            int found = -1;
-            int first = -1;
-            if (source_ && source_->row.plainRow(source_->rows, r, key, cells)) {
-                for (const auto& [holes, kind] : byHoles)
-                    if ((holes.constData() == key.constData() && holes.size() == key.size()) || holes == key) {
-                        found = kind;
-                        break;
-                    }
-                if (found < 0) {
-                    found = kindOf(source_->row.tags(source_->rows, r), byTags);
-                    if (found < 0) return false;
-                    // A hole that tells every row apart (its number) would make a kind of each row.
-                    if (byHoles.size() < 64) byHoles.emplace_back(key, found);
-                }
-            } else {
-                if (!splitRow(rowAt(r), key, texts)) return false;
-                found = kindOf(key, byTags);
-                if (found < 0) return false;
-                first = int(texts_.size());
-                texts_ << texts;
-                cells.assign(texts.constData(), size_t(texts.size()));
-            }
-            PlainKind& kind = kinds_[size_t(found)];
-            if (cells.size() != kind.cells.size()) return false;
-            // A text wider than its cell wraps: the row grows by its extra lines.
-            if (!wrappedCells(kind, cells, wrapped)) return false;
-            double extra = 0;
-            if (!wrapped.empty()) {
-                const bool known = kind.sink >= 0 && std::all_of(wrapped.cbegin(), wrapped.cend(), [&kind](const Wrapped& w) {
-                    return kind.lineStep[size_t(w.cell)] >= 0;
-                });
-                if (!known && !measureWrapping(kind, r, cells, wrapped)) return false;
-                extra = extraHeight(kind, wrapped);
-            }
-            extra_.push_back(extra);
-            kindOf_.push_back(found);
-            firstText_.push_back(first);
-        }
-        const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
-        if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) ||
-            !headingHeight(band_.head, firstKind, otherTop_))
-            return false;
-        int r = 0;
-        while (r < n) {
-            const int from = r;
-            double used = pages_.empty() ? firstTop_ : otherTop_;
-            while (r < n && used + heightOf(r) <= body_.height()) used += heightOf(r++);
-            if (r == from) return false;
-            pages_.push_back({from, r});
-        }
+    // The last page's rows and what follows them.
+    Plan finish() {
+        if (band_.size() == 0) return Plan::Failed;
+        pages_.push_back({from_, band_.size()});
         last_ = lastDocument();
         total_ = pageCount();
+        return Plan::Done;
+    }
+
+    // Where the list's rows start on the first page and on the others, from the first row's kind. The
+    // headings laid out alone are kept when the pages after the first can print them.
+    bool placeHeadings() {
+        const PlainKind& firstKind = kinds_[size_t(kindOf_[0])];
+        if (!headingHeight(band_.head + band_.first, firstKind, firstTop_) || !headingHeight(band_.head, firstKind, otherTop_))
+            return false;
+        used_ = firstTop_;
+        // Pages after the first print the headings alone: less to walk through than with a sample row.
+        if (headingRows_ > 0 && empty_ && empty_->size().height() <= otherTop_ + 0.5) headingsAlone_ = std::move(empty_);
+        empty_.reset();
+        return true;
+    }
+
+    // A row's kind, its texts (when read from its HTML) and what its wrapped lines add; false when it
+    // is not plain.
+    bool classify(int r) {
+        int found = -1;
+        int first = -1;
+        if (source_ && source_->row.plainRow(source_->rows, r, key_, cells_)) {
+            for (const auto& [holes, kind] : byHoles_)
+                if ((holes.constData() == key_.constData() && holes.size() == key_.size()) || holes == key_) {
+                    found = kind;
+                    break;
+                }
+            if (found < 0) {
+                found = kindOf(source_->row.tags(source_->rows, r), byTags_);
+                if (found < 0) return false;
+                // A hole that tells every row apart (its number) would make a kind of each row.
+                if (byHoles_.size() < 64) byHoles_.emplace_back(key_, found);
+            }
+        } else {
+            if (!splitRow(rowAt(r), key_, splitTexts_)) return false;
+            found = kindOf(key_, byTags_);
+            if (found < 0) return false;
+            first = int(texts_.size());
+            texts_ << splitTexts_;
+            cells_.assign(splitTexts_.constData(), size_t(splitTexts_.size()));
+        }
+        PlainKind& kind = kinds_[size_t(found)];
+        if (cells_.size() != kind.cells.size()) return false;
+        // A text wider than its cell wraps: the row grows by its extra lines.
+        if (!wrappedCells(kind, cells_, wrapped_)) return false;
+        double extra = 0;
+        if (!wrapped_.empty()) {
+            const bool known = kind.sink >= 0 && std::all_of(wrapped_.cbegin(), wrapped_.cend(), [&kind](const Wrapped& w) {
+                return kind.lineStep[size_t(w.cell)] >= 0;
+            });
+            if (!known && !measureWrapping(kind, r, cells_, wrapped_)) return false;
+            extra = extraHeight(kind, wrapped_);
+        }
+        extra_.push_back(extra);
+        kindOf_.push_back(found);
+        firstText_.push_back(first);
         return true;
     }
 
@@ -637,15 +657,26 @@ private:
     double firstTop_ = 0, otherTop_ = 0;
     std::vector<std::unique_ptr<QTextDocument>> headings_;
     std::unique_ptr<QTextDocument> headingsAlone_;
+    std::unique_ptr<QTextDocument> empty_;  // the headings alone, until it is known whether they serve
+
+    // Sharing out, row after row: the page being filled, and what the rows' kinds are known by.
+    int from_ = 0;
+    double used_ = 0;
+    QHash<QString, int> byTags_;  // a row's tags: its kind
+    // What a plain template's tags take from the row: its kind. Few, and mostly the same texts (the
+    // stripe): looked through, the text's own data first.
+    std::vector<std::pair<QString, int>> byHoles_;
+    QString key_;
+    RowTemplate::CellTexts cells_;
+    QStringList splitTexts_;
+    std::vector<Wrapped> wrapped_;
 };
 
 }  // namespace
 
-std::unique_ptr<BandPages> planPlainRows(const RowBand& band, const Typesetter& set, QPaintDevice* device,
-                                         const QSizeF& body, int headingRows, std::unique_ptr<QTextDocument>& empty) {
-    auto pages = std::make_unique<PlainRowPages>(band, set, device, body, headingRows);
-    if (!pages->plan(empty)) return nullptr;
-    return pages;
+std::unique_ptr<BandPages> plainRows(const RowBand& band, const Typesetter& set, QPaintDevice* device,
+                                     const QSizeF& body, int headingRows, std::unique_ptr<QTextDocument> empty) {
+    return std::make_unique<PlainRowPages>(band, set, device, body, headingRows, std::move(empty));
 }
 
 }  // namespace tavolin::htmlreport

@@ -13,7 +13,8 @@ namespace tavolin {
 class TableObject;
 
 // How far a report being printed or written has come: pages done of pages. Called on the caller's thread
-// while the pages are painted, a few times a percent at most, and once more when the last page is done.
+// while the pages are painted, a few times a percent at most, and once more when the last page is done;
+// while a preview sets the pages of a long list after showing its first, rows laid out of rows.
 using ReportProgress = std::function<void(int done, int total)>;
 
 // The report engine as the modules use it: load a template by the name the module knows it by, hand it

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +35,9 @@ namespace {
 constexpr int PageDpi = 300;
 // Pages kept painted at the zoom shown: those in view and a few around them.
 constexpr int PagesKept = 8;
+// Pages of a long list laid out at each turn of the event loop once the first is shown: a few
+// milliseconds of work, so the window answers while the rest is set.
+constexpr int PagesPerTurn = 16;
 
 }  // namespace
 
@@ -62,6 +66,15 @@ public:
     }
 
     const QList<int>& painted() const { return painted_; }
+
+    // More pages known: the scroll bars take them in. Stale: the pages painted so far are painted again
+    // (their foot now counts the pages, or they were set again).
+    void recount(bool stale) {
+        if (!pages_) return;
+        count_ = pages_->pageCount();
+        if (stale) forget();
+        layOut();
+    }
     double zoom() const { return zoom_; }
     Fit fit() const { return fit_; }
 
@@ -298,6 +311,10 @@ ReportPreview::ReportPreview(RenderedReport report, QWidget* parent) : QDialog(p
     connect(setup, &QAction::triggered, this, &ReportPreview::askPageSetup);
     connect(print, &QAction::triggered, this, &ReportPreview::askAndPrint);
 
+    layout_ = new QTimer(this);
+    layout_->setInterval(0);
+    connect(layout_, &QTimer::timeout, this, &ReportPreview::layOutMore);
+
     paginate();
     resize(900, 700);
 }
@@ -313,13 +330,39 @@ void ReportPreview::paginate() {
     device_ = std::make_unique<QPdfWriter>(&nowhere_);
     device_->setResolution(PageDpi);
     device_->setPageLayout(report_.layout);
-    pages_ = std::make_unique<ReportPages>(report_, device_.get());
+    // A long list shows its first page at once; the rest is laid out while the window is open.
+    pages_ = std::make_unique<ReportPages>(report_, device_.get(), ReportPages::Start::FirstPage);
     const int count = pages_->pageCount();
     page_->setRange(1, std::max(1, count));
     pages_label_->setText(tr(" of %1 ").arg(count));
     toldReady_ = false;
+    toldShare_ = -1;
+    layout_->stop();
     view_->setPages(pages_.get());
     pageShown(0);
+}
+
+bool ReportPreview::laidOut() const { return !pages_ || pages_->laidOut(); }
+
+void ReportPreview::layOutMore() {
+    if (!pages_) {
+        layout_->stop();
+        return;
+    }
+    const int restarts = pages_->restarts();
+    const bool more = pages_->layOutMore(PagesPerTurn);
+    // Once all are laid out, the pages shown are painted again with the number of pages in their foot.
+    view_->recount(!more || pages_->restarts() != restarts);
+    if (more) {
+        // How far the layout has come, a few times a percent at most.
+        const auto [done, total] = pages_->layoutProgress();
+        const int share = int(qint64(done) * 100 / total);
+        if (progress_ && share != toldShare_) progress_(done, total);
+        toldShare_ = share;
+    } else {
+        layout_->stop();
+    }
+    pageShown(currentPage());
 }
 
 int ReportPreview::pageCount() const { return pages_ ? pages_->pageCount() : 0; }
@@ -337,8 +380,10 @@ void ReportPreview::pageShown(int index) {
     page_->setMaximum(std::max(1, pageCount()));
     page_->setValue(index + 1);
     pages_label_->setText(tr(" of %1 ").arg(pageCount()));
-    // The report is made once its first view is painted.
-    if (!toldReady_ && !view_->painted().isEmpty()) {
+    // The rest of a long list is laid out once its first view is painted.
+    if (pages_ && !pages_->laidOut() && !view_->painted().isEmpty() && !layout_->isActive()) layout_->start();
+    // The report is made once its first view is painted and every page is laid out.
+    if (!toldReady_ && pages_ && pages_->laidOut() && !view_->painted().isEmpty()) {
         toldReady_ = true;
         if (progress_) progress_(pageCount(), pageCount());
     }

@@ -13,6 +13,7 @@ class QLabel;
 class QPdfWriter;
 class QPrinter;
 class QSpinBox;
+class QTimer;
 
 namespace tavolin {
 
@@ -42,9 +43,14 @@ public:
     // Prints every page of the report, as currently set up, on a printer already chosen; false when
     // nothing could be printed.
     bool printTo(QPrinter* printer);
-    // Told how far the pages have come: every page done once the first view is painted (the report is
-    // made, its other pages wait to be scrolled to), and page by page while it is printed or exported.
+    // Told how far the report has come: the rows of a long list laid out of its rows while its pages
+    // are set (after the first page is shown), every page done once the first view is painted and the
+    // pages are all laid out (the other pages wait to be scrolled to), and page by page while it is
+    // printed or exported.
     void setProgress(ReportProgress progress) { progress_ = std::move(progress); }
+    // Whether every page is laid out: a long list shows its first page before the others are set, and
+    // sets them a few at a time while the window is open.
+    bool laidOut() const;
 
     // The page shown at the top of the view (from 0), and scrolling to one.
     int currentPage() const;
@@ -57,6 +63,7 @@ public:
 
 private:
     void paginate();
+    void layOutMore();
     void pageShown(int index);
     void askPageSetup();
     void askAndPrint();
@@ -74,7 +81,9 @@ private:
     PreviewPages* view_ = nullptr;
     QSpinBox* page_ = nullptr;
     QLabel* pages_label_ = nullptr;
+    QTimer* layout_ = nullptr;  // sets the rest of a long list's pages, turn after turn of the event loop
     bool toldReady_ = false;
+    int toldShare_ = -1;  // the percent of the layout told last
 };
 
 // The program's report engine: the report opens in the preview window, prints through the print dialog.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "forms/FormText.h"
 #include "platform/Services.h"
@@ -144,10 +145,17 @@ void Tf_User_Reports::BtnPrintClick() {
     const QString table = attendance ? s("TAttendance") : s("TUser_SOP");
     const QString dateColumn = attendance ? s("IncidentDate") : s("IssuedDate");
     const QString dataset = attendance ? s("frxDBAttendance") : s("frxDBUserSOP");
-    TableObject rows(dataset, DM->HotelConnection);
-    rows.setQuery({table, userreports::rowsOf(s("UserID"), users, dateColumn, from, to),
-                   {Order::date(dateColumn), Order::asc(s("ID"))}});
-    rows.open();
+    std::unique_ptr<ReportEngine> report = services().reports();
+    report->loadFromFile(attendance ? s("Reports\\UserAttendanceRPT.fr3") : s("Reports\\UserSOPRPT.fr3"));
+    // Years of events: read as the texts the report prints, only the columns its template names.
+    Select select{table, userreports::rowsOf(s("UserID"), users, dateColumn, from, to),
+                  {Order::date(dateColumn), Order::asc(s("ID"))}};
+    const TableDef& def = *Catalogue::instance().table(Database::Property, table);
+    const QSet<QString> printed = report->templateNames();
+    for (const ColumnDef& c : def.columns)
+        if (printed.contains(c.name))
+            select.columns << c.name;
+    DatasetRows rows = DM->HotelConnection->readTexts(select, def);
     TableObject* property = DM->TSysConfig;
     const auto done = qScopeGuard([this, property] {
         property->close();
@@ -160,16 +168,14 @@ void Tf_User_Reports::BtnPrintClick() {
     property->open();
     property->first();
 
-    std::unique_ptr<ReportEngine> report = services().reports();
     report->setProgress([this](int done, int total) {
         PBPrinting->setRange(0, total);
         PBPrinting->setValue(done);
         PBPrinting->repaint();
     });
-    report->addDataset(dataset, &rows);
+    report->addRows(dataset, std::move(rows));
     report->addDataset(s("TSysConfig"), property);
     report->setValue(s("criteria"), userreports::criteria(who, from, to));
-    report->loadFromFile(attendance ? s("Reports\\UserAttendanceRPT.fr3") : s("Reports\\UserSOPRPT.fr3"));
     report->showPreview();
 }
 

@@ -2,11 +2,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "PdfText.h"
@@ -28,12 +30,14 @@ QByteArray longReport() {
 }
 
 // A list of many rows, set a page at a time: rows of plain cells, or rows with markup in a cell.
-RenderedReport longList(int rows, bool plain) {
+// A row given (from 1) has a guest of two lines.
+RenderedReport longList(int rows, bool plain, int twoLines = 0) {
     ReportData data;
     data.templateName = QStringLiteral("Certificates.fr3");
     DatasetRows ds;
     ds.columns = {QStringLiteral("Number"), QStringLiteral("Guest")};
-    for (int r = 1; r <= rows; ++r) ds.rows << QStringList{QString::number(900000 + r), QStringLiteral("Guest %1").arg(r)};
+    for (int r = 1; r <= rows; ++r)
+        ds.rows << QStringList{QString::number(900000 + r), QString::fromLatin1(r == twoLines ? "Guest %1\nand family" : "Guest %1").arg(r)};
     data.datasets.insert(QStringLiteral("Rows"), ds);
     const QString guest = plain ? QStringLiteral("{{Guest}}") : QStringLiteral("<b>{{Guest}}</b>");
     data.templateText = QStringLiteral("<html><head><meta name=\"footer\" content=\"All certificates\"></head><body>"
@@ -67,15 +71,31 @@ TEST(ReportPreview, ALongReportOpensOnItsFirstPageAndPaintsOnlyThePagesScrolledT
         preview.setProgress([&told](int done, int total) { told.append({done, total}); });
         preview.show();
         settle();
-        const int pages = preview.pageCount();
-        ASSERT_GE(pages, 50);
-        // Only the first page is in view at the width of the window, and only it was painted.
+        // The first page is shown before the rest of the list is laid out.
         EXPECT_EQ(preview.paintedPages(), QList<int>{0});
+        EXPECT_FALSE(preview.laidOut());
+        const int early = preview.pageCount();
         auto* view = child<QWidget>(&preview, QStringLiteral("PreviewPages"));
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(showsText(view, QRect(0, 0, view->width(), view->height() / 3)));
-        EXPECT_EQ(told, (QList<std::pair<int, int>>{{pages, pages}}));
+        // The rest is laid out while the window is open, the progress told the rows laid out as it goes.
+        ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.laidOut(); }, 20000));
+        settle();
+        const int pages = preview.pageCount();
+        ASSERT_GE(pages, 50);
+        EXPECT_LT(early, pages);
+        ASSERT_GE(told.size(), 3);
+        EXPECT_EQ(told.last(), std::make_pair(pages, pages));
+        for (qsizetype i = 0; i + 1 < told.size(); ++i) {
+            EXPECT_EQ(told[i].second, 3000);
+            EXPECT_GT(told[i].first, i ? told[i - 1].first : 0);
+            EXPECT_LT(told[i].first, 3000);
+        }
+        // Only the first page is in view at the width of the window: painted again with the number of
+        // pages in its foot, and no other page painted.
+        EXPECT_EQ(preview.paintedPages(), (QList<int>{0, 0}));
         EXPECT_EQ(child<QSpinBox>(&preview, QStringLiteral("SEPage"))->value(), 1);
+        EXPECT_EQ(child<QLabel>(&preview, QStringLiteral("LPages"))->text(), QStringLiteral(" of %1 ").arg(pages));
         // With TAVOLIN_SCREENSHOTS=<folder> the preview is saved there as a picture (docs/screenshots).
         if (const QString shots = qEnvironmentVariable("TAVOLIN_SCREENSHOTS"); plain && !shots.isEmpty()) {
             EXPECT_TRUE(preview.grab().save(QDir(shots).filePath(QStringLiteral("report-preview.png"))));
@@ -130,23 +150,49 @@ TEST(ReportPreview, ALongReportOpensOnItsFirstPageAndPaintsOnlyThePagesScrolledT
     }
 }
 
+// A list whose rows stop being plain after its first pages are shown is set again, and the preview
+// shows what the export writes.
+TEST(ReportPreview, AListSetAgainWhileShownCountsEveryPage) {
+    TestServices services;
+    QTemporaryDir folder;
+    ReportPreview preview(longList(2000, true, 1500));
+    preview.show();
+    settle();
+    EXPECT_EQ(preview.paintedPages(), QList<int>{0});
+    EXPECT_FALSE(preview.laidOut());
+    ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.laidOut(); }, 20000));
+    settle();
+    const int pages = preview.pageCount();
+    const QString pdf = folder.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(preview.exportPdf(pdf));
+    EXPECT_EQ(pdfPageCount(pdf), pages);
+    // The first page is painted again as the pages are set again, then with their number.
+    EXPECT_GE(preview.paintedPages().size(), 2);
+    EXPECT_EQ(preview.paintedPages().count(0), preview.paintedPages().size());
+    const QString text = pdfText(pdf, true).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("901500 Guest 1500 and family 901501 Guest 1501"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Page %1 of %1").arg(pages)));
+}
+
 TEST(ReportPreview, AnotherPageSetUpSetsThePagesAgain) {
     TestServices services;
     QTemporaryDir folder;
     ReportPreview preview(longList(600, true));
     preview.show();
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.laidOut(); }));
     const int portrait = preview.pageCount();
     preview.showPage(5);
     settle();
 
     preview.findChild<QAction*>(QStringLiteral("ActLandscape"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.laidOut(); }));
     settle();
     EXPECT_EQ(preview.pageLayout().orientation(), QPageLayout::Landscape);
     // Fewer rows to a page: more pages, shown again from the first, which alone is painted.
     EXPECT_GT(preview.pageCount(), portrait);
     EXPECT_EQ(preview.currentPage(), 0);
-    EXPECT_EQ(preview.paintedPages(), QList<int>{0});
+    EXPECT_FALSE(preview.paintedPages().isEmpty());
+    EXPECT_EQ(preview.paintedPages().count(0), preview.paintedPages().size());
     const QString pdf = folder.filePath(QStringLiteral("landscape.pdf"));
     ASSERT_TRUE(preview.exportPdf(pdf));
     EXPECT_EQ(pdfPageCount(pdf), preview.pageCount());
@@ -157,7 +203,7 @@ TEST(ReportPreview, AnotherPageSetUpSetsThePagesAgain) {
     legal.setOrientation(QPageLayout::Portrait);
     legal.setPageSize(QPageSize(QPageSize::Legal));
     preview.setPageLayout(legal);
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.laidOut(); }));
     EXPECT_LT(preview.pageCount(), portrait);
     ASSERT_TRUE(preview.exportPdf(pdf));
     EXPECT_EQ(pdfPageCount(pdf), preview.pageCount());

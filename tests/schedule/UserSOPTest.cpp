@@ -1,9 +1,14 @@
 #include "ScheduleFixture.h"
 
 #include <QProgressBar>
+#include <QTest>
 #include <algorithm>
 
+#include "reports/ReportPreview.h"
+
+#include "data/TableObject.h"
 #include "data/Texts.h"
+#include "data/Transaction.h"
 #include "schedule/fUser_Reports.h"
 #include "schedule/fUser_SOP.h"
 
@@ -205,6 +210,89 @@ TEST_P(AssociateRecords, TheBarFollowsThePagesWhileTheReportIsMade) {
     EXPECT_TRUE(std::is_sorted(values.cbegin(), values.cend()));
     EXPECT_EQ(values.first(), 0);
     EXPECT_EQ(values.last(), pages);
+    EXPECT_FALSE(r->PBPrinting->isVisible());
+}
+
+// In the program's preview, the first page shows at once and the bar keeps moving while the rest of a
+// long report is laid out, up to every page.
+TEST_P(AssociateRecords, TheBarMovesWhileThePreviewLaysOutTheRest) {
+    constexpr int Events = 2400;
+    auto& reports = services.services().reports;
+    const auto recording = reports;
+    reports = [folders = services.reports.templateFolders()] { return std::make_unique<PreviewReportEngine>(folders); };
+    Tf_User_Reports* r = openReports("GKIM");
+    ASSERT_NE(r, nullptr);
+    {
+        // Written in one transaction: row by row with a commit each would take a minute.
+        Transaction writes(DM->HotelConnection);
+        TableObject events(QStringLiteral("TAttendance"), QStringLiteral("TAttendance"), DM->HotelConnection);
+        events.open();
+        for (int i = 0; i < Events; ++i) {
+            const QString day = dateText(QDate(2015, 1, 1).addDays(i));
+            const QString type = i % 2 ? QStringLiteral("Late") : QStringLiteral("No Show");
+            events.insert();
+            for (const auto& [column, value] : {std::pair{"UserID", QString::number(i % 3 ? kim : ng)},
+                                                {"IncidentDate", day},
+                                                {"FileType", type},
+                                                {"UserName", QString::fromLatin1(i % 3 ? "Grace" : "Oliver")},
+                                                {"UserDepartment", QStringLiteral("Front Office")},
+                                                {"IncidentComments", QStringLiteral("%1 on %2").arg(type, day)}})
+                events.set(QLatin1String(column), value);
+            events.post();
+        }
+        events.close();
+        writes.commit();
+    }
+    r->RBAll->setChecked(true);
+    r->RBAllDates->setChecked(true);
+    // What the bar shows each time it is painted, and what the preview had done by then.
+    struct Seen {
+        int value, maximum;
+        bool laidOut;
+        qsizetype pagesPainted;
+    };
+    struct Painted : QObject {
+        QProgressBar* bar = nullptr;
+        QList<Seen> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Paint) return false;
+            const auto* preview = visibleWindow<ReportPreview>();
+            seen.append({bar->value(), bar->maximum(), preview && preview->laidOut(), preview ? preview->paintedPages().size() : 0});
+            return false;
+        }
+    } painted;
+    painted.bar = r->PBPrinting;
+    r->PBPrinting->installEventFilter(&painted);
+    int pages = 0;
+    onNextModal([&pages](QWidget* modal) {
+        auto* preview = qobject_cast<ReportPreview*>(modal);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([preview] { return preview->laidOut(); }, 30000));
+        settle();
+        pages = preview->pageCount();
+        preview->reject();
+    });
+    click(r, "BtnPrint");
+    r->PBPrinting->removeEventFilter(&painted);
+    reports = recording;
+
+    ASSERT_GE(pages, 60);
+    // While the rest is laid out, with the first page already painted, the bar rises row after row.
+    QList<int> laying;
+    for (const Seen& s : painted.seen)
+        if (s.maximum == Events) {
+            EXPECT_FALSE(s.laidOut);
+            EXPECT_GE(s.pagesPainted, 1);
+            laying << s.value;
+        }
+    ASSERT_GE(laying.size(), 3);
+    EXPECT_TRUE(std::is_sorted(laying.cbegin(), laying.cend()));
+    EXPECT_LT(laying.first(), laying.last());
+    EXPECT_LT(laying.last(), Events);
+    // Then every page is done.
+    ASSERT_FALSE(painted.seen.isEmpty());
+    EXPECT_EQ(painted.seen.last().value, pages);
+    EXPECT_EQ(painted.seen.last().maximum, pages);
     EXPECT_FALSE(r->PBPrinting->isVisible());
 }
 
