@@ -13,18 +13,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSqlError>
 #include <QTimer>
 #include <QUuid>
 #include <functional>
-#include <unordered_map>
 
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/NativeRead.h"
-#include "data/RoundTrips.h"
 
 namespace tavolin {
 
@@ -52,24 +49,6 @@ std::vector<HostPort> parseHosts(const QString& server, int defaultPort) {
 
 namespace {
 QAtomicInt connectionSerial;
-
-// What a connection keeps beside its members: its exchanges with the database and whether its open
-// transaction's start is still to go out. Each connection is used on one thread; the lock guards the
-// table itself.
-struct Exchanges {
-    int count = 0;
-    bool beginPending = false;  // begun here, START TRANSACTION not sent yet (it goes with the first statement)
-};
-QBasicMutex exchangesLock;
-std::unordered_map<const Connection*, Exchanges>& exchangesTable() {
-    // Never destroyed: a connection may end after the program's statics (a module deleted at exit).
-    static auto* table = new std::unordered_map<const Connection*, Exchanges>;
-    return *table;
-}
-Exchanges& exchangesOf(const Connection* c) {
-    const QMutexLocker lock(&exchangesLock);
-    return exchangesTable()[c];
-}
 
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
 // as opposed to the statement: the connection must be opened again.
@@ -236,23 +215,6 @@ QString withLiterals(const SqlFragment& statement) {
     return out;
 }
 
-// A transaction whose start has not gone out yet (on a server it goes with the first statement)
-// starts now, on its own: before a statement that cannot carry it. Nothing is written yet, so a
-// connection found lost here is simply opened again.
-void sendPendingBegin(Connection& c) {
-    if (!exchangesOf(&c).beginPending) return;
-    for (int attempt = 0;; ++attempt) {
-        const bool wasConnected = c.isConnected();
-        try {
-            c.execute(startText());
-            return;
-        } catch (const DbError&) {
-            if (attempt == 0 && wasConnected && c.isLost()) continue;
-            throw;
-        }
-    }
-}
-
 using native::MariaDbClient;
 
 void* clientHandle(const QSqlDatabase& db) { return native::mariaDbHandle(db); }
@@ -300,19 +262,30 @@ Connection::Connection(const QString& name, Database kind, const DeploymentSetti
     }
 }
 
-Connection::~Connection() {
-    disconnect();
-    const QMutexLocker lock(&exchangesLock);
-    exchangesTable().erase(this);
-}
-
-int exchangesMade(const Connection& connection) { return exchangesOf(&connection).count; }
+Connection::~Connection() { disconnect(); }
 
 QString Connection::databaseFile() const {
     return QDir(settings_.dataFolder).filePath(database_ + QStringLiteral(".sqlite"));
 }
 
 bool Connection::isConnected() const { return db_.isValid() && db_.isOpen(); }
+
+// A transaction whose start has not gone out yet (on a server it goes with the first statement)
+// starts now, on its own: before a statement that cannot carry it. Nothing is written yet, so a
+// connection found lost here is simply opened again.
+void Connection::sendPendingBegin() {
+    if (!beginPending_) return;
+    for (int attempt = 0;; ++attempt) {
+        const bool wasConnected = isConnected();
+        try {
+            execute(startText());
+            return;
+        } catch (const DbError&) {
+            if (attempt == 0 && wasConnected && isLost()) continue;
+            throw;
+        }
+    }
+}
 
 QStringList Connection::hosts() const {
     QStringList out;
@@ -433,7 +406,7 @@ void Connection::connect() {
     if (isConnected()) return;
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
     // One whose start has not gone out yet has nothing on the server to lose.
-    if (depth_ > 0 && !exchangesOf(this).beginPending) {
+    if (depth_ > 0 && !beginPending_) {
         if (abandoned_.isEmpty() || abandoned_ == lostText()) throw lostError(lostText());
         throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     }
@@ -603,7 +576,7 @@ bool Connection::ping() {
 }
 
 void Connection::markLost() {
-    if (depth_ > 0 && !exchangesOf(this).beginPending && abandoned_.isEmpty()) abandoned_ = lostText();
+    if (depth_ > 0 && !beginPending_ && abandoned_.isEmpty()) abandoned_ = lostText();
     serverTransaction_ = false;
     prepared_.clear();
     if (db_.isValid()) db_.close();
@@ -693,7 +666,7 @@ bool Connection::startAttempt(int attempt) {
     // Found lost on an open connection outside a transaction, a statement is sent again on a new one
     // when it cannot have been done: a read, or anything the server never received. A write that may
     // have been done is not repeated, and a server that stopped answering is not waited for twice.
-    return attempt == 0 && (depth_ == 0 || exchangesOf(this).beginPending) && isConnected();
+    return attempt == 0 && (depth_ == 0 || beginPending_) && isConnected();
 }
 
 bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless) {
@@ -731,15 +704,15 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         const bool writes = !read && changesData(statement.sql);
         if (injected(statement.sql, e)) {
         } else {
-            ++exchangesOf(this).count;
+            ++exchanges_;
             // Sent outside a transaction, a write may be stored whatever its answer.
             if (writes && depth_ == 0) ++storedMoments;
             if (writes) wrote_ = true;
-            if (asText && exchangesOf(this).beginPending) {
+            if (asText && beginPending_) {
                 // The transaction's start goes out with its first statement, in the same round trip.
                 done = q->exec(QStringLiteral("START TRANSACTION; ") + text);
                 if (done) {
-                    exchangesOf(this).beginPending = false;
+                    beginPending_ = false;
                     serverTransaction_ = true;
                     done = q->nextResult();
                 }
@@ -788,7 +761,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
     for (int attempt = 0;; ++attempt) {
         const bool mayRetry = startAttempt(attempt);
         connect();
-        sendPendingBegin(*this);
+        sendPendingBegin();
         void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
         const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
         // Through the driver the server sorts: its rows come as they are read.
@@ -796,7 +769,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         QElapsedTimer clock;
         clock.start();
         ++statements_;
-        ++exchangesOf(this).count;
+        ++exchanges_;
         out.rows.clear();
         native::Failure f;
         const bool done = asText ? native::readMariaDb(handle, text, columns, keys, dialect(), out, f)
@@ -830,10 +803,10 @@ void Connection::execute(const QString& sql) {
     if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     if (closedByServer()) markLost();
     connect();
-    if (sql != startText()) sendPendingBegin(*this);
+    if (sql != startText()) sendPendingBegin();
     QElapsedTimer clock;
     clock.start();
-    ++exchangesOf(this).count;
+    ++exchanges_;
     QSqlQuery q(db_);
     if (changesData(sql)) {
         if (depth_ == 0) ++storedMoments;
@@ -851,8 +824,8 @@ void Connection::execute(const QString& sql) {
         fail(e, clock.elapsed());
     }
     q.finish();
-    if (sql == startText() && exchangesOf(this).beginPending) {
-        exchangesOf(this).beginPending = false;
+    if (sql == startText() && beginPending_) {
+        beginPending_ = false;
         serverTransaction_ = true;
     }
 }
@@ -871,7 +844,7 @@ void Connection::begin() {
         if (closedByServer()) markLost();
         connect();
         depth_ = 1;
-        exchangesOf(this).beginPending = true;
+        beginPending_ = true;
         return;
     }
     // SQLite takes the writer's lock at once, so a second workstation waits here, before anything is written.
@@ -924,9 +897,9 @@ void Connection::settlePendingCommit() {
 }
 
 void Connection::commitOnServer() {
-    if (exchangesOf(this).beginPending) {
+    if (beginPending_) {
         // Nothing of the transaction went out: there is nothing to commit.
-        exchangesOf(this).beginPending = false;
+        beginPending_ = false;
         wrote_ = false;
         depth_ = 0;
         return;
@@ -950,7 +923,7 @@ void Connection::commitOnServer() {
     bool marked = false;  // the mark went out with the COMMIT
     if (wrote && commitHook()) std::exchange(commitHook(), {})();
     if (!injected(QStringLiteral("COMMIT"), e)) {
-        ++exchangesOf(this).count;
+        ++exchanges_;
         QSqlQuery q(db_);
         if (marks) {
             done = q.exec(QStringLiteral("INSERT INTO TavolinCommit (Session, Serial) VALUES ('%1', %2) "
@@ -963,7 +936,7 @@ void Connection::commitOnServer() {
                 done = q.nextResult();
             } else if (q.lastError().nativeErrorCode() == QLatin1String("1146")) {
                 // A database set up before the marks: committed without one.
-                ++exchangesOf(this).count;
+                ++exchanges_;
                 done = q.exec(QStringLiteral("COMMIT"));
             } else if (connectionLost(q.lastError())) {
                 // The COMMIT may have been carried out with the mark before the answer was lost.
@@ -1023,11 +996,11 @@ void Connection::commitOnServer() {
 }
 
 void Connection::rollbackOnServer() noexcept {
-    exchangesOf(this).beginPending = false;
+    beginPending_ = false;
     if (!serverTransaction_) return;
     serverTransaction_ = false;
     if (!isConnected()) return;
-    ++exchangesOf(this).count;
+    ++exchanges_;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("ROLLBACK"))) {
         // A connection that cannot roll back is dropped; the server discards its transaction.

@@ -105,6 +105,11 @@ public:
     int statementsRun() const { return statements_; }
     // Number of times the connection was opened (each a few round trips to a server).
     int connectsMade() const { return connects_; }
+    // Requests sent to the database and answered since the connection object was made, openings and
+    // pings apart: on a server each is one round trip, however many statements it carries (a
+    // transaction's start goes with its first statement, the commit's mark with the COMMIT). What the
+    // tests hold a command's round trips to.
+    int exchangesMade() const { return exchanges_; }
 
     // Transactions (use data/Transaction.h). A nested begin joins the open transaction, whose
     // outermost end commits or rolls back everything.
@@ -124,6 +129,8 @@ private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
+    // A transaction begun on a server whose start has not gone out yet starts now, on its own.
+    void sendPendingBegin();
     DatasetRows readTextsThroughDriver(const SqlFragment& statement, const std::vector<native::TextColumn>& columns,
                                        DatasetRows out);
     bool closedByServer() const;
@@ -171,6 +178,8 @@ private:
     int pings_ = 0;
     int statements_ = 0;
     int connects_ = 0;
+    int exchanges_ = 0;
+    bool beginPending_ = false;  // begun on a server, START TRANSACTION not sent yet (it goes with the first statement)
     bool lost_ = false;
     qint64 serverSession_ = 0;  // the server's id of this connection (MariaDB)
     int depth_ = 0;

@@ -15,7 +15,6 @@
 #include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/Passwords.h"
-#include "data/RoundTrips.h"
 #include "users/fUser_Signup.h"
 
 using namespace tavolin;
@@ -151,7 +150,7 @@ TEST_P(LoginWindow, ALoginOpensEachDatabaseOnceAndSendsAFixedFewStatements) {
     int exchanges = 0;
     for (Connection* c : {DM->TavolinConnection, DM->RealConnection, DM->HotelConnection}) {
         EXPECT_EQ(c->connectsMade(), 1) << c->name().toStdString();
-        exchanges += exchangesMade(*c);
+        exchanges += c->exchangesMade();
     }
     // Each database's schema record; the property, the user, the user's rights and properties, the
     // password tries read, counted and cleared, the access stamp, the system e-mail and the release;

@@ -4,7 +4,6 @@
 #include "PdfText.h"
 #include "SmtpServer.h"
 #include "cashier/CashierCount.h"
-#include "data/RoundTrips.h"
 #include "data/Schema.h"
 
 namespace tavolin::test {
@@ -492,8 +491,8 @@ TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
 // COMMIT. The register opened again finds the property connection as it left it.
 TEST_P(Close, ACloseAndTheRegisterOpenedAgainCostTheSameFewExchangesWhateverTheDrawerHolds) {
     const auto exchanges = [] {
-        return exchangesMade(*DM->HotelConnection) + exchangesMade(*DM->TavolinConnection) +
-               exchangesMade(*DM->RealConnection);
+        return DM->HotelConnection->exchangesMade() + DM->TavolinConnection->exchangesMade() +
+               DM->RealConnection->exchangesMade();
     };
     const auto connects = [] {
         return DM->HotelConnection->connectsMade() + DM->TavolinConnection->connectsMade() +

@@ -14,7 +14,6 @@
 #include "data/DataModule.h"
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
-#include "data/RoundTrips.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
 #include "forms/DbGrid.h"
@@ -363,23 +362,23 @@ TEST_P(Faults, ATransactionCostsOneExchangePerStatementOnAServer) {
         return db().rows(Database::Property, QStringLiteral("TBankID"))[0].value(QStringLiteral("Department"));
     };
     for (const int writes : {1, 3}) {
-        const int before = exchangesMade(*c);
+        const int before = c->exchangesMade();
         Transaction t(c);
         for (int i = 1; i <= writes; ++i)
             EXPECT_EQ(updateRows(*c, QStringLiteral("TBankID"), Filter::eq(Bank, QStringLiteral("Bar")),
                                  {{QStringLiteral("Department"), QStringLiteral("D%1-%2").arg(writes).arg(i)}}),
                       1);
         t.commit();
-        EXPECT_EQ(exchangesMade(*c) - before, server ? writes + 1 : writes + 2) << writes << " writes";
+        EXPECT_EQ(c->exchangesMade() - before, server ? writes + 1 : writes + 2) << writes << " writes";
         EXPECT_EQ(department(), QStringLiteral("D%1-%1").arg(writes));
     }
-    const int before = exchangesMade(*c);
+    const int before = c->exchangesMade();
     {
         Transaction nothing(c);
         nothing.commit();
     }
     { Transaction nothing(c); }
-    EXPECT_EQ(exchangesMade(*c) - before, server ? 0 : 4);
+    EXPECT_EQ(c->exchangesMade() - before, server ? 0 : 4);
 
     // Given up after its first write, whose start went with it: nothing stays, and the connection
     // goes on outside any transaction.
