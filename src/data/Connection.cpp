@@ -13,10 +13,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
+#include <exception>
 #include <functional>
+#include <memory>
 
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
@@ -49,6 +55,18 @@ std::vector<HostPort> parseHosts(const QString& server, int defaultPort) {
 
 namespace {
 QAtomicInt connectionSerial;
+// Guards the creation and removal of the server driver's connections, which may open on threads of
+// their own at once (Connection::readTogether): the driver counts its instances unguarded.
+QBasicMutex driverLock;
+
+void takeRows(QSqlQuery& q, Connection::ReadRows& rows) {
+    const int n = q.record().count();
+    while (q.next()) {
+        std::vector<QVariant> row(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) row[size_t(c)] = q.value(c);
+        rows.push_back(std::move(row));
+    }
+}
 
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
 // as opposed to the statement: the connection must be opened again.
@@ -338,12 +356,17 @@ DbError Connection::lostError(const QString& text) const {
     return DbError(text, DbError::Kind::Lost).withOtherHost(hosts().size() > 1);
 }
 
-bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs) {
+bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs, const QString& carried,
+                        int carriedCount, std::vector<ReadRows>* carriedRows) {
     const HostPort at = parseHosts(server_, settings_.port)[size_t(host)];
     // The account is sent only to a server whose certificate passed (a host that cannot be reached
     // is left to the opening below, which tells it as such).
     checkServerCertificate(settings_, at.host, at.port);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
+    {
+        // Connections may open on threads of their own at once; the driver counts its instances unguarded.
+        const QMutexLocker lock(&driverLock);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
+    }
     db.setHostName(at.host);
     db.setPort(at.port);
     db.setUserName(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyUser : user_);
@@ -367,6 +390,7 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
             checkSessionEncrypted(settings_, db, db.hostName(), db.port());
         } catch (...) {
             db.close();
+            const QMutexLocker lock(&driverLock);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(qtName_);
             throw;
@@ -378,17 +402,34 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
         // elsewhere it changes nothing, and a server that knows no cluster variables refuses it
         // harmlessly (its answer comes after the session's and is only taken off the line).
         QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QString name = database_;
         name.replace(u'`', QLatin1String("``"));
+        // Reads given go after the session's own, before the cluster's setting, which a server
+        // without it refuses.
         open = q.exec(QStringLiteral("USE `%1`; "
-                                     "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id); "
+                                     "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id); %2"
                                      "SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, @@wsrep_sync_wait)")
-                          .arg(name)) &&
+                          .arg(name, carried.isEmpty() ? QString() : carried + QStringLiteral("; "))) &&
                q.nextResult() && q.next();
         if (open) {
             serverSession_ = q.value(0).toLongLong();
             serverNode_ = q.value(1).toString();
-            q.nextResult();
+            if (carriedRows) {
+                // A read that fails here is sent again on its own, where its failure is told.
+                std::vector<ReadRows> rows(static_cast<size_t>(carriedCount));
+                bool read = true;
+                for (ReadRows& r : rows) {
+                    if (!(read = q.nextResult())) break;
+                    takeRows(q, r);
+                }
+                carriedRows->clear();
+                if (read) *carriedRows = std::move(rows);
+                if (read) q.nextResult();
+            } else {
+                q.nextResult();
+            }
         } else {
             error = q.lastError();
         }
@@ -397,12 +438,15 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
     }
     elapsedMs = clock.elapsed();
     if (open) return true;
+    const QMutexLocker lock(&driverLock);
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(qtName_);
     return false;
 }
 
-void Connection::connect() {
+void Connection::connect() { connectCarrying({}, 0, nullptr); }
+
+void Connection::connectCarrying(const QString& carried, int carriedCount, std::vector<ReadRows>* carriedRows) {
     if (isConnected()) return;
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
     // One whose start has not gone out yet has nothing on the server to lose.
@@ -415,7 +459,10 @@ void Connection::connect() {
     prepared_.clear();
     db_ = QSqlDatabase();
     if (database_.isEmpty()) throw DbError(QStringLiteral("%1: no database name set").arg(name_));
-    if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
+    {
+        const QMutexLocker lock(&driverLock);
+        if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
+    }
     QSqlDatabase db;
     serverSession_ = 0;
     serverNode_.clear();
@@ -459,7 +506,7 @@ void Connection::connect() {
             if (silentHosts_.contains(at)) continue;
             qint64 elapsed = 0;
             QSqlError e;
-            if (openOn(at, db, e, elapsed)) {
+            if (openOn(at, db, e, elapsed, carried, carriedCount, carriedRows)) {
                 hostAt_ = at;
                 opened = true;
                 break;
@@ -731,6 +778,145 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         // Lost before the transaction's start was answered, a read is sent again with it on a new
         // connection; nothing of the transaction can have been committed.
         if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
+    }
+}
+
+QString Connection::readsText(const std::vector<SqlFragment>& reads) {
+    QString text;
+    for (const SqlFragment& r : reads) {
+        if (!text.isEmpty()) text += QLatin1String("; ");
+        text += withLiterals(r);
+    }
+    return text;
+}
+
+std::vector<Connection::ReadRows> Connection::readTogether(const std::vector<SqlFragment>& reads) {
+    std::vector<Reads> one{{this, reads, {}}};
+    readTogether(one);
+    return std::move(one.front().rows);
+}
+
+void Connection::readTogether(std::vector<Reads>& batches) {
+    for (Reads& b : batches) {
+        for (const SqlFragment& r : b.reads)
+            if (!isRead(r.sql)) throw DbError(QStringLiteral("Only reads are sent together: %1").arg(r.sql));
+        b.rows.assign(b.reads.size(), {});
+    }
+    // Server connections not open yet (outside a transaction) open now, each with its reads, on
+    // threads of their own when there are several, so their round trips overlap.
+    std::vector<Reads*> opening;
+    for (Reads& b : batches) {
+        Connection* c = b.connection;
+        if (c->engine() == Engine::MariaDB && !b.reads.empty() && c->depth_ == 0 && !c->isConnected() &&
+            std::none_of(opening.begin(), opening.end(), [c](const Reads* o) { return o->connection == c; }))
+            opening.push_back(&b);
+    }
+    std::vector<std::vector<ReadRows>> carried(opening.size());
+    std::vector<std::exception_ptr> failed(batches.size());
+    auto indexOf = [&](const Reads* b) { return size_t(b - batches.data()); };
+    QThread* const caller = QThread::currentThread();
+    auto open = [&](size_t i) {
+        try {
+            Connection* c = opening[i]->connection;
+            c->connectCarrying(readsText(opening[i]->reads), int(opening[i]->reads.size()), &carried[i]);
+            // The driver made on a thread of its own belongs to the thread that goes on using it.
+            if (QThread::currentThread() != caller && c->db_.driver()) c->db_.driver()->moveToThread(caller);
+        } catch (...) {
+            failed[indexOf(opening[i])] = std::current_exception();
+        }
+    };
+    auto opens = [&](const Reads& b) { return std::find(opening.begin(), opening.end(), &b) != opening.end(); };
+    const bool others = std::any_of(batches.begin(), batches.end(), [&](const Reads& b) { return !opens(b) && !b.reads.empty(); });
+    // While connections open on their threads, this one sends the reads of those already open.
+    // (A connection named twice is left to this thread alone.)
+    bool once = true;
+    for (size_t i = 0; i < batches.size(); ++i)
+        for (size_t j = i + 1; j < batches.size(); ++j) once = once && batches[i].connection != batches[j].connection;
+    std::vector<std::unique_ptr<QThread>> threads;
+    if (once && (opening.size() > 1 || (opening.size() == 1 && others))) {
+        for (size_t i = 0; i < opening.size(); ++i) {
+            threads.emplace_back(QThread::create(open, i));
+            threads.back()->start();
+        }
+    } else {
+        for (size_t i = 0; i < opening.size(); ++i) open(i);
+    }
+    for (Reads& b : batches) {
+        if (opens(b) || b.reads.empty()) continue;
+        try {
+            b.rows = b.connection->sendReads(b.reads);
+        } catch (...) {
+            failed[indexOf(&b)] = std::current_exception();
+            break;
+        }
+    }
+    for (auto& t : threads) t->wait();
+    for (const std::exception_ptr& f : failed)
+        if (f) std::rethrow_exception(f);
+    for (size_t i = 0; i < opening.size(); ++i) {
+        Reads& b = *opening[i];
+        if (carried[i].size() == b.reads.size()) {
+            b.connection->statements_ += int(b.reads.size());
+            b.rows = std::move(carried[i]);
+        } else {
+            b.rows = b.connection->sendReads(b.reads);
+        }
+    }
+}
+
+std::vector<Connection::ReadRows> Connection::sendReads(const std::vector<SqlFragment>& reads) {
+    std::vector<ReadRows> out(reads.size());
+    if (settings_.engine != Engine::MariaDB || reads.size() < 2) {
+        for (size_t i = 0; i < reads.size(); ++i) {
+            QSqlQuery& q = run(reads[i]);
+            takeRows(q, out[i]);
+            q.finish();
+        }
+        return out;
+    }
+    const QString text = readsText(reads);
+    for (int attempt = 0;; ++attempt) {
+        const bool mayRetry = startAttempt(attempt);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            connect();
+        } catch (const DbError&) {
+            if (mayRetry && lost_ && !timedOut(clock.elapsed())) continue;
+            throw;
+        }
+        statements_ += int(reads.size());
+        QSqlError e;
+        bool refused = false;
+        for (const SqlFragment& r : reads)
+            if ((refused = injected(r.sql, e))) break;
+        if (!refused) {
+            ++exchanges_;
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            // The transaction's pending start goes with them, as with a statement run alone.
+            const bool begins = beginPending_;
+            bool done = q.exec(begins ? startText() + QLatin1String("; ") + text : text);
+            if (done && begins) {
+                beginPending_ = false;
+                serverTransaction_ = true;
+                done = q.nextResult();
+            }
+            for (size_t i = 0; done && i < reads.size(); ++i) {
+                // The next read's answer follows the last row of this one.
+                if (i > 0 && !(done = q.nextResult())) break;
+                out[i].clear();
+                takeRows(q, out[i]);
+            }
+            if (done) {
+                q.finish();
+                return out;
+            }
+            e = q.lastError();
+        }
+        for (ReadRows& rows : out) rows.clear();
+        if (attemptFailed(e, clock.elapsed(), mayRetry, true)) continue;
     }
 }
 
