@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <functional>
+#include <vector>
 
 #include "host/LoginState.h"
 #include "app/fAbout.h"
@@ -55,6 +57,23 @@ struct Finally {
 };
 
 const QString LockedOut = QStringLiteral("Too many wrong passwords: this User ID is locked for a minute. Please try again later.");
+
+// Why the program may not work on one of the databases whose records `read` reads with other reads
+// (each record first in its database's exchange), or empty. A database whose record or tables are
+// older than the program fails those reads: its record read alone then says why.
+QString refusalReading(const std::vector<Connection::Reads>& records, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Other) throw;
+        for (const Connection::Reads& r : records)
+            if (QString why = Schema::refusal(*r.connection); !why.isEmpty()) return why;
+        throw;
+    }
+    for (const Connection::Reads& r : records)
+        if (QString why = Schema::refusal(r.connection->kind(), r.rows.front()); !why.isEmpty()) return why;
+    return {};
+}
 
 }  // namespace
 
@@ -248,7 +267,10 @@ Tf_Login::PasswordCheck Tf_Login::checkPassword(const TableObject& user, const Q
     Connection& central = *DM->TavolinConnection;
     const QDateTime now = services().clock->now();
     const qint64 id = user.text(QStringLiteral("ID")).toLongLong();
-    if (!PasswordTries::take(central, id, now)) return PasswordCheck::Locked;
+    // The count as read with the user's row: read again only when another workstation counted meanwhile.
+    if (!PasswordTries::take(central, id, now, user.text(QStringLiteral("WrongPasswords")),
+                             user.text(QStringLiteral("LockedUntil"))))
+        return PasswordCheck::Locked;
     const QString stored = user.text(QStringLiteral("UserPassword"));
     PasswordCheck result = PasswordCheck::Wrong;
     if (passwords::matches(stored, typed)) {
@@ -262,7 +284,7 @@ Tf_Login::PasswordCheck Tf_Login::checkPassword(const TableObject& user, const Q
                passwords::matches(user.text(QStringLiteral("OneTimePassword")), typed)) {
         result = PasswordCheck::OneTime;
     }
-    if (result != PasswordCheck::Wrong) PasswordTries::succeeded(central, id);
+    // A right password empties the count with the row's next write (the access stamp, the new password).
     return result;
 }
 
@@ -301,16 +323,24 @@ void Tf_Login::Login() {
         startProgress(PB, 5);
         PB->setVisible(true);
         LoginState& state = login();
+        Connection* central = DM->TavolinConnection;
+        // The property and the user are read with the central database's record, and the corporate
+        // database's record beside them: on a server one exchange each, with the opening of its
+        // connection, both connections opened at once.
+        DM->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), propertyId));
+        DM->TUser->filterBy(Filter::eq(QStringLiteral("UserIDName"), userId));
+        std::vector<Connection::Reads> records{{central, {Schema::recordRead(*central)}, {}},
+                                               {DM->RealConnection, {Schema::recordRead(*DM->RealConnection)}, {}}};
         // A database this program cannot work on is named now, not by a missing column later.
-        for (Connection* c : {DM->TavolinConnection, DM->RealConnection})
-            if (const QString why = Schema::refusal(*c); !why.isEmpty()) {
-                dialogs.message(why, Dialogs::Icon::Error);
-                CloseConnections();
-                return;
-            }
+        if (const QString why =
+                refusalReading(records, [&] { TableObject::readTogether({DM->TLicenses, DM->TUser}, &records); });
+            !why.isEmpty()) {
+            dialogs.message(why, Dialogs::Icon::Error);
+            CloseConnections();
+            return;
+        }
 
         DM->TLicenses->open();
-        DM->TLicenses->filterBy(Filter::eq(QStringLiteral("HotelID"), propertyId));
         state.readProperty(*DM->TLicenses);
         DM->TLicenses->setFiltered(false);
         DM->TLicenses->close();
@@ -333,25 +363,38 @@ void Tf_Login::Login() {
         const PasswordCheck check = checkPassword(*DM->TUser, password);
         if (check == PasswordCheck::Locked) return refuse(LockedOut, true);
         if (check == PasswordCheck::Wrong) return refuse(QStringLiteral("Invalid Password!"), true);
+        // The password was right: a login that stops after it empties the count of wrong ones first
+        // (one that goes on does so with the access stamp).
+        const qint64 userRow = DM->TUser->value(QStringLiteral("ID")).toLongLong();
+        auto refuseRight = [&](const QString& text, bool clearFields) {
+            PasswordTries::succeeded(*central, userRow);
+            refuse(text, clearFields);
+        };
         if (state.UserStatus != QLatin1String("True"))
-            return refuse(
+            return refuseRight(
                 QStringLiteral("User cannot access to the system at this time, please contact system administrator!"), true);
         // A one-time password only opens the way to a password of the user's own.
         if (state.UserReqChangePassword == QLatin1String("True") || check == PasswordCheck::OneTime) {
             E3->clear();
-            return refuse(QStringLiteral("User must change password before first login. Please click on CHANGE PASSWORD to "
-                                         "proceed!"),
-                          false);
+            return refuseRight(QStringLiteral("User must change password before first login. Please click on CHANGE PASSWORD to "
+                                              "proceed!"),
+                               false);
         }
         if (state.UserProperty != propertyId)
-            return refuse(QStringLiteral("User DOES NOT have access to property: ") + propertyId + u'.', false);
+            return refuseRight(QStringLiteral("User DOES NOT have access to property: ") + propertyId + u'.', false);
 
         menu_ = new Tf_Menu(this);
         about_ = new Tf_About();
         advance();
         menu_->showLoginState(state);
         DM->pointHotelConnection(state.ServerIP, state.ServerUserName, state.ServerPassword, state.ServerDatabase);
-        if (const QString why = Schema::refusal(*DM->HotelConnection); !why.isEmpty()) {
+        // The property database's record goes with the opening of its connection, while the central
+        // database is asked for the system e-mail and the release notice the main window reads.
+        std::vector<Connection::Reads> hotel{{DM->HotelConnection, {Schema::recordRead(*DM->HotelConnection)}, {}}};
+        if (const QString why = refusalReading(
+                hotel, [&] { TableObject::readTogether({DM->TSystemDefaultEmail, DM->TVersion}, &hotel); });
+            !why.isEmpty()) {
+            PasswordTries::succeeded(*central, userRow);
             dialogs.message(why, Dialogs::Icon::Error);
             CloseConnections();
             return;
@@ -377,8 +420,12 @@ void Tf_Login::Login() {
 void Tf_Login::CheckUserID() {
     LoginState& state = login();
     TableObject* user = DM->TUser;
-    user->open();
-    user->filterBy(Filter::eq(QStringLiteral("UserIDName"), E2->text()));
+    // Read just now with the property, in the same login.
+    const Filter theUser = Filter::eq(QStringLiteral("UserIDName"), E2->text());
+    if (!user->active() || !user->filtered() || user->filterText() != theUser.text()) {
+        user->open();
+        user->filterBy(theUser);
+    }
     state.UserIDName = user->text(QStringLiteral("UserIDName"));
     state.UserID = user->text(QStringLiteral("ID"));
     state.UserFirstName = user->text(QStringLiteral("UserName"));
@@ -401,9 +448,13 @@ void Tf_Login::CheckUserID() {
         return;
     }
 
+    // The rights and the property go out together.
     TableObject* access = DM->TUser_Access;
-    access->open();
+    TableObject* properties = DM->TUser_Properties;
     access->filterBy(Filter::eq(QStringLiteral("UserID"), state.UserID));
+    properties->filterBy(Filter::eq(QStringLiteral("UserID"), state.UserID) &&
+                         Filter::eq(QStringLiteral("User_Property"), E1->text()));
+    TableObject::readTogether({access, properties});
     state.flags.clear();
     for (const ColumnDef& c : access->table()->columns) {
         if (c.name == QLatin1String("ID") || c.name == QLatin1String("UserID") || c.name == QLatin1String("UserIDName"))
@@ -413,10 +464,6 @@ void Tf_Login::CheckUserID() {
     access->close();
     access->setFiltered(false);
 
-    TableObject* properties = DM->TUser_Properties;
-    properties->open();
-    properties->filterBy(Filter::eq(QStringLiteral("UserID"), state.UserID) &&
-                         Filter::eq(QStringLiteral("User_Property"), E1->text()));
     state.UserProperty = properties->text(QStringLiteral("User_Property"));
     properties->close();
     properties->setFiltered(false);
@@ -431,14 +478,16 @@ void Tf_Login::CheckUserFirstAccess() {
         user->open();
         user->filterBy(theUser);
     }
-    user->edit();
+    // One write of the row: the stamp, and the count of wrong passwords emptied by the right one.
+    QVariantMap values = PasswordTries::cleared();
     if (user->text(QStringLiteral("UserFirstAccessDate")).isEmpty()) {
-        user->set(QStringLiteral("UserFirstAccessDate"), dateText(now.date()));
-        user->set(QStringLiteral("UserFirstAccessTime"), timeText(now.time()));
+        values.insert(QStringLiteral("UserFirstAccessDate"), dateText(now.date()));
+        values.insert(QStringLiteral("UserFirstAccessTime"), timeText(now.time()));
     }
-    user->set(QStringLiteral("UserLastAccessDate"), dateText(now.date()));
-    user->set(QStringLiteral("UserLastAccessTime"), timeText(now.time()));
-    user->post();
+    values.insert(QStringLiteral("UserLastAccessDate"), dateText(now.date()));
+    values.insert(QStringLiteral("UserLastAccessTime"), timeText(now.time()));
+    updateRows(*DM->TavolinConnection, QStringLiteral("TUser_Info"),
+               Filter::eq(QStringLiteral("ID"), user->value(QStringLiteral("ID")).toLongLong()), values);
     user->close();
     user->setFiltered(false);
 }
@@ -584,6 +633,8 @@ void Tf_Login::ChangePassword() {
             // The one-time password has served, or is no longer needed.
             user->set(QStringLiteral("OneTimePassword"), QString());
             user->set(QStringLiteral("OneTimeUntil"), QString());
+            const QVariantMap cleared = PasswordTries::cleared();
+            for (auto it = cleared.cbegin(); it != cleared.cend(); ++it) user->set(it.key(), it.value());
             user->post();
             returnToLoginMode();
             E1->setFocus();

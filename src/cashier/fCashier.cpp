@@ -444,9 +444,10 @@ void Tf_Cashier::SaveBank() {
     // The close, its due back and its copies are stored together or not at all.
     Transaction writes(DM->HotelConnection);
     // The bank is claimed first, from the close its list showed: of workstations closing it together
-    // one stores the close, and the others' transactions write nothing.
+    // one stores the close, and the others' transactions write nothing. The transaction holds the
+    // claimed row until it ends, so the claim is ended as it is taken.
     RowClaim claim(*DM->HotelConnection, s("TBankID"), bank.toLongLong());
-    if (!claim.take(sv.workstation->computerName(), now, {}, DM->TBankIDView->text(s("ClaimedBy"))))
+    if (!claim.takeAndEnd(sv.workstation->computerName(), now, {}, DM->TBankIDView->text(s("ClaimedBy"))))
         throw DbError(s("This bank was closed on another workstation while it was counted here. Nothing was "
                         "stored: the bank and its items are shown again as they stand now. Close it again only "
                         "if this count is a new one."));
@@ -539,10 +540,11 @@ void Tf_Cashier::SaveBank() {
                               {s("Description"), s("UnitValue"), s("Amount"), s("Total"), s("AddDate"), s("AddTime"),
                                s("UserID"), s("UserName"), s("BankID")},
                               s("ReportNum"));
-    claim.finish();
     writes.commit();
-    // The bank's latest close is now this one: the list reads it before the next close.
-    DM->TBankIDView->markStale();
+    // The bank's latest close is now this one: the list holds the claim just written, for the next
+    // close, without reading it back.
+    if (!DM->TBankIDView->holdWritten(bank.toLongLong(), {{s("ClaimedBy"), claim.token()}, {s("ClaimedAt"), QString()}}))
+        DM->TBankIDView->markStale();
 
     // The close just written is the report's row as it stands, without reading it back.
     c->selectCurrentRow();

@@ -14,17 +14,20 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QThread>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
+#include <exception>
 #include <functional>
-#include <unordered_map>
+#include <memory>
 
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/NativeRead.h"
-#include "data/RoundTrips.h"
 
 namespace tavolin {
 
@@ -52,23 +55,17 @@ std::vector<HostPort> parseHosts(const QString& server, int defaultPort) {
 
 namespace {
 QAtomicInt connectionSerial;
+// Guards the creation and removal of the server driver's connections, which may open on threads of
+// their own at once (Connection::readTogether): the driver counts its instances unguarded.
+QBasicMutex driverLock;
 
-// What a connection keeps beside its members: its exchanges with the database and whether its open
-// transaction's start is still to go out. Each connection is used on one thread; the lock guards the
-// table itself.
-struct Exchanges {
-    int count = 0;
-    bool beginPending = false;  // begun here, START TRANSACTION not sent yet (it goes with the first statement)
-};
-QBasicMutex exchangesLock;
-std::unordered_map<const Connection*, Exchanges>& exchangesTable() {
-    // Never destroyed: a connection may end after the program's statics (a module deleted at exit).
-    static auto* table = new std::unordered_map<const Connection*, Exchanges>;
-    return *table;
-}
-Exchanges& exchangesOf(const Connection* c) {
-    const QMutexLocker lock(&exchangesLock);
-    return exchangesTable()[c];
+void takeRows(QSqlQuery& q, Connection::ReadRows& rows) {
+    const int n = q.record().count();
+    while (q.next()) {
+        std::vector<QVariant> row(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) row[size_t(c)] = q.value(c);
+        rows.push_back(std::move(row));
+    }
 }
 
 // The connection itself failed (server gone, restarted, killed the session or stopped answering),
@@ -236,23 +233,6 @@ QString withLiterals(const SqlFragment& statement) {
     return out;
 }
 
-// A transaction whose start has not gone out yet (on a server it goes with the first statement)
-// starts now, on its own: before a statement that cannot carry it. Nothing is written yet, so a
-// connection found lost here is simply opened again.
-void sendPendingBegin(Connection& c) {
-    if (!exchangesOf(&c).beginPending) return;
-    for (int attempt = 0;; ++attempt) {
-        const bool wasConnected = c.isConnected();
-        try {
-            c.execute(startText());
-            return;
-        } catch (const DbError&) {
-            if (attempt == 0 && wasConnected && c.isLost()) continue;
-            throw;
-        }
-    }
-}
-
 using native::MariaDbClient;
 
 void* clientHandle(const QSqlDatabase& db) { return native::mariaDbHandle(db); }
@@ -300,19 +280,30 @@ Connection::Connection(const QString& name, Database kind, const DeploymentSetti
     }
 }
 
-Connection::~Connection() {
-    disconnect();
-    const QMutexLocker lock(&exchangesLock);
-    exchangesTable().erase(this);
-}
-
-int exchangesMade(const Connection& connection) { return exchangesOf(&connection).count; }
+Connection::~Connection() { disconnect(); }
 
 QString Connection::databaseFile() const {
     return QDir(settings_.dataFolder).filePath(database_ + QStringLiteral(".sqlite"));
 }
 
 bool Connection::isConnected() const { return db_.isValid() && db_.isOpen(); }
+
+// A transaction whose start has not gone out yet (on a server it goes with the first statement)
+// starts now, on its own: before a statement that cannot carry it. Nothing is written yet, so a
+// connection found lost here is simply opened again.
+void Connection::sendPendingBegin() {
+    if (!beginPending_) return;
+    for (int attempt = 0;; ++attempt) {
+        const bool wasConnected = isConnected();
+        try {
+            execute(startText());
+            return;
+        } catch (const DbError&) {
+            if (attempt == 0 && wasConnected && isLost()) continue;
+            throw;
+        }
+    }
+}
 
 QStringList Connection::hosts() const {
     QStringList out;
@@ -365,12 +356,17 @@ DbError Connection::lostError(const QString& text) const {
     return DbError(text, DbError::Kind::Lost).withOtherHost(hosts().size() > 1);
 }
 
-bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs) {
+bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs, const QString& carried,
+                        int carriedCount, std::vector<ReadRows>* carriedRows) {
     const HostPort at = parseHosts(server_, settings_.port)[size_t(host)];
     // The account is sent only to a server whose certificate passed (a host that cannot be reached
     // is left to the opening below, which tells it as such).
     checkServerCertificate(settings_, at.host, at.port);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
+    {
+        // Connections may open on threads of their own at once; the driver counts its instances unguarded.
+        const QMutexLocker lock(&driverLock);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), qtName_);
+    }
     db.setHostName(at.host);
     db.setPort(at.port);
     db.setUserName(kind_ == Database::Property && !settings_.propertyUser.isEmpty() ? settings_.propertyUser : user_);
@@ -394,6 +390,7 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
             checkSessionEncrypted(settings_, db, db.hostName(), db.port());
         } catch (...) {
             db.close();
+            const QMutexLocker lock(&driverLock);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(qtName_);
             throw;
@@ -405,17 +402,34 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
         // elsewhere it changes nothing, and a server that knows no cluster variables refuses it
         // harmlessly (its answer comes after the session's and is only taken off the line).
         QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QString name = database_;
         name.replace(u'`', QLatin1String("``"));
+        // Reads given go after the session's own, before the cluster's setting, which a server
+        // without it refuses.
         open = q.exec(QStringLiteral("USE `%1`; "
-                                     "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id); "
+                                     "SELECT CONNECTION_ID(), CONCAT(@@hostname, ':', @@port, '#', @@server_id); %2"
                                      "SET SESSION wsrep_sync_wait = IF(@@wsrep_on, 1, @@wsrep_sync_wait)")
-                          .arg(name)) &&
+                          .arg(name, carried.isEmpty() ? QString() : carried + QStringLiteral("; "))) &&
                q.nextResult() && q.next();
         if (open) {
             serverSession_ = q.value(0).toLongLong();
             serverNode_ = q.value(1).toString();
-            q.nextResult();
+            if (carriedRows) {
+                // A read that fails here is sent again on its own, where its failure is told.
+                std::vector<ReadRows> rows(static_cast<size_t>(carriedCount));
+                bool read = true;
+                for (ReadRows& r : rows) {
+                    if (!(read = q.nextResult())) break;
+                    takeRows(q, r);
+                }
+                carriedRows->clear();
+                if (read) *carriedRows = std::move(rows);
+                if (read) q.nextResult();
+            } else {
+                q.nextResult();
+            }
         } else {
             error = q.lastError();
         }
@@ -424,16 +438,19 @@ bool Connection::openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& el
     }
     elapsedMs = clock.elapsed();
     if (open) return true;
+    const QMutexLocker lock(&driverLock);
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(qtName_);
     return false;
 }
 
-void Connection::connect() {
+void Connection::connect() { connectCarrying({}, 0, nullptr); }
+
+void Connection::connectCarrying(const QString& carried, int carriedCount, std::vector<ReadRows>* carriedRows) {
     if (isConnected()) return;
     // A transaction does not survive its connection: reconnecting would write the rest of it on its own.
     // One whose start has not gone out yet has nothing on the server to lose.
-    if (depth_ > 0 && !exchangesOf(this).beginPending) {
+    if (depth_ > 0 && !beginPending_) {
         if (abandoned_.isEmpty() || abandoned_ == lostText()) throw lostError(lostText());
         throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     }
@@ -442,7 +459,10 @@ void Connection::connect() {
     prepared_.clear();
     db_ = QSqlDatabase();
     if (database_.isEmpty()) throw DbError(QStringLiteral("%1: no database name set").arg(name_));
-    if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
+    {
+        const QMutexLocker lock(&driverLock);
+        if (QSqlDatabase::contains(qtName_)) QSqlDatabase::removeDatabase(qtName_);
+    }
     QSqlDatabase db;
     serverSession_ = 0;
     serverNode_.clear();
@@ -486,7 +506,7 @@ void Connection::connect() {
             if (silentHosts_.contains(at)) continue;
             qint64 elapsed = 0;
             QSqlError e;
-            if (openOn(at, db, e, elapsed)) {
+            if (openOn(at, db, e, elapsed, carried, carriedCount, carriedRows)) {
                 hostAt_ = at;
                 opened = true;
                 break;
@@ -603,7 +623,7 @@ bool Connection::ping() {
 }
 
 void Connection::markLost() {
-    if (depth_ > 0 && !exchangesOf(this).beginPending && abandoned_.isEmpty()) abandoned_ = lostText();
+    if (depth_ > 0 && !beginPending_ && abandoned_.isEmpty()) abandoned_ = lostText();
     serverTransaction_ = false;
     prepared_.clear();
     if (db_.isValid()) db_.close();
@@ -693,7 +713,7 @@ bool Connection::startAttempt(int attempt) {
     // Found lost on an open connection outside a transaction, a statement is sent again on a new one
     // when it cannot have been done: a read, or anything the server never received. A write that may
     // have been done is not repeated, and a server that stopped answering is not waited for twice.
-    return attempt == 0 && (depth_ == 0 || exchangesOf(this).beginPending) && isConnected();
+    return attempt == 0 && (depth_ == 0 || beginPending_) && isConnected();
 }
 
 bool Connection::attemptFailed(const QSqlError& error, qint64 elapsedMs, bool mayRetry, bool harmless) {
@@ -731,15 +751,15 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         const bool writes = !read && changesData(statement.sql);
         if (injected(statement.sql, e)) {
         } else {
-            ++exchangesOf(this).count;
+            ++exchanges_;
             // Sent outside a transaction, a write may be stored whatever its answer.
             if (writes && depth_ == 0) ++storedMoments;
             if (writes) wrote_ = true;
-            if (asText && exchangesOf(this).beginPending) {
+            if (asText && beginPending_) {
                 // The transaction's start goes out with its first statement, in the same round trip.
                 done = q->exec(QStringLiteral("START TRANSACTION; ") + text);
                 if (done) {
-                    exchangesOf(this).beginPending = false;
+                    beginPending_ = false;
                     serverTransaction_ = true;
                     done = q->nextResult();
                 }
@@ -758,6 +778,145 @@ QSqlQuery& Connection::run(const SqlFragment& statement) {
         // Lost before the transaction's start was answered, a read is sent again with it on a new
         // connection; nothing of the transaction can have been committed.
         if (attemptFailed(e, clock.elapsed(), mayRetry, read || notSent(e))) continue;
+    }
+}
+
+QString Connection::readsText(const std::vector<SqlFragment>& reads) {
+    QString text;
+    for (const SqlFragment& r : reads) {
+        if (!text.isEmpty()) text += QLatin1String("; ");
+        text += withLiterals(r);
+    }
+    return text;
+}
+
+std::vector<Connection::ReadRows> Connection::readTogether(const std::vector<SqlFragment>& reads) {
+    std::vector<Reads> one{{this, reads, {}}};
+    readTogether(one);
+    return std::move(one.front().rows);
+}
+
+void Connection::readTogether(std::vector<Reads>& batches) {
+    for (Reads& b : batches) {
+        for (const SqlFragment& r : b.reads)
+            if (!isRead(r.sql)) throw DbError(QStringLiteral("Only reads are sent together: %1").arg(r.sql));
+        b.rows.assign(b.reads.size(), {});
+    }
+    // Server connections not open yet (outside a transaction) open now, each with its reads, on
+    // threads of their own when there are several, so their round trips overlap.
+    std::vector<Reads*> opening;
+    for (Reads& b : batches) {
+        Connection* c = b.connection;
+        if (c->engine() == Engine::MariaDB && !b.reads.empty() && c->depth_ == 0 && !c->isConnected() &&
+            std::none_of(opening.begin(), opening.end(), [c](const Reads* o) { return o->connection == c; }))
+            opening.push_back(&b);
+    }
+    std::vector<std::vector<ReadRows>> carried(opening.size());
+    std::vector<std::exception_ptr> failed(batches.size());
+    auto indexOf = [&](const Reads* b) { return size_t(b - batches.data()); };
+    QThread* const caller = QThread::currentThread();
+    auto open = [&](size_t i) {
+        try {
+            Connection* c = opening[i]->connection;
+            c->connectCarrying(readsText(opening[i]->reads), int(opening[i]->reads.size()), &carried[i]);
+            // The driver made on a thread of its own belongs to the thread that goes on using it.
+            if (QThread::currentThread() != caller && c->db_.driver()) c->db_.driver()->moveToThread(caller);
+        } catch (...) {
+            failed[indexOf(opening[i])] = std::current_exception();
+        }
+    };
+    auto opens = [&](const Reads& b) { return std::find(opening.begin(), opening.end(), &b) != opening.end(); };
+    const bool others = std::any_of(batches.begin(), batches.end(), [&](const Reads& b) { return !opens(b) && !b.reads.empty(); });
+    // While connections open on their threads, this one sends the reads of those already open.
+    // (A connection named twice is left to this thread alone.)
+    bool once = true;
+    for (size_t i = 0; i < batches.size(); ++i)
+        for (size_t j = i + 1; j < batches.size(); ++j) once = once && batches[i].connection != batches[j].connection;
+    std::vector<std::unique_ptr<QThread>> threads;
+    if (once && (opening.size() > 1 || (opening.size() == 1 && others))) {
+        for (size_t i = 0; i < opening.size(); ++i) {
+            threads.emplace_back(QThread::create(open, i));
+            threads.back()->start();
+        }
+    } else {
+        for (size_t i = 0; i < opening.size(); ++i) open(i);
+    }
+    for (Reads& b : batches) {
+        if (opens(b) || b.reads.empty()) continue;
+        try {
+            b.rows = b.connection->sendReads(b.reads);
+        } catch (...) {
+            failed[indexOf(&b)] = std::current_exception();
+            break;
+        }
+    }
+    for (auto& t : threads) t->wait();
+    for (const std::exception_ptr& f : failed)
+        if (f) std::rethrow_exception(f);
+    for (size_t i = 0; i < opening.size(); ++i) {
+        Reads& b = *opening[i];
+        if (carried[i].size() == b.reads.size()) {
+            b.connection->statements_ += int(b.reads.size());
+            b.rows = std::move(carried[i]);
+        } else {
+            b.rows = b.connection->sendReads(b.reads);
+        }
+    }
+}
+
+std::vector<Connection::ReadRows> Connection::sendReads(const std::vector<SqlFragment>& reads) {
+    std::vector<ReadRows> out(reads.size());
+    if (settings_.engine != Engine::MariaDB || reads.size() < 2) {
+        for (size_t i = 0; i < reads.size(); ++i) {
+            QSqlQuery& q = run(reads[i]);
+            takeRows(q, out[i]);
+            q.finish();
+        }
+        return out;
+    }
+    const QString text = readsText(reads);
+    for (int attempt = 0;; ++attempt) {
+        const bool mayRetry = startAttempt(attempt);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            connect();
+        } catch (const DbError&) {
+            if (mayRetry && lost_ && !timedOut(clock.elapsed())) continue;
+            throw;
+        }
+        statements_ += int(reads.size());
+        QSqlError e;
+        bool refused = false;
+        for (const SqlFragment& r : reads)
+            if ((refused = injected(r.sql, e))) break;
+        if (!refused) {
+            ++exchanges_;
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            // The transaction's pending start goes with them, as with a statement run alone.
+            const bool begins = beginPending_;
+            bool done = q.exec(begins ? startText() + QLatin1String("; ") + text : text);
+            if (done && begins) {
+                beginPending_ = false;
+                serverTransaction_ = true;
+                done = q.nextResult();
+            }
+            for (size_t i = 0; done && i < reads.size(); ++i) {
+                // The next read's answer follows the last row of this one.
+                if (i > 0 && !(done = q.nextResult())) break;
+                out[i].clear();
+                takeRows(q, out[i]);
+            }
+            if (done) {
+                q.finish();
+                return out;
+            }
+            e = q.lastError();
+        }
+        for (ReadRows& rows : out) rows.clear();
+        if (attemptFailed(e, clock.elapsed(), mayRetry, true)) continue;
     }
 }
 
@@ -788,7 +947,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
     for (int attempt = 0;; ++attempt) {
         const bool mayRetry = startAttempt(attempt);
         connect();
-        sendPendingBegin(*this);
+        sendPendingBegin();
         void* handle = asText ? native::mariaDbHandle(db_) : native::sqliteHandle(db_);
         const bool direct = handle && (asText ? MariaDbClient::get().canRead() : native::sqliteCanRead());
         // Through the driver the server sorts: its rows come as they are read.
@@ -796,7 +955,7 @@ DatasetRows Connection::readTexts(const Select& select, const TableDef& table) {
         QElapsedTimer clock;
         clock.start();
         ++statements_;
-        ++exchangesOf(this).count;
+        ++exchanges_;
         out.rows.clear();
         native::Failure f;
         const bool done = asText ? native::readMariaDb(handle, text, columns, keys, dialect(), out, f)
@@ -830,10 +989,10 @@ void Connection::execute(const QString& sql) {
     if (!isRead(sql) && !abandoned_.isEmpty()) throw abandoned_ == lostText() ? lostError(abandoned_) : abandonedError(abandoned_);
     if (closedByServer()) markLost();
     connect();
-    if (sql != startText()) sendPendingBegin(*this);
+    if (sql != startText()) sendPendingBegin();
     QElapsedTimer clock;
     clock.start();
-    ++exchangesOf(this).count;
+    ++exchanges_;
     QSqlQuery q(db_);
     if (changesData(sql)) {
         if (depth_ == 0) ++storedMoments;
@@ -851,8 +1010,8 @@ void Connection::execute(const QString& sql) {
         fail(e, clock.elapsed());
     }
     q.finish();
-    if (sql == startText() && exchangesOf(this).beginPending) {
-        exchangesOf(this).beginPending = false;
+    if (sql == startText() && beginPending_) {
+        beginPending_ = false;
         serverTransaction_ = true;
     }
 }
@@ -871,7 +1030,7 @@ void Connection::begin() {
         if (closedByServer()) markLost();
         connect();
         depth_ = 1;
-        exchangesOf(this).beginPending = true;
+        beginPending_ = true;
         return;
     }
     // SQLite takes the writer's lock at once, so a second workstation waits here, before anything is written.
@@ -924,9 +1083,9 @@ void Connection::settlePendingCommit() {
 }
 
 void Connection::commitOnServer() {
-    if (exchangesOf(this).beginPending) {
+    if (beginPending_) {
         // Nothing of the transaction went out: there is nothing to commit.
-        exchangesOf(this).beginPending = false;
+        beginPending_ = false;
         wrote_ = false;
         depth_ = 0;
         return;
@@ -950,7 +1109,7 @@ void Connection::commitOnServer() {
     bool marked = false;  // the mark went out with the COMMIT
     if (wrote && commitHook()) std::exchange(commitHook(), {})();
     if (!injected(QStringLiteral("COMMIT"), e)) {
-        ++exchangesOf(this).count;
+        ++exchanges_;
         QSqlQuery q(db_);
         if (marks) {
             done = q.exec(QStringLiteral("INSERT INTO TavolinCommit (Session, Serial) VALUES ('%1', %2) "
@@ -963,7 +1122,7 @@ void Connection::commitOnServer() {
                 done = q.nextResult();
             } else if (q.lastError().nativeErrorCode() == QLatin1String("1146")) {
                 // A database set up before the marks: committed without one.
-                ++exchangesOf(this).count;
+                ++exchanges_;
                 done = q.exec(QStringLiteral("COMMIT"));
             } else if (connectionLost(q.lastError())) {
                 // The COMMIT may have been carried out with the mark before the answer was lost.
@@ -1023,11 +1182,11 @@ void Connection::commitOnServer() {
 }
 
 void Connection::rollbackOnServer() noexcept {
-    exchangesOf(this).beginPending = false;
+    beginPending_ = false;
     if (!serverTransaction_) return;
     serverTransaction_ = false;
     if (!isConnected()) return;
-    ++exchangesOf(this).count;
+    ++exchanges_;
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("ROLLBACK"))) {
         // A connection that cannot roll back is dropped; the server discards its transaction.

@@ -94,6 +94,24 @@ public:
     // Runs a statement with its bound values; the returned query is positioned before its first row.
     // The caller finishes it (finish()) when it is a SELECT.
     QSqlQuery& run(const SqlFragment& statement);
+    // A read's rows as the driver gives them: a vector of the statement's column values a row.
+    using ReadRows = std::vector<std::vector<QVariant>>;
+    // Reads that do not depend on each other (SELECTs only), sent together: on a server as one
+    // exchange (one round trip, the pending start of a transaction with them), on SQLite one after
+    // another. The rows of each read in the order given, as run() would give them. A failure is the
+    // failure of all of them, and they fail, reconnect and are sent once more as a read run() sends.
+    std::vector<ReadRows> readTogether(const std::vector<SqlFragment>& reads);
+    // One connection's reads for the readTogether of several connections; their rows come back in `rows`.
+    struct Reads {
+        Connection* connection = nullptr;
+        std::vector<SqlFragment> reads;
+        std::vector<ReadRows> rows;
+    };
+    // The reads of several connections, each connection's sent together. Server connections not open
+    // yet are opened at once, each on a thread of its own so that their round trips overlap, and
+    // their reads go with the opening's own exchange. A failure is raised as the first failing
+    // connection, in the order given, would have raised it on its own.
+    static void readTogether(std::vector<Reads>& batches);
     // Reads the rows a select chooses straight as the texts a report prints them (datasetText), through
     // the engine's own client calls rather than Qt SQL, which would make a value of every cell first:
     // a report's thousands of rows. The columns are those the select reads (ID first), or every column
@@ -105,6 +123,11 @@ public:
     int statementsRun() const { return statements_; }
     // Number of times the connection was opened (each a few round trips to a server).
     int connectsMade() const { return connects_; }
+    // Requests sent to the database and answered since the connection object was made, openings and
+    // pings apart: on a server each is one round trip, however many statements it carries (a
+    // transaction's start goes with its first statement, the commit's mark with the COMMIT). What the
+    // tests hold a command's round trips to.
+    int exchangesMade() const { return exchanges_; }
 
     // Transactions (use data/Transaction.h). A nested begin joins the open transaction, whose
     // outermost end commits or rolls back everything.
@@ -124,6 +147,8 @@ private:
     // The open database while connected (kept, so a statement does not look it up by name).
     QSqlDatabase db_;
     QSqlQuery& prepare(const QString& sql);
+    // A transaction begun on a server whose start has not gone out yet starts now, on its own.
+    void sendPendingBegin();
     DatasetRows readTextsThroughDriver(const SqlFragment& statement, const std::vector<native::TextColumn>& columns,
                                        DatasetRows out);
     bool closedByServer() const;
@@ -137,8 +162,16 @@ private:
     [[noreturn]] void fail(const QSqlError& error, qint64 elapsedMs) const;
     void markLost();
     DbError lostError(const QString& text) const;
-    // Opens the database on one host; the error and the time it took when it failed.
-    bool openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs);
+    // Opens the database on one host; the error and the time it took when it failed. Reads given
+    // (a server) go with the opening's own exchange, their rows kept in `carriedRows`.
+    bool openOn(int host, QSqlDatabase& db, QSqlError& error, qint64& elapsedMs, const QString& carried = {},
+                int carriedCount = 0, std::vector<ReadRows>* carriedRows = nullptr);
+    // connect(), with reads for the opening's exchange as openOn takes them.
+    void connectCarrying(const QString& carried, int carriedCount, std::vector<ReadRows>* carriedRows);
+    // The reads sent in one exchange on a server, one after another on SQLite.
+    std::vector<ReadRows> sendReads(const std::vector<SqlFragment>& reads);
+    // The reads' text as a server gets it: each statement with its values written in.
+    static QString readsText(const std::vector<SqlFragment>& reads);
     // Commit: writes the transaction's mark, sends COMMIT and, when the answer is lost, finds out from
     // the mark whether the server committed.
     bool writeMark();
@@ -171,6 +204,8 @@ private:
     int pings_ = 0;
     int statements_ = 0;
     int connects_ = 0;
+    int exchanges_ = 0;
+    bool beginPending_ = false;  // begun on a server, START TRANSACTION not sent yet (it goes with the first statement)
     bool lost_ = false;
     qint64 serverSession_ = 0;  // the server's id of this connection (MariaDB)
     int depth_ = 0;

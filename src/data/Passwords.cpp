@@ -90,6 +90,19 @@ Filter isText(const QString& column, const QString& value) {
 }
 }  // namespace
 
+namespace {
+// One try counted on the count and lock read: 1 when counted, 0 when another workstation counted
+// meanwhile, -1 while the user is locked out.
+int countTry(Connection& central, qint64 userId, const QDateTime& now, const QString& count, const QString& until) {
+    if (passwords::ahead(until, now)) return -1;
+    // A lock that ran out starts the count over.
+    const int tries = (until.isEmpty() ? count.toInt() : 0) + 1;
+    const QString lock = tries >= PasswordTries::Allowed ? passwords::moment(now.addSecs(PasswordTries::LockSeconds)) : QString();
+    const Filter unchanged = Filter::eq(QStringLiteral("ID"), userId) && isText(Count, count) && isText(Until, until);
+    return updateRows(central, Table, unchanged, {{Count, QString::number(tries)}, {Until, lock}}) == 1 ? 1 : 0;
+}
+}  // namespace
+
 bool PasswordTries::take(Connection& central, qint64 userId, const QDateTime& now) {
     TableObject row(QStringLiteral("PasswordTries"), Table, &central);
     row.filterBy(Filter::eq(QStringLiteral("ID"), userId));
@@ -100,24 +113,22 @@ bool PasswordTries::take(Connection& central, qint64 userId, const QDateTime& no
         row.refresh();
         if (row.isEmpty())
             return true;
-        const QString count = row.text(Count);
-        const QString until = row.text(Until);
-        if (passwords::ahead(until, now))
-            return false;
-        // A lock that ran out starts the count over.
-        const int tries = (until.isEmpty() ? count.toInt() : 0) + 1;
-        const QString lock = tries >= Allowed ? passwords::moment(now.addSecs(LockSeconds)) : QString();
-        const Filter unchanged =
-            Filter::eq(QStringLiteral("ID"), userId) && isText(Count, count) && isText(Until, until);
-        if (updateRows(central, Table, unchanged, {{Count, QString::number(tries)}, {Until, lock}}) == 1)
-            return true;
+        const int counted = countTry(central, userId, now, row.text(Count), row.text(Until));
+        if (counted != 0) return counted > 0;
     }
     return false;
 }
 
+bool PasswordTries::take(Connection& central, qint64 userId, const QDateTime& now, const QString& countRead,
+                         const QString& untilRead) {
+    const int counted = countTry(central, userId, now, countRead, untilRead);
+    return counted == 0 ? take(central, userId, now) : counted > 0;
+}
+
+QVariantMap PasswordTries::cleared() { return {{Count, QString()}, {Until, QString()}}; }
+
 void PasswordTries::succeeded(Connection& central, qint64 userId) {
-    updateRows(central, Table, Filter::eq(QStringLiteral("ID"), userId),
-               {{Count, QString()}, {Until, QString()}});
+    updateRows(central, Table, Filter::eq(QStringLiteral("ID"), userId), cleared());
 }
 
 }  // namespace tavolin

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 #include <cstddef>
 
 namespace tavolin {
@@ -49,6 +50,12 @@ public:
     // Counts one try at the password of the user with this ID. False while the user is locked out:
     // the password is then not to be checked at all.
     static bool take(Connection& central, qint64 userId, const QDateTime& now);
+    // As take, from the count and lock just read with the user's row (`WrongPasswords`,
+    // `LockedUntil`): read again only when another workstation counted a try meanwhile.
+    static bool take(Connection& central, qint64 userId, const QDateTime& now, const QString& countRead,
+                     const QString& untilRead);
+    // The columns a right password empties, to go with another write of the user's row.
+    static QVariantMap cleared();
     // The password was right: the count starts over.
     static void succeeded(Connection& central, qint64 userId);
 };

@@ -216,6 +216,18 @@ QString claimMoment(const QDateTime& t) {
 RowClaim::RowClaim(Connection& connection, QString table, qint64 id)
     : connection_(connection), table_(std::move(table)), id_(id) {}
 
+bool RowClaim::takeAndEnd(const QString& holder, const QDateTime& now, const Filter& condition,
+                          const std::optional<QString>& lastSeen) {
+    if (!connection_.inTransaction())
+        throw DbError(QStringLiteral("%1: a claim ended at once needs the work's transaction").arg(table_));
+    ending_ = true;
+    const bool taken = take(holder, now, condition, lastSeen);
+    ending_ = false;
+    // Ended already: nothing for finish or release to write.
+    won_ = false;
+    return taken;
+}
+
 bool RowClaim::take(const QString& holder, const QDateTime& now, const Filter& condition,
                     const std::optional<QString>& lastSeen) {
     if (won_)
@@ -231,7 +243,7 @@ bool RowClaim::take(const QString& holder, const QDateTime& now, const Filter& c
         where = where && condition;
     if (lastSeen)
         where = where && (lastSeen->isEmpty() ? Filter::isEmpty(ClaimedBy) : Filter::eq(ClaimedBy, *lastSeen));
-    won_ = updateRows(connection_, table_, where, {{ClaimedBy, token_}, {ClaimedAt, claimMoment(now)}}) == 1;
+    won_ = updateRows(connection_, table_, where, {{ClaimedBy, token_}, {ClaimedAt, ending_ ? QString() : claimMoment(now)}}) == 1;
     return won_;
 }
 

@@ -68,6 +68,12 @@ public:
     // the row since). Returns whether this workstation won it.
     bool take(const QString& holder, const QDateTime& now, const Filter& condition = {},
               const std::optional<QString>& lastSeen = {});
+    // As take, for work done inside the open transaction of the claim's connection (the bank close):
+    // the claim is taken and ended in one update, since the transaction's lock on the row keeps every
+    // other claim waiting until it ends, and its rollback undoes the claim with the work. Nothing is
+    // left to finish.
+    bool takeAndEnd(const QString& holder, const QDateTime& now, const Filter& condition = {},
+                    const std::optional<QString>& lastSeen = {});
     bool won() const { return won_; }
     // The claim's name, written into `ClaimedBy`.
     const QString& token() const { return token_; }
@@ -89,6 +95,7 @@ private:
     QString token_;
     QString before_;
     bool won_ = false;
+    bool ending_ = false;
 };
 
 }  // namespace tavolin

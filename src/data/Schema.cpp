@@ -199,6 +199,24 @@ QString Schema::refusal(Connection& connection) {
     return {};
 }
 
+SqlFragment Schema::recordRead(const Connection& connection) {
+    const Dialect& d = connection.dialect();
+    return {QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5")
+                .arg(d.quote(QStringLiteral("Version")), d.quote(QStringLiteral("ProgramVersion")),
+                     d.quote(QStringLiteral("Layout")), d.quote(schemaTable().name), d.quote(QStringLiteral("ID"))),
+            {}};
+}
+
+QString Schema::refusal(Database kind, const std::vector<std::vector<QVariant>>& recordRows) {
+    if (recordRows.empty() || recordRows.front().size() < 3) return upgradeMessage();
+    const std::vector<QVariant>& row = recordRows.front();
+    const int version = row[0].toInt();
+    const QString program = textOf(row[1]);
+    if (version > Version) return newerMessage(program.isEmpty() ? QString::number(version) : program);
+    if (version < Version || textOf(row[2]) != layout(kind)) return upgradeMessage();
+    return {};
+}
+
 bool Schema::databaseExists(const DeploymentSettings& settings, const QString& name) {
     if (settings.engine == Engine::SQLite)
         return QFileInfo::exists(QDir(settings.dataFolder).filePath(name + QStringLiteral(".sqlite")));

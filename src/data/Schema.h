@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 #include "data/Catalogue.h"
+#include "data/Filter.h"
 #include "data/Settings.h"
 
 namespace tavolin {
@@ -31,6 +34,10 @@ public:
     // Why this program may not work on the connection's database (one read), or empty when it may:
     // a database set up by a newer program, or one whose tables are older than the program's.
     static QString refusal(Connection& connection);
+    // The record's read, to go with other reads (Connection::readTogether), and the refusal its rows
+    // give. A database whose record lacks a column fails that read: refusal(connection) then tells why.
+    static SqlFragment recordRead(const Connection& connection);
+    static QString refusal(Database kind, const std::vector<std::vector<QVariant>>& recordRows);
     static QString newerMessage(const QString& program);
     static QString upgradeMessage();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <QSqlRecord>
 
@@ -107,6 +108,21 @@ void TableObject::selectWrittenRows(const Filter& filter, const QList<QVariantMa
     buffer_.clear();
     modified_.clear();
     Q_EMIT rowsChanged();
+}
+
+bool TableObject::holdWritten(const QVariant& id, const QVariantMap& values) {
+    if (state_ != State::Browse || !fetched_ || postedOnly_) return false;
+    const Dialect& d = connection_->dialect();
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].empty() || rows_[r][0].toLongLong() != id.toLongLong()) continue;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const int c = columnOf(it.key());
+            rows_[r][size_t(c)] = d.toStored(def_->columns[size_t(c)].type, it.value());
+        }
+        Q_EMIT rowChanged(int(r));
+        return true;
+    }
+    return false;
 }
 
 void TableObject::setOrder(const QList<Order>& order) {
@@ -316,16 +332,21 @@ bool TableObject::locateReading(const QVariant& id) {
     return locate(key, id);
 }
 
+std::vector<int> TableObject::readPlaces() const {
+    std::vector<int> at;
+    if (unread_.empty())
+        for (int i = 0; i < int(def_->columns.size()); ++i) at.push_back(i);
+    else
+        for (const QString& c : readColumns(query_.columns)) at.push_back(def_->columnIndex(c));
+    return at;
+}
+
 std::vector<std::vector<QVariant>> TableObject::readRows(const Select& select) const {
     const SqlFragment stmt = select.render(connection_->dialect(), *def_);
     QSqlQuery& q = connection_->run(stmt);
     const int n = int(def_->columns.size());
     // Where each column of the statement goes in a row; columns not read stay null.
-    std::vector<int> at;
-    if (unread_.empty())
-        for (int i = 0; i < n; ++i) at.push_back(i);
-    else
-        for (const QString& c : readColumns(query_.columns)) at.push_back(def_->columnIndex(c));
+    const std::vector<int> at = readPlaces();
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
         std::vector<QVariant> row(static_cast<size_t>(n));
@@ -337,10 +358,16 @@ std::vector<std::vector<QVariant>> TableObject::readRows(const Select& select) c
     return rows;
 }
 
-void TableObject::fetch() const {
+Select TableObject::fetchSelect() const {
     Select select = currentSelect();
     if (page_ > 0) select.limit = page_;
-    rows_ = readRows(select);
+    return select;
+}
+
+void TableObject::fetch() const { hold(readRows(fetchSelect())); }
+
+void TableObject::hold(std::vector<std::vector<QVariant>> rows) const {
+    rows_ = std::move(rows);
     ++reads_;
     more_ = page_ > 0 && int(rows_.size()) == page_;
     fetched_ = true;
@@ -348,6 +375,78 @@ void TableObject::fetch() const {
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
+}
+
+void TableObject::readTogether(std::initializer_list<TableObject*> tables, std::vector<Connection::Reads>* with) {
+    // One batch per connection, in the order first named: the reads given, then the tables' (only a
+    // plain first read: no row posted or kept to return to).
+    std::vector<Connection::Reads> batches;
+    std::vector<std::vector<const TableObject*>> due;
+    auto batchOf = [&](Connection* c) -> size_t {
+        for (size_t i = 0; i < batches.size(); ++i)
+            if (batches[i].connection == c) return i;
+        batches.push_back({c, {}, {}});
+        due.emplace_back();
+        return batches.size() - 1;
+    };
+    if (with)
+        for (const Connection::Reads& w : *with) {
+            Connection::Reads& b = batches[batchOf(w.connection)];
+            b.reads.insert(b.reads.end(), w.reads.begin(), w.reads.end());
+        }
+    for (TableObject* t : tables) {
+        if (!t || !t->def_) continue;
+        if (t->state_ == State::Inactive) {
+            // Opened here, its connection with the reads.
+            t->state_ = State::Browse;
+            t->fetched_ = false;
+            t->postedOnly_ = false;
+            t->softFailed_ = false;
+            t->staleId_ = QVariant();
+            t->rows_.clear();
+            t->cur_ = -1;
+        }
+        if (t->fetched_ || t->postedOnly_ || t->staleId_.isValid()) continue;
+        const size_t i = batchOf(t->connection_);
+        batches[i].reads.push_back(t->fetchSelect().render(t->connection_->dialect(), *t->def_));
+        due[i].push_back(t);
+    }
+    Connection::readTogether(batches);
+    for (size_t i = 0; i < batches.size(); ++i) {
+        std::vector<Connection::ReadRows>& got = batches[i].rows;
+        size_t next = 0;
+        if (with)
+            for (Connection::Reads& w : *with) {
+                if (w.connection != batches[i].connection) continue;
+                w.rows.clear();
+                for (size_t k = 0; k < w.reads.size(); ++k) w.rows.push_back(std::move(got[next++]));
+            }
+        for (const TableObject* t : due[i]) {
+            const std::vector<int> at = t->readPlaces();
+            const size_t n = t->def_->columns.size();
+            std::vector<std::vector<QVariant>> rows;
+            rows.reserve(got[next].size());
+            for (std::vector<QVariant>& read : got[next]) {
+                std::vector<QVariant> row(n);
+                for (size_t c = 0; c < at.size() && c < read.size(); ++c) row[size_t(at[c])] = std::move(read[c]);
+                rows.push_back(std::move(row));
+            }
+            ++next;
+            t->hold(std::move(rows));
+        }
+    }
+}
+
+void TableObject::reselectTogether(std::initializer_list<TableObject*> tables, const std::function<void()>& change) {
+    {
+        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+        for (TableObject* t : tables)
+            if (t) quiet.push_back(std::make_unique<QSignalBlocker>(t));
+        change();
+        readTogether(tables);
+    }
+    for (TableObject* t : tables)
+        if (t) Q_EMIT t->rowsChanged();
 }
 
 void TableObject::refresh() {

@@ -82,6 +82,16 @@ public:
     // down): in one statement where the rows are in key order. False when the selection lacks it.
     bool locateReading(const QVariant& id);
 
+    // Reads the selections of these table objects that are due (not read yet; one not open is
+    // opened, its connection with the reads) at once: those on one server connection in one exchange
+    // (Connection::readTogether), with the reads of `with` of the same connections ahead of theirs.
+    // Each then holds its rows as its first access would have read them; a table object holding rows
+    // posted or kept to return to reads as it would.
+    static void readTogether(std::initializer_list<TableObject*> tables, std::vector<Connection::Reads>* with = nullptr);
+    // Several table objects' selections changed as one (`change`: their filters, queries, openings)
+    // and read together; only then is each told its rows changed, so no grid reads one on its own.
+    static void reselectTogether(std::initializer_list<TableObject*> tables, const std::function<void()>& change);
+
     // Life cycle.
     void open();
     void close();
@@ -96,6 +106,9 @@ public:
     // workstation has just written in the same command, for a report of them. Columns not given
     // are empty (the rows' IDs among them); the next refresh reads the selection.
     void selectWrittenRows(const Filter& filter, const QList<QVariantMap>& rows);
+    // The held row with this ID takes values this workstation has just written to it itself (a
+    // claim, in the same command), without reading it back. False when no such row is held.
+    bool holdWritten(const QVariant& id, const QVariantMap& values);
     // The rows held may differ from the database (a command failed, a transaction rolled back): a
     // pending insert or edit is dropped and the next access reads the selection again, staying on
     // the same row when it is still there.
@@ -168,6 +181,11 @@ private:
     void ensureFetched() const;
     void ensureCurrentRow() const;
     void fetch() const;
+    Select fetchSelect() const;
+    // The rows of the selection, just read, become the ones held.
+    void hold(std::vector<std::vector<QVariant>> rows) const;
+    // Where each column a read of the selection gives goes in a row.
+    std::vector<int> readPlaces() const;
     std::vector<std::vector<QVariant>> readRows(const Select& select) const;
     int columnOf(const QString& column) const;
     const std::vector<QVariant>& currentRow() const;

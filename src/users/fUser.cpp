@@ -181,6 +181,29 @@ void Tf_User::FormShow() {
     const QSignalBlocker quietStatus(CBListStatus);
     CBProperty->clear();
     info->CBHomeProperty->clear();
+    CBListStatus->setCurrentIndex(0);
+    // The active properties, the departments and the list's first page go out together.
+    TableObject active(s("QActiveProperties"), DM->TavolinConnection);
+    TableObject departments(s("QDepartmentNames"), DM->TavolinConnection);
+    Select names{s("TDepartments"), {}, {Order::asc(s("DepartmentName"))}};
+    names.columns = QStringList{s("DepartmentName")};
+    departments.setQuery(names);
+    if (otherProperties_) {
+        Select ids{s("TLicenses"), Filter::eq(s("Status"), s("Active")), {Order::asc(s("HotelID"))}};
+        ids.columns = QStringList{s("HotelID")};
+        active.setQuery(ids);
+        CBProperty->addItem(AllProperties);
+        CBProperty->setCurrentIndex(0);
+    }
+    {
+        // The list is told of its rows once the pickers are filled, for the user it shows first.
+        const QSignalBlocker quietList(users_);
+        if (otherProperties_) active.open();
+        departments.open();
+        users_->open();
+        users_->setQuery(listSelect());
+        TableObject::readTogether({otherProperties_ ? &active : nullptr, &departments, users_});
+    }
     if (!otherProperties_) {
         // His own property's users only; the primary property is typed.
         CBProperty->setVisible(false);
@@ -190,36 +213,37 @@ void Tf_User::FormShow() {
         }
     } else {
         PageControl->setCurrentIndex(0);
-        TableObject active(s("QActiveProperties"), DM->TavolinConnection);
-        Select ids{s("TLicenses"), Filter::eq(s("Status"), s("Active")), {Order::asc(s("HotelID"))}};
-        ids.columns = QStringList{s("HotelID")};
-        active.setQuery(ids);
-        active.open();
         QStringList hotels;
         for (active.first(); !active.eof(); active.next()) hotels << active.text(s("HotelID"));
-        CBProperty->addItem(AllProperties);
         CBProperty->addItems(hotels);
         info->CBHomeProperty->setEditable(false);
         info->CBHomeProperty->addItems(hotels);
-        CBProperty->setCurrentIndex(0);
     }
 
+    QStringList departmentList;
+    for (departments.first(); !departments.eof(); departments.next())
+        departmentList << departments.text(s("DepartmentName"));
+    departmentList.removeDuplicates();
+    departmentList.sort();
     info->CBDepartment->clear();
-    info->CBDepartment->addItems(departmentNames());
-
-    CBListStatus->setCurrentIndex(0);
-    RefreshView();
+    info->CBDepartment->addItems(departmentList);
+    Q_EMIT users_->rowsChanged();
+    showChosenUser();
 }
 
-void Tf_User::RefreshView() {
+Select Tf_User::listSelect() const {
     Select rows{s("TUser_Info"),
                 userListFilter(CBListStatus->currentText(), CBProperty->currentText(), otherProperties_,
                                login().UserHotelID),
                 {Order::asc(s("ID"))}};
     rows.columns = listColumns();
+    return rows;
+}
+
+void Tf_User::RefreshView() {
     // Opened first, so the new selection reaches the grid.
     users_->open();
-    users_->setQuery(rows);
+    users_->setQuery(listSelect());
     showChosenUser();
 }
 
@@ -240,17 +264,18 @@ void Tf_User::showUser(const QString& id) {
         for (TableObject* t : {DM->TUser, DM->TUser_Access, DM->TUser_Properties}) t->close();
         return;
     }
+    // His row, rights and properties go out together.
     TableObject* user = DM->TUser;
-    user->open();
-    user->filterBy(Filter::eq(s("ID"), id.toLongLong()));
-    user->first();
     TableObject* access = DM->TUser_Access;
-    access->open();
-    access->filterBy(Filter::eq(s("UserID"), id));
-    access->first();
     TableObject* properties = DM->TUser_Properties;
-    properties->open();
-    properties->filterBy(Filter::eq(s("UserID"), id));
+    TableObject::reselectTogether({user, access, properties}, [&] {
+        for (TableObject* t : {user, access, properties}) t->open();
+        user->filterBy(Filter::eq(s("ID"), id.toLongLong()));
+        access->filterBy(Filter::eq(s("UserID"), id));
+        properties->filterBy(Filter::eq(s("UserID"), id));
+    });
+    user->first();
+    access->first();
 
     UserInformationTab* info = TSUserInformation;
     auto choose = [](QComboBox* list, const QString& text) { list->setCurrentIndex(list->findText(text)); };
@@ -539,8 +564,11 @@ void Tf_User::closeEvent(QCloseEvent* event) {
 
 Tf_User* openUserConfiguration(ModuleHost& host) {
     if (!DM) return nullptr;
+    // The chosen user's properties open with his row (showUser): opened before, the window's grid
+    // over them would read every user's properties first.
     if (!runCommand([] {
-            for (TableObject* t : {DM->TUser, DM->TUser_Properties, DM->TUser_Access}) t->open();
+            DM->TUser_Properties->close();
+            for (TableObject* t : {DM->TUser, DM->TUser_Access}) t->open();
         }))
         return nullptr;
     auto* window = new Tf_User();

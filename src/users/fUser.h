@@ -63,6 +63,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The list's selection as the status and property pickers choose it.
+    Select listSelect() const;
     void buildList(QWidget* panel);
     void setMode(Mode mode);
     // Shows the user of the list's current row, unless he is shown already (force: again anyway).

@@ -15,7 +15,6 @@
 #include "app/fMain.h"
 #include "data/DataModule.h"
 #include "data/Passwords.h"
-#include "data/RoundTrips.h"
 #include "users/fUser_Signup.h"
 
 using namespace tavolin;
@@ -149,14 +148,21 @@ TEST_P(LoginWindow, ALoginOpensEachDatabaseOnceAndSendsAFixedFewStatements) {
     logIn("BOSHX", "ADMIN", "SECRET");
     ASSERT_NE(window->mainWindow(), nullptr) << services.dialogs.last().toStdString();
     int exchanges = 0;
+    int statements = 0;
     for (Connection* c : {DM->TavolinConnection, DM->RealConnection, DM->HotelConnection}) {
         EXPECT_EQ(c->connectsMade(), 1) << c->name().toStdString();
-        exchanges += exchangesMade(*c);
+        exchanges += c->exchangesMade();
+        statements += c->statementsRun();
     }
-    // Each database's schema record; the property, the user, the user's rights and properties, the
-    // password tries read, counted and cleared, the access stamp, the system e-mail and the release;
-    // the task board.
-    EXPECT_LE(exchanges, 14);
+    // Each database's schema record, on a server with its connection's opening (the central one's
+    // with the property and the user); the user's rights and properties together; the password's try
+    // counted; the system e-mail with the release notice; the access stamp, which also empties the
+    // count; the task board.
+    EXPECT_EQ(statements, 12);
+    EXPECT_LE(exchanges, GetParam() == Engine::MariaDB ? 5 : 12);
+    const auto row = db().rows(Database::Central, "TUser_Info", Filter::eq("UserIDName", "ADMIN")).value(0);
+    EXPECT_EQ(row.value("WrongPasswords").toString(), "");
+    EXPECT_FALSE(row.value("UserLastAccessDate").toString().isEmpty());
 }
 
 TEST_P(LoginWindow, FieldsAreClearedAsEachRefusalSays) {

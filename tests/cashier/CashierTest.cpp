@@ -4,7 +4,6 @@
 #include "PdfText.h"
 #include "SmtpServer.h"
 #include "cashier/CashierCount.h"
-#include "data/RoundTrips.h"
 #include "data/Schema.h"
 
 namespace tavolin::test {
@@ -492,8 +491,8 @@ TEST_P(Close, SmallRoundAndLargeAmountsKeepTheirTwoDecimalsInTheCloseReport) {
 // COMMIT. The register opened again finds the property connection as it left it.
 TEST_P(Close, ACloseAndTheRegisterOpenedAgainCostTheSameFewExchangesWhateverTheDrawerHolds) {
     const auto exchanges = [] {
-        return exchangesMade(*DM->HotelConnection) + exchangesMade(*DM->TavolinConnection) +
-               exchangesMade(*DM->RealConnection);
+        return DM->HotelConnection->exchangesMade() + DM->TavolinConnection->exchangesMade() +
+               DM->RealConnection->exchangesMade();
     };
     const auto connects = [] {
         return DM->HotelConnection->connectsMade() + DM->TavolinConnection->connectsMade() +
@@ -503,12 +502,13 @@ TEST_P(Close, ACloseAndTheRegisterOpenedAgainCostTheSameFewExchangesWhateverTheD
     const struct {
         int items;
         int receipts;
-        // Exchanges of the click, on a server and embedded: the claim (with the start), the close,
-        // its key, the two copies, the claim's end, the mark with the COMMIT, and the bank list read
-        // again; the register's first close also reads the hotel and the over/short sender.
+        // Exchanges of the click, on a server and embedded: the claim taken and ended (with the
+        // start), the close, its key, the two copies, the mark with the COMMIT (the bank list keeps
+        // the claim written, unread); the register's first close also reads the hotel and the
+        // over/short sender.
         int most;
         int mostEmbedded;
-    } closes[] = {{1, 1, 10, 11}, {1, 1, 8, 9}, {8, 5, 8, 9}};
+    } closes[] = {{1, 1, 8, 9}, {1, 1, 6, 7}, {8, 5, 6, 7}};
     QList<int> spent;
     for (const auto& c : closes) {
         for (int i = 0; i < c.items; ++i)

@@ -14,7 +14,6 @@
 #include "data/DataModule.h"
 #include "data/DatabaseTls.h"
 #include "data/DbError.h"
-#include "data/RoundTrips.h"
 #include "data/RowWriter.h"
 #include "data/Transaction.h"
 #include "forms/DbGrid.h"
@@ -363,23 +362,23 @@ TEST_P(Faults, ATransactionCostsOneExchangePerStatementOnAServer) {
         return db().rows(Database::Property, QStringLiteral("TBankID"))[0].value(QStringLiteral("Department"));
     };
     for (const int writes : {1, 3}) {
-        const int before = exchangesMade(*c);
+        const int before = c->exchangesMade();
         Transaction t(c);
         for (int i = 1; i <= writes; ++i)
             EXPECT_EQ(updateRows(*c, QStringLiteral("TBankID"), Filter::eq(Bank, QStringLiteral("Bar")),
                                  {{QStringLiteral("Department"), QStringLiteral("D%1-%2").arg(writes).arg(i)}}),
                       1);
         t.commit();
-        EXPECT_EQ(exchangesMade(*c) - before, server ? writes + 1 : writes + 2) << writes << " writes";
+        EXPECT_EQ(c->exchangesMade() - before, server ? writes + 1 : writes + 2) << writes << " writes";
         EXPECT_EQ(department(), QStringLiteral("D%1-%1").arg(writes));
     }
-    const int before = exchangesMade(*c);
+    const int before = c->exchangesMade();
     {
         Transaction nothing(c);
         nothing.commit();
     }
     { Transaction nothing(c); }
-    EXPECT_EQ(exchangesMade(*c) - before, server ? 0 : 4);
+    EXPECT_EQ(c->exchangesMade() - before, server ? 0 : 4);
 
     // Given up after its first write, whose start went with it: nothing stays, and the connection
     // goes on outside any transaction.
@@ -404,6 +403,129 @@ TEST_P(Faults, ATransactionCostsOneExchangePerStatementOnAServer) {
     EXPECT_EQ(banks(), 2);
     dm->TBankIDView->refresh();
     EXPECT_EQ(dm->TBankIDView->recordCount(), 2);
+
+    // Reads sent together as a transaction's first statements carry its start: the reads, a write and
+    // the COMMIT are three exchanges on a server, and the reads see what the transaction is about to
+    // change.
+    {
+        const int at = c->exchangesMade();
+        Transaction t(c);
+        TableObject all(QStringLiteral("A"), QStringLiteral("TBankID"), c);
+        TableObject copies(QStringLiteral("B"), QStringLiteral("TBankMisc_Report"), c);
+        TableObject::readTogether({&all, &copies});
+        EXPECT_EQ(all.recordCount(), 2);
+        EXPECT_EQ(copies.recordCount(), 0);
+        EXPECT_EQ(updateRows(*c, QStringLiteral("TBankID"), Filter::eq(Bank, QStringLiteral("Gym")),
+                             {{QStringLiteral("Department"), QStringLiteral("Fitness")}}),
+                  1);
+        t.commit();
+        EXPECT_EQ(c->exchangesMade() - at, server ? 3 : 5);
+    }
+    EXPECT_EQ(db().count(Database::Property, QStringLiteral("TBankID"), Filter::eq(QStringLiteral("Department"),
+                                                                                   QStringLiteral("Fitness"))),
+              1);
+}
+
+// Reads that do not depend on each other go out together: one exchange on a server, one statement
+// each on the embedded database, and each table object holds what reading it alone gives. A lost
+// connection sends them once more on a new one, as a read; inside a transaction it fails the whole.
+TEST_P(Faults, ReadsSentTogetherCostOneExchangeAndHoldWhatEachReadsAlone) {
+    auto dm = db().dataModule();
+    for (const char* name : {"Bar", "O'Neil \\ Spa", "Pool"}) addBank(*dm, QLatin1String(name));
+    Connection* c = dm->HotelConnection;
+    const bool server = GetParam() == Engine::MariaDB;
+    struct Read {
+        const char* table;
+        Filter filter;
+    };
+    const std::vector<Read> reads{{"TBankID", Filter()},
+                                  {"TBankID", Filter::eq(Bank, QStringLiteral("O'Neil \\ Spa"))},
+                                  {"TBankMisc_Report", Filter()},
+                                  {"TBankID", Filter::eq(Bank, QStringLiteral("Nobody"))}};
+    auto opened = [&] {
+        std::vector<std::unique_ptr<TableObject>> out;
+        for (const Read& r : reads) {
+            out.push_back(std::make_unique<TableObject>(QStringLiteral("T"), QLatin1String(r.table), c));
+            out.back()->open();
+            if (!r.filter.isAll()) out.back()->filterBy(r.filter);
+        }
+        return out;
+    };
+    auto rowsOf = [](const TableObject& t) {
+        QStringList out;
+        for (int row = 0; row < t.loadedCount(); ++row) {
+            QStringList cells;
+            for (const ColumnDef& col : t.table()->columns) cells << t.textAt(row, col.name);
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    std::vector<QStringList> alone;
+    for (auto& t : opened()) {
+        t->recordCount();
+        alone.push_back(rowsOf(*t));
+    }
+    ASSERT_EQ(alone[0].size(), 3);
+    ASSERT_EQ(alone[1].size(), 1);
+    auto together = [&](std::vector<std::unique_ptr<TableObject>>& t) {
+        TableObject::readTogether({t[0].get(), t[1].get(), t[2].get(), t[3].get()});
+    };
+    auto expectHeld = [&](std::vector<std::unique_ptr<TableObject>>& t) {
+        for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(rowsOf(*t[i]), alone[i]) << i;
+    };
+
+    auto tables = opened();
+    int exchanges = c->exchangesMade();
+    const int statements = c->statementsRun();
+    const int connects = c->connectsMade();
+    together(tables);
+    EXPECT_EQ(c->exchangesMade() - exchanges, server ? 1 : 4);
+    EXPECT_EQ(c->statementsRun() - statements, 4);
+    expectHeld(tables);
+    // Held now: nothing more is read for them.
+    exchanges = c->exchangesMade();
+    together(tables);
+    EXPECT_EQ(tables[0]->recordCount(), 3);
+    EXPECT_EQ(c->exchangesMade(), exchanges);
+
+    // The connection found lost when they went out: sent once more on a new one.
+    tables = opened();
+    Connection::injectFailure(QStringLiteral("SELECT"), 2013);
+    together(tables);
+    expectHeld(tables);
+    EXPECT_EQ(c->connectsMade(), connects + 1);
+    if (server) {
+        // Ended by the server between two exchanges: they go out on a new connection.
+        killSession(c);
+        tables = opened();
+        together(tables);
+        expectHeld(tables);
+        EXPECT_EQ(c->connectsMade(), connects + 2);
+    }
+
+    // A read the database refuses is the failure of all of them, told with its text and not repeated.
+    tables = opened();
+    Connection::injectFailure(QStringLiteral("SELECT"), 1146);
+    try {
+        together(tables);
+        ADD_FAILURE() << "no failure";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Injected failure 1146"))) << e.text().toStdString();
+    }
+    // Inside a transaction a lost connection ends it: nothing of it stays.
+    EXPECT_FALSE(runCommand([&] {
+        Transaction writes(c);
+        addBank(*dm, QStringLiteral("Gym"));
+        tables = opened();
+        Connection::injectFailure(QStringLiteral("SELECT"), 2013);
+        together(tables);
+        writes.commit();
+    }));
+    EXPECT_EQ(banks(), 3);
+    // Only reads go together.
+    EXPECT_THROW(c->readTogether({{QStringLiteral("DELETE FROM TBankID"), {}}, {QStringLiteral("SELECT 1"), {}}}),
+                 DbError);
+    EXPECT_EQ(banks(), 3);
 }
 
 // A transaction begun on a connection the server ended meanwhile starts on a new connection: its

@@ -1,7 +1,6 @@
 #include <QSignalSpy>
 
 #include "RevenueFixture.h"
-#include "data/RoundTrips.h"
 #include "data/DbError.h"
 
 using namespace tavolin;
@@ -408,8 +407,8 @@ TEST_P(Dashboard, CreatingTheDayTakesTheSameStatementsForAnyNumberOfProperties) 
     };
     // Round trips across the link: the statements with whatever they take to begin and end.
     auto exchanges = [&] {
-        return exchangesMade(*module->HotelConnection) + exchangesMade(*module->TavolinConnection) +
-               exchangesMade(*module->RealConnection);
+        return module->HotelConnection->exchangesMade() + module->TavolinConnection->exchangesMade() +
+               module->RealConnection->exchangesMade();
     };
     QList<int> counts;
     QList<int> trips;

@@ -306,6 +306,50 @@ TEST_P(UserConfig, TheListFollowsItsFiltersAndColoursUsersWhoMayNotLogIn) {
     EXPECT_EQ(w->TSUserInformation->CBHomeProperty->currentText(), "NYCMT");
 }
 
+// Across the link every exchange is a round trip: the opening reads each list once, the reads that
+// do not depend on each other together, and choosing a user costs the same two exchanges whatever the
+// company holds.
+TEST_P(UserConfig, OpeningAndChoosingAUserCostAFixedFewExchanges) {
+    for (int i = 0; i < 30; ++i)
+        db().addUser(QStringLiteral("USER%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("PW"),
+                     {{"UserHomeProperty", i % 2 ? "BOSHX" : "NYCMT"}, {"UserDepartment", "Housekeeping"},
+                      {"UserTitle", "Room Attendant"}},
+                     {{"UserAccessMail", "True"}}, {QStringLiteral("BOSHX")});
+    logIn(login.get(), QStringLiteral("BOSHX"), QStringLiteral("ADMIN"), QStringLiteral("PW"));
+    menu = login->mainWindow();
+    ASSERT_NE(menu, nullptr) << services.dialogs.last().toStdString();
+    settle();
+    Connection* central = DM->TavolinConnection;
+    const bool server = GetParam() == Engine::MariaDB;
+    int exchanges = central->exchangesMade();
+    int statements = central->statementsRun();
+    click(menu, QStringLiteral("SBUserConfiguration"));
+    settle();
+    Tf_User* w = visibleWindow<Tf_User>();
+    ASSERT_NE(w, nullptr) << services.dialogs.last().toStdString();
+    // The active properties, the departments and the list's first page; the first user's row, rights
+    // and properties; his department's titles.
+    EXPECT_EQ(central->statementsRun() - statements, 7);
+    EXPECT_EQ(central->exchangesMade() - exchanges, server ? 3 : 7);
+    EXPECT_EQ(listed(w).size(), 31);
+    EXPECT_EQ(w->TSUserInformation->EUserID->text(), "ADMIN");
+    EXPECT_EQ(items(w, QStringLiteral("CBDepartment")),
+              (QStringList{"Front Office", "Guest's Services", "Housekeeping"}));
+    EXPECT_EQ(items(w, QStringLiteral("CBProperty")), (QStringList{"All Properties", "BOSHX", "NYCMT"}));
+
+    exchanges = central->exchangesMade();
+    statements = central->statementsRun();
+    select(w, QStringLiteral("USER07"));
+    settle();
+    EXPECT_EQ(central->statementsRun() - statements, 4);
+    EXPECT_EQ(central->exchangesMade() - exchanges, server ? 2 : 4);
+    EXPECT_EQ(w->TSUserInformation->EUserID->text(), "USER07");
+    EXPECT_EQ(w->TSUserInformation->CBDepartment->currentText(), "Housekeeping");
+    EXPECT_EQ(w->TSUserInformation->CBTitle->currentText(), "Room Attendant");
+    EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("CBUserAccessMail"))->isChecked());
+    EXPECT_EQ(w->TSUserInformation->DBGUserProperties->model()->rowCount(), 1);
+}
+
 TEST_P(UserConfig, DeleteRemovesTheUsersOwnRowsAndNoOneElses) {
     const qint64 victim = db().addUser(QStringLiteral("VICTIM"), QStringLiteral("PW"), {{"UserHomeProperty", "BOSHX"}},
                                        {{"UserAccessMail", "True"}}, {QStringLiteral("BOSHX"), QStringLiteral("NYCMT")});
