@@ -340,6 +340,10 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
                 contents = delegate->sizeHint(option, widest).width();
         if (showGrid())
             ++contents;
+        // An edited row that fits its column changes nothing: the heading was measured when the column
+        // was fitted (asking it again cost more than the rest of a save's own work).
+        if (growOnly && contents + contents / 8 <= columnWidth(i))
+            continue;
         // Room for a row drawn in bold (the current row of some grids) as well.
         const int fitted = qMax(contents + contents / 8, horizontalHeader()->sectionSizeHint(i));
         const int width = set < 0 ? fitted : qMax(set, fitted);
