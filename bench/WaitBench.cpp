@@ -778,10 +778,10 @@ struct TableWindow {
     RowsModel model;
     std::unique_ptr<QWidget> window;
     QTableView* view = nullptr;
-    explicit TableWindow(const PlainTwin* twin = nullptr, const QString& grid = {}) {
+    explicit TableWindow(const PlainTwin* twin = nullptr, const QString& grid = {}, QList<QWidget*>* made = nullptr) {
         if (twin) {
             QHash<QString, QTableView*> tables;
-            window = twin->build(&tables);
+            window = twin->build(&tables, made);
             view = tables.value(grid);
         }
         if (!view) {
@@ -1174,7 +1174,13 @@ void sevenDaySave(benchmark::State& state, Net* net) {
     clock_->now_ = QDateTime(day, QTime(10, 0));
     Tf_Real_Revenue* dashboard = openRevenueDashboard(*host_);
     QSqlDatabase corp = bareConnection(*net, names().corporate);
-    TableWindow w;
+    // The dashboard written plainly: a plain program too shows the save's message under its grid.
+    paint(dashboard);
+    std::unique_ptr<PlainTwin> twin;
+    if (plainTwins())
+        twin = std::make_unique<PlainTwin>(dashboard);
+    QList<QWidget*> plainWidgets;
+    TableWindow w(twin.get(), s("DBGInventory"), &plainWidgets);
     bareGrid(*std::make_unique<Bare>(), corp, net->engine(), day, w);
     int sold = 0;
     {
@@ -1201,6 +1207,9 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             });
             window.reset();
             dispose();
+            std::vector<std::function<void()>> shownAfter;
+            if (twin)
+                shownAfter = twin->textChanges(plainWidgets);
             pair.reference([&](Bare& bare) {
                 // What the program writes, in as many statements: the dashboard row's figures, the seven
                 // days' stored rows read at once, the seven days written in one statement (over the stored
@@ -1260,6 +1269,7 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                       std::pair(s("TodaySold"), QVariant(soldText)),
                       std::pair(s("TodayOcc"), QVariant(s("10.00"))), std::pair(s("PickUp"), QVariant(s("0")))})
                     w.model.setCell(id, column, value);
+                for (const auto& step : shownAfter) step();
                 paint(w.window.get());
             });
         }
