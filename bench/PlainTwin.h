@@ -24,7 +24,10 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QPointer>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tavolin::bench {
 
@@ -33,11 +36,15 @@ public:
     // Takes the shape of a window that is shown and laid out.
     explicit PlainTwin(QWidget* window) : size_(window->size()) { take(window, -1); }
 
-    // The plain window, not yet shown; `tables` gets its tables by the object names of the program's.
-    std::unique_ptr<QWidget> build(QHash<QString, QTableView*>* tables = nullptr) const {
+    // The plain window, not yet shown; `tables` gets its tables by the object names of the program's,
+    // `made` every widget made, in the order textChanges takes them.
+    std::unique_ptr<QWidget> build(QHash<QString, QTableView*>* tables = nullptr,
+                                   QList<QWidget*>* madeOut = nullptr) const {
         auto top = std::make_unique<QWidget>();
         top->resize(size_);
-        QList<QWidget*> made;
+        QList<QWidget*> own;
+        QList<QWidget*>& made = madeOut ? *madeOut : own;
+        made.clear();
         for (const Node& n : nodes_) {
             QWidget* parent = n.parent < 0 ? top.get() : made[n.parent];
             QWidget* w = nullptr;
@@ -133,6 +140,37 @@ public:
         return top;
     }
 
+    // The texts the program's window shows now where the plain window (built with `made`) shows others:
+    // what a command changed on screen, as steps a plain program would take (a field's, a label's or a
+    // box's text set). Worked out before a reference's clock runs; the steps run inside it.
+    std::vector<std::function<void()>> textChanges(const QList<QWidget*>& made) const {
+        std::vector<std::function<void()>> steps;
+        for (qsizetype i = 0; i < nodes_.size() && i < made.size(); ++i) {
+            QWidget* from = nodes_[i].original;
+            QWidget* to = made[i];
+            if (!from)
+                continue;
+            const Kind kind = nodes_[i].kind;
+            if (auto* l = qobject_cast<QLabel*>(from); l && kind == Kind::Label) {
+                if (auto* p = static_cast<QLabel*>(to); p->text() != l->text())
+                    steps.push_back([p, t = l->text()] { p->setText(t); });
+            } else if (auto* g = qobject_cast<QGroupBox*>(from); g && kind == Kind::Group) {
+                if (auto* p = static_cast<QGroupBox*>(to); p->title() != g->title())
+                    steps.push_back([p, t = g->title()] { p->setTitle(t); });
+            } else if (auto* e = qobject_cast<QLineEdit*>(from); e && kind == Kind::Line) {
+                if (auto* p = static_cast<QLineEdit*>(to); p->text() != e->text())
+                    steps.push_back([p, t = e->text()] { p->setText(t); });
+            } else if (kind == Kind::Memo) {
+                auto* m = qobject_cast<QPlainTextEdit*>(from);
+                auto* r = qobject_cast<QTextEdit*>(from);
+                const QString now = m ? m->toPlainText() : r ? r->toPlainText() : QString();
+                if (auto* p = static_cast<QPlainTextEdit*>(to); p->toPlainText() != now)
+                    steps.push_back([p, now] { p->setPlainText(now); });
+            }
+        }
+        return steps;
+    }
+
 private:
     enum class Kind {
         Table,
@@ -165,6 +203,7 @@ private:
         QSize iconSize;
         Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
         QPixmap pixmap;  // a label's
+        QPointer<QWidget> original;  // the program's widget, while it lives
     };
 
     void take(QWidget* w, int parent) {
@@ -173,7 +212,7 @@ private:
             if (!child || child->isWindow() || !child->isVisible())
                 continue;
             Node n{Kind::Plain, parent, child->geometry(), {}, child->objectName(), {}, false, 0, {}, {},
-                   {},          {}};
+                   {},          {},     child};
             bool inside = true;  // whether its own children are taken as well
             if (qobject_cast<QAbstractItemView*>(child)) {
                 n.kind = Kind::Table;

@@ -5,6 +5,7 @@
 //
 // Scale: TAVOLIN_BENCH_PROPERTIES (default 1,000) properties with TAVOLIN_BENCH_DAYS (default 3,650)
 // days of daily rows; each scale has databases of its own, loaded once and reused.
+#include <functional>
 #include <optional>
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -57,6 +58,7 @@
 #include "host/ModuleHost.h"
 #include "app/Wiring.h"
 #include "reports/ReportEngine.h"
+#include "revenue/RevenueFigures.h"
 #include "revenue/fReal_Revenue.h"
 #include "revenue/fReal_Revenue_Update.h"
 #include "revenue/fRevenue_Trend.h"
@@ -363,6 +365,58 @@ void loadHotel(const DeploymentSettings& settings, const QString& name, bool bus
 }
 
 
+// The indexes of `tables` other than their keys, dropped before a long load; Schema::ensureTables makes
+// them again afterwards, from the rows as they are (a sorted build instead of one insert per row).
+void dropSecondaryIndexes(Connection& c, const QStringList& tables) {
+    for (const QString& table : tables) {
+        QStringList names;
+        {
+            QSqlQuery& q = c.engine() == Engine::SQLite
+                               ? c.run({s("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND "
+                                          "sql IS NOT NULL"),
+                                        {table}})
+                               : c.run({s("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE "
+                                          "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND INDEX_NAME <> 'PRIMARY'"),
+                                        {table}});
+            while (q.next())
+                names << (q.value(0).metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(q.value(0).toByteArray())
+                                                                              : q.value(0).toString());
+            q.finish();
+        }
+        const Dialect& d = c.dialect();
+        for (const QString& name : names)
+            c.execute(c.engine() == Engine::SQLite ? s("DROP INDEX ") + d.quote(name)
+                                                   : s("DROP INDEX ") + d.quote(name) + s(" ON ") + d.quote(table));
+    }
+}
+
+// While it lives, the server writes its log to the disk about once a second instead of at every
+// commit: the load's millions of rows are not what is measured, and a crash while loading leaves
+// databases the next run refuses as partly loaded anyway. Its end puts the server's setting back.
+class LoadingCommits {
+public:
+    explicit LoadingCommits(Connection& c) : c_(c) {
+        QSqlQuery& q = c.run({s("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit"), {}});
+        was_ = q.next() ? q.value(0).toInt() : 1;
+        q.finish();
+        c.execute(s("SET GLOBAL innodb_flush_log_at_trx_commit = 0"));
+    }
+    ~LoadingCommits() {
+        try {
+            c_.execute(s("SET GLOBAL innodb_flush_log_at_trx_commit = ") + QString::number(was_));
+        } catch (const std::exception& e) {
+            std::cerr << "the server's commits could not be made durable again: " << e.what() << std::endl;
+            std::abort();  // nothing may be measured on a server that does not commit durably
+        }
+    }
+    LoadingCommits(const LoadingCommits&) = delete;
+    LoadingCommits& operator=(const LoadingCommits&) = delete;
+
+private:
+    Connection& c_;
+    int was_ = 1;
+};
+
 // Fills the databases of one engine once; the user row, written last, marks them loaded.
 void load(const DeploymentSettings& settings) {
     const Names n = names();
@@ -427,6 +481,16 @@ void load(const DeploymentSettings& settings) {
                {{{s("AccountDescription"), s("Tavolin")}, {s("Host"), s("127.0.0.1")}, {s("Port"), 25}}});
     central.execute(s("COMMIT"));
 
+    // The daily tables go in without their secondary indexes, which are built afterwards from the sorted
+    // rows (an index kept up row by row over ten years outgrew the server's buffer pool: the load did not
+    // end within the hour), and on the server without waiting for the disk at each commit; the server is
+    // durable again before anything is measured.
+    const QStringList dailyTables{s("TRealRevenue"), s("TProperty_Revenue")};
+    dropSecondaryIndexes(corporate, dailyTables);
+    std::optional<LoadingCommits> fastCommits;
+    if (settings.engine == Engine::MariaDB)
+        fastCommits.emplace(corporate);
+
     // The daily tables. Making a row's figures costs more than the engines' insert, so the latest year
     // is made row by row and earlier years repeat its figures under their own dates (the date columns
     // rewritten): the same rows, columns and sizes per day, made in minutes instead of an hour.
@@ -472,7 +536,8 @@ void load(const DeploymentSettings& settings) {
                     block.rows.push_back(std::move(row));
                 }
             }
-            return statementsOf(block, 500);
+            // Larger statements on a server: fewer exchanges and commits of the engine's log per row.
+            return statementsOf(block, engine == Engine::MariaDB ? 2000 : 500);
         };
         std::future<QStringList> next = std::async(std::launch::async, build, days() - 1);
         int inTransaction = 0;
@@ -490,6 +555,9 @@ void load(const DeploymentSettings& settings) {
             }
         }
     }
+    fastCommits.reset();
+    std::cerr << "Rows written in " << timer.elapsed() / 1000 << " s; building their indexes..." << std::endl;
+    Schema::ensureTables(corporate);
     QList<QVariantMap> tasks;
     for (int i = 0; i < 40; ++i)
         tasks << QVariantMap{{s("IDCODE"), QStringLiteral("T%1").arg(i)},
@@ -599,8 +667,16 @@ public:
     int rowCount(const QModelIndex& = {}) const override { return int(rows_.size()); }
     int columnCount(const QModelIndex& = {}) const override { return int(heads_.size()); }
     QVariant data(const QModelIndex& i, int role) const override {
-        return role == Qt::DisplayRole ? rows_[i.row()][i.column()] : QVariant();
+        if (role == Qt::DisplayRole)
+            return rows_[i.row()][i.column()];
+        if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && i.row() < colours_.size()) {
+            const QColor& c = role == Qt::BackgroundRole ? colours_[i.row()].first : colours_[i.row()].second;
+            return c.isValid() ? QVariant(c) : QVariant();
+        }
+        return {};
     }
+    // Rows coloured as the program's grid colours them (background, text), worked out as they are read.
+    std::function<std::pair<QColor, QColor>(const QSqlQuery&)> colouring;
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         return role == Qt::DisplayRole && o == Qt::Horizontal ? QVariant(heads_[section]) : QVariant();
     }
@@ -610,6 +686,7 @@ public:
         beginResetModel();
         rows_.clear();
         heads_.clear();
+        colours_.clear();
         const QSqlRecord r = q.record();
         QList<int> at;
         for (int c = 0; c < r.count(); ++c)
@@ -626,6 +703,8 @@ public:
                     row << v;
             }
             rows_ << row;
+            if (colouring)
+                colours_ << colouring(q);
         }
         q.finish();
         endResetModel();
@@ -645,6 +724,7 @@ public:
 private:
     QStringList heads_;
     QList<QVariantList> rows_;
+    QList<std::pair<QColor, QColor>> colours_;
 };
 
 // The bare side of a command: its statements counted, its view a plain table. Statements go as a plain
@@ -698,10 +778,10 @@ struct TableWindow {
     RowsModel model;
     std::unique_ptr<QWidget> window;
     QTableView* view = nullptr;
-    explicit TableWindow(const PlainTwin* twin = nullptr, const QString& grid = {}) {
+    explicit TableWindow(const PlainTwin* twin = nullptr, const QString& grid = {}, QList<QWidget*>* made = nullptr) {
         if (twin) {
             QHash<QString, QTableView*> tables;
-            window = twin->build(&tables);
+            window = twin->build(&tables, made);
             view = tables.value(grid);
         }
         if (!view) {
@@ -857,6 +937,13 @@ const QStringList& gridColumns() {
 }
 
 void bareGrid(Bare& bare, QSqlDatabase& db, Engine e, const QDate& day, TableWindow& w) {
+    // The rows in the dashboard's colours, as a plain program showing them would colour its cells.
+    if (!w.model.colouring)
+        w.model.colouring = [](const QSqlQuery& q) {
+            const revenue::DashboardColours c =
+                revenue::dashboardRowColours(q.value(16).toString(), q.value(11).toString());
+            return std::pair(c.background, c.text);
+        };
     QSqlQuery q = bare.run(db,
                            s("SELECT ") + gridColumns().join(u',') +
                                s(" FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(e),
@@ -1013,6 +1100,15 @@ void firstOpening(benchmark::State& state, Net* net) {
             std::unique_ptr<TableWindow> shown;
             pair.reference([&](Bare& bare) {
                 shown = std::make_unique<TableWindow>(twin.get(), s("DBGInventory"));
+                // A plain program too finds out first that the day has no rows: it reads the day.
+                {
+                    QSqlQuery none = bare.run(corp,
+                                              s("SELECT ") + gridColumns().join(u',') +
+                                                  s(" FROM TRealRevenue WHERE BusinessDate = ?") + gridOrder(net->engine()),
+                                              {dateText(refDay)});
+                    if (none.next())
+                        state.SkipWithError("the reference's day has rows already");
+                }
                 bareDayRows(bare, *net, central, corp, refDay);
                 bareGrid(bare, corp, net->engine(), refDay, *shown);
             });
@@ -1078,7 +1174,13 @@ void sevenDaySave(benchmark::State& state, Net* net) {
     clock_->now_ = QDateTime(day, QTime(10, 0));
     Tf_Real_Revenue* dashboard = openRevenueDashboard(*host_);
     QSqlDatabase corp = bareConnection(*net, names().corporate);
-    TableWindow w;
+    // The dashboard written plainly: a plain program too shows the save's message under its grid.
+    paint(dashboard);
+    std::unique_ptr<PlainTwin> twin;
+    if (plainTwins())
+        twin = std::make_unique<PlainTwin>(dashboard);
+    QList<QWidget*> plainWidgets;
+    TableWindow w(twin.get(), s("DBGInventory"), &plainWidgets);
     bareGrid(*std::make_unique<Bare>(), corp, net->engine(), day, w);
     int sold = 0;
     {
@@ -1105,6 +1207,9 @@ void sevenDaySave(benchmark::State& state, Net* net) {
             });
             window.reset();
             dispose();
+            std::vector<std::function<void()>> shownAfter;
+            if (twin)
+                shownAfter = twin->textChanges(plainWidgets);
             pair.reference([&](Bare& bare) {
                 // What the program writes, in as many statements: the dashboard row's figures, the seven
                 // days' stored rows read at once, the seven days written in one statement (over the stored
@@ -1164,6 +1269,7 @@ void sevenDaySave(benchmark::State& state, Net* net) {
                       std::pair(s("TodaySold"), QVariant(soldText)),
                       std::pair(s("TodayOcc"), QVariant(s("10.00"))), std::pair(s("PickUp"), QVariant(s("0")))})
                     w.model.setCell(id, column, value);
+                for (const auto& step : shownAfter) step();
                 paint(w.window.get());
             });
         }
@@ -1271,6 +1377,17 @@ void bankClose(benchmark::State& state, Net* net) {
     auto* view = new QTableView(&window);
     view->setModel(&misc);
     window.show();
+    // The register written plainly: a plain program too shows its count reset once the close is stored
+    // (the field, the remarks, the totals and the box around them), painted.
+    std::unique_ptr<PlainTwin> registerTwin;
+    std::unique_ptr<QWidget> plainRegister;
+    QList<QWidget*> plainWidgets;
+    if (plainTwins()) {
+        registerTwin = std::make_unique<PlainTwin>(c);
+        plainRegister = registerTwin->build(nullptr, &plainWidgets);
+        plainRegister->show();
+        paint(plainRegister.get());
+    }
     int n = 0;
     {
         Pair pair(state, *net);
@@ -1279,11 +1396,19 @@ void bankClose(benchmark::State& state, Net* net) {
             c->countField(s("ECTwenties"))->setText(QString::number(++n % 50 + 1));
             c->MRemarks->setPlainText(s("Counted twice"));
             paint(c);
+            // The plain register shows the same count before the click.
+            if (registerTwin) {
+                for (const auto& step : registerTwin->textChanges(plainWidgets)) step();
+                paint(plainRegister.get());
+            }
             state.ResumeTiming();
             pair.program([&] {
                 c->BtnCloseBankClick();
                 paint(c);
             });
+            std::vector<std::function<void()>> reset;
+            if (registerTwin)
+                reset = registerTwin->textChanges(plainWidgets);
             pair.reference([&](Bare& bare) {
                 const QString key = QStringLiteral("R%1").arg(n);
                 QSqlQuery m = bare.run(db, s("SELECT * FROM TBankMisc WHERE BankID = ?"), {s("1")});
@@ -1330,6 +1455,10 @@ void bankClose(benchmark::State& state, Net* net) {
                 QSqlQuery r = bare.run(db, s("SELECT * FROM TBankMisc_Report WHERE ReportNum = ?"), {key});
                 misc.fill(r);
                 paint(&window);
+                if (plainRegister) {
+                    for (const auto& step : reset) step();
+                    paint(plainRegister.get());
+                }
             });
         }
     }

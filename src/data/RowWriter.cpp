@@ -24,10 +24,31 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
                const std::function<void(int)>& progress) {
     if (rows.isEmpty())
         return;
-    const Dialect& d = connection.dialect();
-    const QString id = QStringLiteral("ID");
     // Every row names the same columns, so the first gives their order.
     const QStringList columns = rows.first().keys();
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const QVariantMap& row : rows) {
+        if (row.size() != columns.size())
+            throw DbError(QStringLiteral("%1: the rows written together name different columns").arg(table.name));
+        QVariantList& v = values.emplace_back();
+        v.reserve(columns.size());
+        qsizetype i = 0;
+        for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
+            if (it.key() != columns[i])
+                throw DbError(QStringLiteral("%1: the rows written together name different columns").arg(table.name));
+            v << it.value();
+        }
+    }
+    writeRows(connection, table, columns, values, onConflict, progress);
+}
+
+void writeRows(Connection& connection, const TableDef& table, const QStringList& columns, const QList<QVariantList>& rows,
+               OnConflict onConflict, const std::function<void(int)>& progress) {
+    if (rows.isEmpty())
+        return;
+    const Dialect& d = connection.dialect();
+    const QString id = QStringLiteral("ID");
     QStringList quoted;
     std::vector<ColumnType> types;
     std::vector<const ColumnDef*> defs;
@@ -74,19 +95,15 @@ void writeRows(Connection& connection, const TableDef& table, const QList<QVaria
         qsizetype bytes = 0;
         for (; next < rows.size() && tuples.size() < rowsPerStatement && (tuples.isEmpty() || bytes < BytesPerStatement);
              ++next) {
-            const QVariantMap& row = rows[next];
+            const QVariantList& row = rows[next];
             if (row.size() != columns.size())
                 throw DbError(QStringLiteral("%1: the rows written together name different columns").arg(table.name));
-            qsizetype i = 0;
-            for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
-                if (it.key() != columns[i])
-                    throw DbError(
-                        QStringLiteral("%1: the rows written together name different columns").arg(table.name));
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                const QVariant& value = row[i];
                 const ColumnType type = types[size_t(i)];
-                requireFits(*defs[size_t(i)], it.value());
-                statement.binds << d.toStored(type, it.value());
-                bytes += type == ColumnType::Bytes ? 2 * it.value().toByteArray().size() + 3
-                                                   : it.value().toString().size() + 4;
+                requireFits(*defs[size_t(i)], value);
+                statement.binds << d.toStored(type, value);
+                bytes += type == ColumnType::Bytes ? 2 * value.toByteArray().size() + 3 : value.toString().size() + 4;
             }
             tuples << marks;
         }

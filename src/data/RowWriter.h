@@ -25,6 +25,10 @@ enum class OnConflict {
 // progress is told how many rows are written after each statement.
 void writeRows(Connection& connection, const TableDef& table, const QList<QVariantMap>& rows, OnConflict onConflict,
                const std::function<void(int)>& progress = {});
+// The same for rows given as their values in the order of `columns`: a long batch (a company's day)
+// is made without a map of names per row.
+void writeRows(Connection& connection, const TableDef& table, const QStringList& columns, const QList<QVariantList>& rows,
+               OnConflict onConflict, const std::function<void(int)>& progress = {});
 
 // Copies the rows a filter selects from one table into another of the same database, on the server:
 // the columns of the same name (an unset text as the empty text), and the values given for others.

@@ -299,7 +299,23 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
     const QFontMetricsF metrics(option.font);
     // A column is never narrower than what it shows (a date is never cut); one without a set width
     // takes the width of its contents. A cell's size follows its text alone (the model gives no fonts,
-    // pictures or check boxes), so each text of a column is measured once: a long list repeats many.
+    // pictures or check boxes). A text of Latin letters, digits and signs is as wide as its characters'
+    // advances together, each character measured once for the whole grid; a text of other scripts is
+    // laid out (its characters may join). Laying out every text, or keeping a set of the texts seen,
+    // cost more than the rest of a thousand rows' opening.
+    QHash<char16_t, qreal> advances;
+    const auto widthOf = [&](const QString& text) {
+        qreal width = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x0250)
+                return metrics.horizontalAdvance(text);
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.constEnd())
+                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        return width;
+    };
     for (int i = 0; i < model_->columns().size(); ++i) {
         const int set = model_->columns()[i].width;
         // A column that takes the room the others leave is sized by the headings, not here.
@@ -308,19 +324,11 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
             continue;
         // The texts are measured by the font; the cell of the widest is then asked of its delegate, which
         // adds the cell's margins (laying out every text as a cell would cost many times as much).
-        QSet<QString> texts;
         QModelIndex widest;
         qreal widestAdvance = -1;
         for (const int row : rows) {
             const QModelIndex at = proxy_->index(row, i);
-            const QString text = at.data().toString();
-            if (rows.size() > 1) {  // (a row edited alone has nothing to repeat)
-                const qsizetype known = texts.size();
-                texts.insert(text);
-                if (texts.size() == known)
-                    continue;
-            }
-            const qreal advance = metrics.horizontalAdvance(text);
+            const qreal advance = widthOf(at.data().toString());
             if (advance > widestAdvance) {
                 widestAdvance = advance;
                 widest = at;
@@ -332,6 +340,10 @@ void DbGrid::fitColumnsTo(const QList<int>& rows, bool growOnly) {
                 contents = delegate->sizeHint(option, widest).width();
         if (showGrid())
             ++contents;
+        // An edited row that fits its column changes nothing: the heading was measured when the column
+        // was fitted (asking it again cost more than the rest of a save's own work).
+        if (growOnly && contents + contents / 8 <= columnWidth(i))
+            continue;
         // Room for a row drawn in bold (the current row of some grids) as well.
         const int fitted = qMax(contents + contents / 8, horizontalHeader()->sectionSizeHint(i));
         const int width = set < 0 ? fitted : qMax(set, fitted);

@@ -339,6 +339,8 @@ Tf_Real_Revenue::~Tf_Real_Revenue() {
     if (compSet)
         compSet->deleteLater();
     delete monitor;
+    // A copy that has begun is waited for; one still waiting for the paint is left to the next opening.
+    picturesDue_ = false;
     waitForDayPictures();
 }
 

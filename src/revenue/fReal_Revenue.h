@@ -53,11 +53,12 @@ public:
     void loadToday(QProgressBar* progress);
     // Creates one row per active property of the user's company for the picker's date.
     void createDayRows(QProgressBar* progress);
-    // Gives the day's rows that have none the properties' pictures, off the user's wait: a thread with a
-    // connection of its own asks the server to copy them (where it can read the licences itself). A
-    // failure is tried again at the next opening of the day.
+    // Gives the day's rows that have none the properties' pictures, off the user's wait: once the window
+    // is painted, a thread with a connection of its own asks the server to copy them (where it can read
+    // the licences itself). A failure is tried again at the next opening of the day.
     void fillDayPictures();
-    // Waits until the pictures being given are written (or failed).
+    // Waits until the pictures being given are written (or failed), starting a copy still waiting for
+    // the window's paint.
     void waitForDayPictures();
     void applyPermissions();
 
@@ -156,6 +157,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QToolButton* topButton(const QString& name, const QString& symbol, const QColor& colour,
@@ -182,8 +184,13 @@ private:
     TDM& dm_;
     // The table behind the grid, closed with the window.
     QPointer<TableObject> grid_;
+    // Starts the picture copy fillDayPictures asked for.
+    void startDayPictures();
     // The thread giving the day's rows their pictures while it runs.
     QPointer<QThread> pictures_;
+    // The copy waits for the window's first paint: its connection and the server's work on a hundred
+    // megabytes of pictures would otherwise share the moments the user waits for the grid.
+    bool picturesDue_ = false;
     // The opening created the day's rows.
     bool createdDay_ = false;
     int blinks_ = 0;

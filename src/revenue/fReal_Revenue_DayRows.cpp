@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -223,48 +224,41 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
                                                  : readDayLicencesWithRates(*dm_.RealConnection, centralDatabase,
                                                                             company, today);
 
-    // Every property's row, built in memory and written a batch at a time.
+    // Every property's row, built in memory and written a batch at a time: values in the order of the
+    // columns named once (a map of names per row cost more than the rest of the opening's own work).
+    static const QStringList columns{
+        s("DateUpdate"),    s("TimeUpdate"),    s("BusinessDate"),   s("UpdatedByID"),      s("UpdatedByUserID"),
+        s("HotelLastStatus"), s("HotelCode"),   s("HotelAddress"),   s("HotelTel"),         s("HotelWeb"),
+        s("HotelRooms"),    s("Threshold"),     s("TodayAvailable"), s("TodayAcceptWalk"),  s("TodayOcc"),
+        s("TodayWalkRate"), s("TodayFirstUpdate"), s("TodayRate"),   s("TodayMLOS"),        s("HotelName"),
+        s("Region"),        s("HotelCity"),     s("HotelState"),     s("HotelFax"),         s("ExpediaID"),
+        s("TodaySold"),     s("TodayArr"),      s("TodayDep"),       s("TodayNGTD"),        s("TodayOOO"),
+        s("TodayDbl"),      s("TodayComp"),     s("TodayAward"),     s("TodayKings"),       s("PickUp")};
+    static const QStringList withPictures = columns + QStringList{s("HotelPic"), s("PicTest")};
+    const bool pictures = centralDatabase.isEmpty();
     const QString zero = s("0");
     const QString time = timeText(now.time());
-    QList<QVariantMap> rows;
+    const QString system = s("SYS"), systemUser = s("SYSTEM"), yes = s("Yes"), no = s("No"), noRate = s("N/A"),
+                  noOccupancy = s("0.00"), between = s(" - ");
+    QList<QVariantList> rows;
     rows.reserve(qsizetype(licences.size()));
     for (const DayLicence& licence : licences) {
         const auto text = [&](LicenceColumn c) { return licence.texts[size_t(c)]; };
-        QVariantMap row{
-            {s("DateUpdate"), today},
-            {s("TimeUpdate"), time},
-            {s("BusinessDate"), businessDate},
-            {s("UpdatedByID"), s("SYS")},
-            {s("UpdatedByUserID"), s("SYSTEM")},
-            {s("HotelLastStatus"), s("Yes")},
-            {s("HotelCode"), text(LicenceColumn::HotelID)},
-            {s("HotelAddress"), text(LicenceColumn::HotelAddress1) + s(" - ") + text(LicenceColumn::HotelAddress2)},
-            {s("HotelTel"), text(LicenceColumn::HotelPhone)},
-            {s("HotelWeb"), text(LicenceColumn::HotelWebpage)},
-            {s("HotelRooms"), qlonglong(parseInteger(text(LicenceColumn::HotelRooms)).value_or(0))},
-            {s("Threshold"), qlonglong(parseInteger(text(LicenceColumn::Threshold)).value_or(0))},
-            {s("TodayAvailable"), qlonglong(0)},
-            {s("TodayAcceptWalk"), s("No")},
-            {s("TodayOcc"), s("0.00")},
-            {s("TodayWalkRate"), s("N/A")},
-            {s("TodayFirstUpdate"), s("Yes")},
-            {s("TodayRate"), licence.sellingRate.isEmpty() ? s("N/A") : licence.sellingRate},
-            {s("TodayMLOS"), licence.mlos},
-            {s("HotelName"), text(LicenceColumn::HotelName)},
-            {s("Region"), text(LicenceColumn::Region)},
-            {s("HotelCity"), text(LicenceColumn::HotelCity)},
-            {s("HotelState"), text(LicenceColumn::HotelState)},
-            {s("HotelFax"), text(LicenceColumn::HotelFax)},
-            {s("ExpediaID"), text(LicenceColumn::ExpediaID)},
-        };
-        for (const char* column : {"TodaySold", "TodayArr", "TodayDep", "TodayNGTD", "TodayOOO", "TodayDbl",
-                                   "TodayComp", "TodayAward", "TodayKings", "PickUp"})
-            row.insert(s(column), zero);
-        if (centralDatabase.isEmpty()) {
-            row.insert(s("HotelPic"), licence.picture);
-            row.insert(s("PicTest"), licence.snapshot);
-        }
-        rows << row;
+        QVariantList& row = rows.emplace_back();
+        row.reserve(withPictures.size());
+        row << today << time << businessDate << system << systemUser << yes << text(LicenceColumn::HotelID)
+            << text(LicenceColumn::HotelAddress1) + between + text(LicenceColumn::HotelAddress2)
+            << text(LicenceColumn::HotelPhone) << text(LicenceColumn::HotelWebpage)
+            << qlonglong(parseInteger(text(LicenceColumn::HotelRooms)).value_or(0))
+            << qlonglong(parseInteger(text(LicenceColumn::Threshold)).value_or(0)) << qlonglong(0) << no
+            << noOccupancy << noRate << yes << (licence.sellingRate.isEmpty() ? noRate : licence.sellingRate)
+            << licence.mlos << text(LicenceColumn::HotelName) << text(LicenceColumn::Region)
+            << text(LicenceColumn::HotelCity) << text(LicenceColumn::HotelState) << text(LicenceColumn::HotelFax)
+            << text(LicenceColumn::ExpediaID);
+        // TodaySold, TodayArr, TodayDep, TodayNGTD, TodayOOO, TodayDbl, TodayComp, TodayAward, TodayKings, PickUp
+        for (int i = 0; i < 10; ++i) row << zero;
+        if (pictures)
+            row << licence.picture << licence.snapshot;
     }
 
     startProgress(progress, int(rows.size()));
@@ -272,7 +266,7 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
     // A row whose property already has its row of that day (another workstation was first) is
     // skipped by the database, so each exists once. The rows go all or none; a day that fits in one
     // statement needs no transaction around it (two round trips fewer).
-    writeRows(*dm_.RealConnection, *t->table(), rows, OnConflict::Skip, [&](int done) {
+    writeRows(*dm_.RealConnection, *t->table(), pictures ? withPictures : columns, rows, OnConflict::Skip, [&](int done) {
         showProgress(progress, done);
     });
     // What is there now, whoever wrote it: another workstation may have created the day first.
@@ -281,6 +275,25 @@ void Tf_Real_Revenue::createDayRows(QProgressBar* progress) {
 }
 
 void Tf_Real_Revenue::fillDayPictures() {
+    if (centralSeenFromCorporate(dm_).isEmpty() || pictures_)
+        return;
+    picturesDue_ = true;
+    // A window already on screen is not painted again just for this.
+    if (isVisible())
+        QTimer::singleShot(0, this, [this] { startDayPictures(); });
+}
+
+void Tf_Real_Revenue::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Once the window is drawn, the pictures' copy begins (after this pass of painting).
+    if (picturesDue_)
+        QTimer::singleShot(0, this, [this] { startDayPictures(); });
+}
+
+void Tf_Real_Revenue::startDayPictures() {
+    if (!picturesDue_)
+        return;
+    picturesDue_ = false;
     const QString centralDatabase = centralSeenFromCorporate(dm_);
     if (centralDatabase.isEmpty() || pictures_)
         return;
@@ -318,6 +331,7 @@ void Tf_Real_Revenue::fillDayPictures() {
 }
 
 void Tf_Real_Revenue::waitForDayPictures() {
+    startDayPictures();
     if (pictures_)
         pictures_->wait();
 }
