@@ -75,8 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The database drivers are plugins that Qt loads by name, so shlibdeps cannot see them.
-# (libxlsxwriter is loaded at run time, not linked, so the package names it itself.)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-mysql, libxlsxwriter4")
+# (libxlsxwriter and libcurl are loaded at run time, not linked, so the package names them itself.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-mysql, libxlsxwriter4, libcurl4")
 # tavolin-admin backup and restore of server databases run the server's client programs.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mariadb-client")
 set(CPACK_STRIP_FILES ON)

@@ -1,7 +1,5 @@
 #include "app/Wiring.h"
 
-#include <curl/curl.h>
-
 #include <QDebug>
 #include <QDir>
 #include <QSettings>
@@ -15,7 +13,6 @@
 namespace tavolin {
 
 void installMachineServices(Services& s, const DeploymentSettings& settings) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     s.clock = std::make_unique<SystemClock>();
     s.network = std::make_unique<MachineNetwork>(settings.internetCheck);
     s.workstation = std::make_unique<MachineWorkstation>();

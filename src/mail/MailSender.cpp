@@ -9,7 +9,6 @@
 #include <QUuid>
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -265,10 +264,8 @@ int closeSocket(void* data, curl_socket_t s) {
 
 }  // namespace
 
-CurlMailSender::CurlMailSender(PeerTrust trust) : trust_(std::move(trust)) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl is opened and initialised at the first send (mail/CurlLibrary.cpp), not when the program starts.
+CurlMailSender::CurlMailSender(PeerTrust trust) : trust_(std::move(trust)) {}
 
 void CurlMailSender::send(const MailAccount& account, const MailMessage& message) {
     if (!message.hasRecipients())

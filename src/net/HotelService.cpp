@@ -144,9 +144,6 @@ CurlHotelService::CurlHotelService(PeerTrust trust) : trust_(std::move(trust)) {
 CurlHotelService::~CurlHotelService() = default;
 
 QString CurlHotelService::GetURLAsString(const QString& address) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     Lent client(*this);
     CURL* h = (*client).easy;
     // Every option of the last call is forgotten; its open connection is kept for this one.

@@ -14,7 +14,6 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QSaveFile>
-#include <QSoundEffect>
 #include <QUrl>
 
 namespace tavolin {
@@ -45,19 +44,6 @@ quint32 MachineWorkstation::volumeSerial() const {
     QFile machineId(QStringLiteral("/etc/machine-id"));
     if (machineId.open(QIODevice::ReadOnly)) return quint32(qHash(machineId.readAll().trimmed()));
     return 0;
-}
-
-struct MachineSound::Impl {
-    QSoundEffect effect;
-};
-
-MachineSound::MachineSound() : impl_(std::make_unique<Impl>()) {}
-MachineSound::~MachineSound() = default;
-
-void MachineSound::play(const QString& file) {
-    impl_->effect.stop();
-    impl_->effect.setSource(QUrl::fromLocalFile(file));
-    impl_->effect.play();
 }
 
 bool DesktopShell::openAddress(const QString& address) { return QDesktopServices::openUrl(QUrl(address)); }

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "platform/Services.h"
+#include "platform/SoundOutput.h"
 
 namespace tavolin {
 
@@ -28,15 +32,23 @@ public:
     quint32 volumeSerial() const override;
 };
 
+// Plays through the sound module (src/platform/SoundOutput.h), loaded at the first sound, not at start.
+// Silent where the module cannot be loaded (said once in the log) or there is no audio device.
 class MachineSound final : public SoundPlayer {
 public:
-    MachineSound();
+    // The folders the module is looked for in, first found first; none: defaultModuleFolders().
+    explicit MachineSound(QStringList moduleFolders = {});
     ~MachineSound() override;
     void play(const QString& file) override;
+    // Beside the program (its build folder) and where the package installs the module, for the
+    // program in `programFolder`; the default is this program's.
+    static QStringList moduleFoldersOf(const QString& programFolder);
+    static QStringList defaultModuleFolders() { return moduleFoldersOf(QCoreApplication::applicationDirPath()); }
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    QStringList folders_;
+    bool loaded_ = false;
+    std::unique_ptr<SoundOutput> output_;
 };
 
 class DesktopShell final : public Shell {
