@@ -411,7 +411,8 @@ int main(int argc, char** argv) {
         const int iterations = way->proxy ? 3 : 10;
         for (int y : years) {
             const std::string prefix = way->name + "/" + std::to_string(y) + "y/";
-            // The property connection points at the property's database, as the login left it.
+            // The property connection points at the property's database and is open, as the login left
+            // it, and so is the corporate one: a window's first opening pays no connect the login made.
             auto on = [way, y](auto bench) {
                 return [way, y, bench](benchmark::State& state) {
                     DM = way->dm.get();
@@ -419,6 +420,8 @@ int main(int argc, char** argv) {
                                                  ? QStringLiteral("%1:%2").arg(way->settings.host).arg(way->settings.port)
                                                  : way->settings.host,
                                              way->settings.centralUser, way->settings.centralPassword, databaseOf(y));
+                    DM->HotelConnection->connect();
+                    DM->RealConnection->connect();
                     bench(state, *way);
                 };
             };
