@@ -114,9 +114,9 @@ TEST_P(PropertyConnection, OpeningsAndViewChangesReadEachGridOnce) {
          [](QWidget* w) { static_cast<Tf_Borrowed*>(w)->setView(Tf_Borrowed::Returned); }, 1},
         {"transportation", [menu] { return openTransportation(*menu); }, 1,
          [](QWidget* w) { static_cast<Tf_Transportation*>(w)->MCalendar->setDate(QDate(2015, 6, 29)); }, 1},
-        // The reports and the chosen report's history.
-        {"incident reports", [menu] { return openIncidentReports(*menu); }, 2,
-         [](QWidget* w) { static_cast<Tf_IncidentReport*>(w)->DBGReports->selectViewRow(1); }, 1},
+        // The reports; a report's history is read when the editor shows it.
+        {"incident reports", [menu] { return openIncidentReports(*menu); }, 1,
+         [](QWidget* w) { static_cast<Tf_IncidentReport*>(w)->DBGReports->selectViewRow(1); }, 0},
     };
     for (const auto& w : windows) {
         for (int time = 1; time <= 2; ++time) {
