@@ -3,12 +3,16 @@
 // the name filter typed on the Processed tab; and "Submit All" of the 1,000 to the SMTP server on
 // loopback (tests/support/smtp_server.py, implicit TLS), with the time spent waiting for the server
 // measured apart so the job's own work per request shows beside it. One pass per engine: SQLite, and
-// MariaDB when TAVOLIN_BENCH_MARIADB names a server.
+// MariaDB when TAVOLIN_BENCH_MARIADB names a server. The window's opening and view changes are timed
+// as users wait, from the click to the window painted, at one, three and ten years (databases of their
+// own with the same requests waiting and sent), directly and behind the latency proxy, with their
+// statements and round trips.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@
 
 #include "TestCertificates.h"
 #include "BenchWindow.h"
+#include "WindowTiming.h"
 #include "SmtpServer.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
@@ -62,6 +67,16 @@ int repetitions() {
     return n > 0 ? n : 3;
 }
 const QString Hotel = s("AwardBenchHotel");
+// The years of history the window is timed at, TAVOLIN_BENCH_YEARS="1,3,10"; Submit All runs on ten.
+QList<int> yearsTimed() {
+    QList<int> out;
+    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", s("1,3,10")).split(u',', Qt::SkipEmptyParts))
+        out << y.toInt();
+    return out;
+}
+QString hotelOf(int years) {
+    return years == 10 ? Hotel : QStringLiteral("%1%2Y").arg(Hotel).arg(years);
+}
 
 class BenchClock final : public Clock {
 public:
@@ -97,11 +112,14 @@ public:
     std::atomic<int> sends{0};
 };
 
-// Fills the property's database once; later runs find it loaded.
-void load(const DeploymentSettings& settings) {
+// Fills the property's database of `years` once; later runs find it loaded.
+void load(const DeploymentSettings& settings, int years) {
+    const QString hotel = hotelOf(years);
+    const int n = std::max(requestCount() * years / 10, batchSize() + SubmittedCount);
+    const int span = 365 * years;
     for (const auto& [kind, name] :
          {std::pair(Database::Central, settings.centralDatabase),
-          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, Hotel)}) {
+          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, hotel)}) {
         if (!Schema::databaseExists(settings, name))
             Schema::createDatabase(settings, kind, name);
         Connection c(s("load"), kind, settings);
@@ -110,16 +128,15 @@ void load(const DeploymentSettings& settings) {
         Schema::ensureTables(c);
     }
     Connection c(s("load-hotel"), Database::Property, settings);
-    c.setDatabase(Hotel);
+    c.setDatabase(hotel);
     QSqlQuery& q = c.run({s("SELECT COUNT(*) FROM TAwards WHERE ID > ?"), {0}});
     q.next();
     const int have = q.value(0).toInt();
     q.finish();
-    if (have >= requestCount())
+    if (have >= n)
         return;
     if (have > 0)
         throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
-    const int n = requestCount();
     std::cerr << "Loading " << n << " points requests into " << engineName(settings.engine).toStdString() << "..."
               << std::endl;
     QElapsedTimer loading;
@@ -136,7 +153,7 @@ void load(const DeploymentSettings& settings) {
     const TableDef& awardsTable = *catalogue.table(Database::Property, s("TAwards"));
     QList<QVariantMap> rows;
     for (int i = 0; i < n; ++i) {
-        const QDate day = LastDay.addDays(-Days + qint64(i) * Days / n);
+        const QDate day = LastDay.addDays(-span + qint64(i) * span / n);
         const auto& c2 = complaints[i % 4];
         // Oldest first, so the batch is the highest IDs: processed, then sent, then waiting.
         const QString status = i >= n - batchSize()                  ? awards::NotSubmitted
@@ -202,59 +219,49 @@ struct Bench {
     TimedMail* mail;
 };
 
-// Other > SPG Points: the Not Submitted tab listed, the window painted.
-void opening(benchmark::State& state, Bench b) {
+// Other > SPG Points, from the click to the window painted: the Not Submitted tab listed. Closing is
+// outside the clock.
+void opening(benchmark::State& state, const bench::Way& way, BenchHost& host) {
+    bench::StepClock clock(state, way);
     for (auto _ : state) {
-        Tf_Award* w = openAwards(*b.host);
+        Tf_Award* w = nullptr;
+        clock.step([&] {
+            w = openAwards(host);
+            if (w)
+                paint(w);
+        });
         if (!w) {
             state.SkipWithError("the window did not open");
             break;
         }
-        paint(w);
-        state.PauseTiming();
+        if (w->DBGAwards->model()->rowCount() == 0)
+            state.SkipWithError("no request listed");
         w->close();
         dispose();
-        state.ResumeTiming();
     }
 }
 
-// A tab chosen from the Not Submitted tab: its query and the list painted.
-void tab(benchmark::State& state, Bench b, int index) {
-    Tf_Award* w = openAwards(*b.host);
-    paint(w);
-    for (auto _ : state) {
-        w->Tabs->setCurrentIndex(index);
-        paint(w);
-        state.PauseTiming();
-        state.counters["rows"] = w->DBGAwards->model()->rowCount();
-        w->Tabs->setCurrentIndex(0);
-        paint(w);
-        state.ResumeTiming();
+// The window open on `tab` and painted outside the clock; then `change(window, turn)` to the window
+// painted again, turn after turn.
+template <class Change>
+void viewChange(benchmark::State& state, const bench::Way& way, BenchHost& host, int tab, Change change) {
+    Tf_Award* w = openAwards(host);
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
     }
-    w->close();
-    dispose();
-}
-
-// On the Processed tab, the last name typed into the filter: each keystroke filters the tab's rows.
-void filter(benchmark::State& state, Bench b, const QString& typed) {
-    Tf_Award* w = openAwards(*b.host);
-    w->Tabs->setCurrentIndex(2);
+    w->Tabs->setCurrentIndex(tab);
     paint(w);
-    for (auto _ : state) {
-        QString text;
-        for (QChar ch : typed) {
-            text += ch;
-            w->EFilterLastName->setText(text);
-            Q_EMIT w->EFilterLastName->textEdited(text);
-            paint(w);
-        }
-        state.PauseTiming();
-        state.counters["rows"] = w->DBGAwards->model()->rowCount();
-        w->BtnResetFilter->click();
-        paint(w);
-        state.ResumeTiming();
+    {
+        bench::StepClock clock(state, way);
+        int turn = 0;
+        for (auto _ : state)
+            clock.step([&] {
+                change(w, turn++);
+                paint(w);
+            });
     }
-    state.counters["keystrokes"] = typed.size();
+    state.counters["rows"] = w->DBGAwards->model()->rowCount();
     w->close();
     dispose();
 }
@@ -286,6 +293,8 @@ void submitAll(benchmark::State& state, Bench b) {
         w->close();
         dispose();
     }
+    // The batch waits again, as the window benchmarks find it.
+    resetBatch(*b.dm);
 }
 
 }  // namespace
@@ -354,7 +363,9 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TDM>> modules;
     for (const DeploymentSettings& e : engines) {
         try {
-            load(e);
+            for (int y : yearsTimed())
+                load(e, y);
+            load(e, 10);
         } catch (const std::exception& ex) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
@@ -374,21 +385,6 @@ int main(int argc, char** argv) {
                 f(state);
             };
         };
-        benchmark::RegisterBenchmark((n + "/Awards/Opening").c_str(),
-                                     current([b](benchmark::State& st) { opening(st, b); }))
-            ->Unit(benchmark::kMillisecond);
-        const char* const tabs[] = {"NotSubmitted", "Submitted", "Processed"};
-        for (int t = 1; t <= 2; ++t)
-            benchmark::RegisterBenchmark((n + "/Awards/Tab" + tabs[t]).c_str(),
-                                         current([b, t](benchmark::State& st) { tab(st, b, t); }))
-                ->Unit(benchmark::kMillisecond);
-        // All names start alike: the first keystroke keeps every processed request, the last a few hundred.
-        benchmark::RegisterBenchmark((n + "/Awards/FilterLastNameOneKey").c_str(),
-                                     current([b](benchmark::State& st) { filter(st, b, s("F")); }))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((n + "/Awards/FilterLastNameTyped").c_str(),
-                                     current([b](benchmark::State& st) { filter(st, b, s("FAMILY12")); }))
-            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((n + "/Awards/SubmitAll").c_str(),
                                      current([b](benchmark::State& st) { submitAll(st, b); }))
             ->Unit(benchmark::kMillisecond)
@@ -396,9 +392,55 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Repetitions(repetitions());
     }
+    // The window as users wait: each way (SQLite, MariaDB, MariaDB behind the proxy) at each of the years.
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& wayOwned : ways) {
+        bench::Way* way = wayOwned.get();
+        const int iterations = way->proxy ? 4 : 10;
+        for (int y : yearsTimed()) {
+            const std::string prefix = way->name + "/" + std::to_string(y) + "y/Awards/";
+            // The property connection points at the property's database and is open, as the login left it.
+            auto on = [way, y](auto bench) {
+                return [way, y, bench](benchmark::State& state) {
+                    DM = way->dm.get();
+                    DM->pointHotelConnection(serverOf(way->settings), way->settings.centralUser,
+                                             way->settings.centralPassword, hotelOf(y));
+                    DM->HotelConnection->connect();
+                    bench(state, *way);
+                };
+            };
+            auto reg = [&](const std::string& name, auto fn) {
+                benchmark::RegisterBenchmark((prefix + name).c_str(), on(fn))
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+            };
+            reg("Opening", [&host](benchmark::State& st, const bench::Way& w) { opening(st, w, host); });
+            // A tab chosen, and Not Submitted again, turn about.
+            const char* const tabs[] = {"NotSubmitted", "Submitted", "Processed"};
+            for (int tab = 1; tab <= 2; ++tab)
+                reg(std::string("Tab") + tabs[tab], [&host, tab](benchmark::State& st, const bench::Way& w) {
+                    viewChange(st, w, host, 0, [tab](Tf_Award* a, int turn) { a->Tabs->setCurrentIndex(turn % 2 ? 0 : tab); });
+                });
+            // On the Processed tab, a key typed into the last-name filter and taken back, turn about: each
+            // keystroke filters the tab's rows (some fifty at ten years).
+            reg("FilterLastNameKey", [&host](benchmark::State& st, const bench::Way& w) {
+                viewChange(st, w, host, 2, [](Tf_Award* a, int turn) {
+                    const QString text = turn % 2 ? s("FAMILY1") : s("FAMILY12");
+                    a->EFilterLastName->setText(text);
+                    Q_EMIT a->EFilterLastName->textEdited(text);
+                });
+            });
+            // On the Processed tab, the date heading clicked: every processed request ordered by the database.
+            reg("SortByDate", [&host](benchmark::State& st, const bench::Way& w) {
+                viewChange(st, w, host, 2, [](Tf_Award* a, int) { Q_EMIT a->DBGAwards->horizontalHeader()->sectionClicked(1); });
+            });
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DM = modules.empty() ? nullptr : modules.front().get();
+    ways.clear();
     modules.clear();
     Services::install(nullptr);
     return 0;

@@ -1,6 +1,9 @@
 // Gift certificates at a property's scale: ten years of certificates (about 40,000, eleven a day).
 // Opening the window runs the expiry pass and shows the active certificates; "All Certificates" over
 // the ten years selects every one of them for the report, and the report is written as a PDF.
+// The window itself is timed as users wait, from the click to the window painted, at one, three and
+// ten years (databases of their own, the same active certificates in each), on SQLite, MariaDB and
+// MariaDB behind the latency proxy, with its statements and round trips.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 
 #include "BenchWindow.h"
 #include "ReportTiming.h"
+#include "WindowTiming.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
 #include "data/RowWriter.h"
@@ -50,6 +54,17 @@ int certificateCount() {
     return n > 0 ? n : 40000;
 }
 const QString Hotel = s("CertificateBenchHotel");
+// The years of history the window is timed at, TAVOLIN_BENCH_YEARS="1,3,10"; ten years are the
+// reports' database.
+QList<int> yearsTimed() {
+    QList<int> out;
+    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", s("1,3,10")).split(u',', Qt::SkipEmptyParts))
+        out << y.toInt();
+    return out;
+}
+QString hotelOf(int years) {
+    return years == 10 ? Hotel : QStringLiteral("%1%2Y").arg(Hotel).arg(years);
+}
 
 class BenchClock final : public Clock {
 public:
@@ -104,11 +119,14 @@ private:
     bench::FirstPage& first_;
 };
 
-// Fills the property's database once; later runs find it loaded.
-void load(const DeploymentSettings& settings) {
+// Fills the property's database of `years` once; later runs find it loaded.
+void load(const DeploymentSettings& settings, int years) {
+    const QString hotel = hotelOf(years);
+    const int n = certificateCount() * years / 10;
+    const int span = 365 * years;
     for (const auto& [kind, name] :
          {std::pair(Database::Central, settings.centralDatabase),
-          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, Hotel)}) {
+          std::pair(Database::Corporate, settings.corporateDatabase), std::pair(Database::Property, hotel)}) {
         if (!Schema::databaseExists(settings, name))
             Schema::createDatabase(settings, kind, name);
         Connection c(s("load"), kind, settings);
@@ -117,16 +135,16 @@ void load(const DeploymentSettings& settings) {
         Schema::ensureTables(c);
     }
     Connection c(s("load-hotel"), Database::Property, settings);
-    c.setDatabase(Hotel);
+    c.setDatabase(hotel);
     QSqlQuery& q = c.run({s("SELECT COUNT(*) FROM TCertificate WHERE ID > ?"), {0}});
     q.next();
     const int have = q.value(0).toInt();
     q.finish();
-    if (have >= certificateCount())
+    if (have >= n)
         return;
     if (have > 0)
         throw std::runtime_error("the benchmark database is partly loaded; remove it and run again");
-    std::cerr << "Loading " << certificateCount() << " certificates into "
+    std::cerr << "Loading " << n << " certificates into "
               << engineName(settings.engine).toStdString() << "..." << std::endl;
     const Catalogue& catalogue = Catalogue::instance();
     c.begin();
@@ -146,10 +164,9 @@ void load(const DeploymentSettings& settings) {
                                 {s("Status"), s("True")}};
     writeRows(c, *catalogue.table(Database::Property, s("TCertificate_List")), typeRows, OnConflict::Skip);
     QList<QVariantMap> rows;
-    const int n = certificateCount();
     for (int i = 0; i < n; ++i) {
         const auto& t = types[i % 4];
-        const QDate issued = LastDay.addDays(-Days + qint64(i) * Days / n);
+        const QDate issued = LastDay.addDays(-span + qint64(i) * span / n);
         const QDate expires = issued.addDays(QString::fromUtf8(t[2]).toInt());
         // Ten years of history: what is past its date was redeemed, voided or expired; the rest is active.
         const QString status = expires >= LastDay ? s("Active")
@@ -190,20 +207,51 @@ struct Bench {
     BenchHost* host;
 };
 
-// Other > Certificates: the expiry pass, the active certificates, the window painted.
-void opening(benchmark::State& state, Bench b) {
+// Other > Certificates, from the click to the window painted: the expiry pass and the active
+// certificates. Closing is outside the clock.
+void opening(benchmark::State& state, const bench::Way& way, BenchHost& host) {
+    bench::StepClock clock(state, way);
     for (auto _ : state) {
-        Tf_Certificate* w = openCertificates(*b.host);
+        Tf_Certificate* w = nullptr;
+        clock.step([&] {
+            w = openCertificates(host);
+            if (w)
+                paint(w);
+        });
         if (!w) {
             state.SkipWithError("the window did not open");
             break;
         }
-        paint(w);
-        state.PauseTiming();
+        if (DM->TCertificate->isEmpty())
+            state.SkipWithError("no active certificate listed");
         w->close();
         dispose();
-        state.ResumeTiming();
     }
+}
+
+// The window open and painted outside the clock; then `change(window, turn)` to the window painted
+// again, turn after turn.
+template <class Change>
+void viewChange(benchmark::State& state, const bench::Way& way, BenchHost& host, Change change) {
+    Tf_Certificate* w = openCertificates(host);
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    paint(w);
+    {
+        bench::StepClock clock(state, way);
+        int turn = 0;
+        for (auto _ : state)
+            clock.step([&] {
+                change(w, turn++);
+                paint(w);
+            });
+    }
+    if (DM->TCertificate->isEmpty())
+        state.SkipWithError("nothing listed");
+    w->close();
+    dispose();
 }
 
 enum class Output { Rows, Preview, Pdf };
@@ -241,6 +289,10 @@ void allCertificates(benchmark::State& state, Bench b, Output output, const QStr
             return std::unique_ptr<ReportEngine>(new Counting(pages, pdfFile));
         };
     Tf_Certificate* w = openCertificates(*b.host);
+    if (!w) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
     w->SBReportsClick();
     CertificateReportsPanel* p = w->ReportsPanel;
     p->DTPFrom->setDate(LastDay.addDays(-Days));
@@ -392,7 +444,9 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TDM>> modules;
     for (const DeploymentSettings& e : engines) {
         try {
-            load(e);
+            for (int y : yearsTimed())
+                load(e, y);
+            load(e, 10);
         } catch (const std::exception& ex) {
             std::cerr << engineName(e.engine).toStdString() << ": " << ex.what() << std::endl;
             return 1;
@@ -413,9 +467,6 @@ int main(int argc, char** argv) {
                 f(state);
             };
         };
-        benchmark::RegisterBenchmark((n + "/Certificates/Opening").c_str(),
-                                     current([b](benchmark::State& st) { opening(st, b); }))
-            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
             (n + "/Certificates/AllCertificatesTenYears").c_str(),
             current([b, pdf](benchmark::State& st) { allCertificates(st, b, Output::Rows, pdf); }))
@@ -434,10 +485,57 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
+    // The window as users wait: each way (SQLite, MariaDB, MariaDB behind the proxy) at each of the years.
+    std::vector<std::unique_ptr<bench::Way>> ways = bench::waysTo(engines);
+    for (auto& wayOwned : ways) {
+        bench::Way* way = wayOwned.get();
+        const int iterations = way->proxy ? 4 : 10;
+        for (int y : yearsTimed()) {
+            const std::string prefix = way->name + "/" + std::to_string(y) + "y/Certificates/";
+            // The property connection points at the property's database and is open, as the login left it.
+            auto on = [way, y](auto bench) {
+                return [way, y, bench](benchmark::State& state) {
+                    DM = way->dm.get();
+                    DM->pointHotelConnection(serverOf(way->settings), way->settings.centralUser,
+                                             way->settings.centralPassword, hotelOf(y));
+                    DM->HotelConnection->connect();
+                    bench(state, *way);
+                };
+            };
+            auto reg = [&](const std::string& name, auto fn) {
+                benchmark::RegisterBenchmark((prefix + name).c_str(), on(fn))
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(iterations);
+            };
+            reg("Opening", [&host](benchmark::State& st, const bench::Way& w) { opening(st, w, host); });
+            // A view chosen, and Active again, turn about.
+            for (int view : {1, 2, 3})
+                reg(std::string("View") + (view == 1 ? "Redeemed" : view == 2 ? "Voided" : "Expired"),
+                    [&host, view](benchmark::State& st, const bench::Way& w) {
+                        viewChange(st, w, host, [view](Tf_Certificate* c, int turn) {
+                            c->StatusGroup->button(turn % 2 ? 0 : view)->click();
+                        });
+                    });
+            // A search by last name (some forty certificates at ten years), and Active again.
+            reg("SearchLastName", [&host](benchmark::State& st, const bench::Way& w) {
+                viewChange(st, w, host, [](Tf_Certificate* c, int turn) {
+                    if (turn % 2) {
+                        c->StatusGroup->button(0)->click();
+                        return;
+                    }
+                    c->CBSearch->setCurrentIndex(2);
+                    c->ECertificateNumber->setText(s("FAMILY12"));
+                    c->BtnSearch->click();
+                });
+            });
+        }
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     DM = modules.empty() ? nullptr : modules.front().get();
+    ways.clear();
     modules.clear();
     Services::install(nullptr);
     return 0;

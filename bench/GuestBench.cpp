@@ -411,7 +411,8 @@ int main(int argc, char** argv) {
         const int iterations = way->proxy ? 3 : 10;
         for (int y : years) {
             const std::string prefix = way->name + "/" + std::to_string(y) + "y/";
-            // The property connection points at the property's database, as the login left it.
+            // The property connection points at the property's database and is open, as the login left
+            // it, and so is the corporate one: a window's first opening pays no connect the login made.
             auto on = [way, y](auto bench) {
                 return [way, y, bench](benchmark::State& state) {
                     DM = way->dm.get();
@@ -419,6 +420,8 @@ int main(int argc, char** argv) {
                                                  ? QStringLiteral("%1:%2").arg(way->settings.host).arg(way->settings.port)
                                                  : way->settings.host,
                                              way->settings.centralUser, way->settings.centralPassword, databaseOf(y));
+                    DM->HotelConnection->connect();
+                    DM->RealConnection->connect();
                     bench(state, *way);
                 };
             };
@@ -485,12 +488,37 @@ int main(int argc, char** argv) {
             reg("IncidentReports/Opening", [](benchmark::State& s, const bench::Way& w) {
                 opening(s, w, [] { return openIncidentReports(*host_); });
             });
-            reg("IncidentReports/History", [](benchmark::State& s, const bench::Way& w) {
-                viewChange(s, w, [] { return openIncidentReports(*host_); }, [&s](Tf_IncidentReport* r, int turn) {
+            reg("IncidentReports/Choose", [](benchmark::State& s, const bench::Way& w) {
+                viewChange(s, w, [] { return openIncidentReports(*host_); }, [](Tf_IncidentReport* r, int turn) {
                     r->DBGReports->selectViewRow(turn % 2 ? 10 : 20);
-                    if (DM->TIncidentReport_History->recordCount() != 3)
-                        s.SkipWithError("wrong history");
                 });
+            });
+            // A report chosen and Modify clicked: the editor painted with the report's history; Cancel
+            // back to the list is outside the clock.
+            reg("IncidentReports/Modify", [](benchmark::State& s, const bench::Way& w) {
+                Tf_IncidentReport* r = openIncidentReports(*host_);
+                if (!r) {
+                    s.SkipWithError("the window did not open");
+                    return;
+                }
+                bench::paint(r);
+                {
+                    bench::StepClock clock(s, w);
+                    int turn = 0;
+                    for (auto _ : s) {
+                        r->DBGReports->selectViewRow(turn++ % 2 ? 10 : 20);
+                        bench::paint(r);
+                        clock.step([&] {
+                            r->BtnModify->click();
+                            bench::paint(r);
+                        });
+                        if (DM->TIncidentReport_History->recordCount() != 3)
+                            s.SkipWithError("wrong history");
+                        r->Editor->BtnCancel->click();
+                        bench::paint(r);
+                    }
+                }
+                closeWindow(r);
             });
             reg("IncidentReports/SearchByType", [](benchmark::State& s, const bench::Way& w) {
                 viewChange(s, w, [] { return openIncidentReports(*host_); }, [&s](Tf_IncidentReport* r, int turn) {

@@ -113,14 +113,20 @@ bool Tf_IncidentReport::hasReport() const {
     return r && r->active() && !r->isEmpty() && !r->text(s("ID")).isEmpty();
 }
 
-// The history shown is the current report's.
+// The history follows the current report. Its list is on the editor: while the reports are shown its
+// table stays closed with the report's filter, and is read when the editor shows it, so choosing a
+// report or searching reads the reports alone.
 void Tf_IncidentReport::ReportChange() {
     TableObject* h = DM->TIncidentReport_History;
     const QString id = hasReport() ? DM->TIncidentReport->text(s("ID")) : s("-");
+    const bool shown = Panels->currentWidget() == Editor;
     // The same report's history is not read again each time the list's cursor is told.
-    if (historyOf_ == id && h->active())
+    if (historyOf_ == id && h->active() == shown)
         return;
-    h->open();
+    if (shown)
+        h->open();
+    else
+        h->close();
     h->reselect([h, &id] {
         h->setOrder({Order::number(s("ID"))});
         h->filterBy(Filter::eq(s("HistoryFileID"), id));
@@ -159,8 +165,8 @@ void Tf_IncidentReport::BtnModifyClick() {
     storedType_ = r->text(s("IRType"));
     storedDate_ = r->text(s("DateOfIncident"));
     Editor->load(*r);
-    ReportChange();
     Panels->setCurrentWidget(Editor);
+    ReportChange();
     Editor->EIRType->setFocus();
 }
 

@@ -154,8 +154,11 @@ void Tf_Transportation::setView(View v) {
 void Tf_Transportation::ViewUpdate() {
     TableObject* t = DM->TTransportation;
     t->open();
-    t->setOrder({Order::number(s("ID"))});
-    t->filterBy(transport::viewFilter(MCalendar->date(), view()));
+    // The order and the day's filter as one change: the grid reads the day once.
+    t->reselect([this, t] {
+        t->setOrder({Order::number(s("ID"))});
+        t->filterBy(transport::viewFilter(MCalendar->date(), view()));
+    });
     if (!DBGTransportation->tableModel()) {
         DBGTransportation->setTable(t, BookingColumns);
         DBGTransportation->setRowColours([](const GridRow& row) {

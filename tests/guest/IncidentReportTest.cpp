@@ -308,8 +308,8 @@ TEST_P(IncidentReports, TheListReadsAPageAtATimeAndASavedReportStaysChosen) {
     EXPECT_EQ(history(ids.last()), QStringList{"Modified Report Type From: Theft to: Slip and Fall"});
 }
 
-// A search, and the list shown again, read the reports once and the chosen report's history once,
-// however many reports and history rows there are.
+// A search, and the list shown again, read the reports once, however many reports and history rows
+// there are; the chosen report's history is read once, when the editor shows it.
 TEST_P(IncidentReports, ASearchAndTheListReadEachGridOnce) {
     auto statements = [] {
         return DM->HotelConnection->statementsRun() + DM->TavolinConnection->statementsRun() +
@@ -344,14 +344,27 @@ TEST_P(IncidentReports, ASearchAndTheListReadEachGridOnce) {
         window->Search->RGSearchBy->button(3)->click();
         window->Search->EType->setText("theft");
         click(window->Search, "BtnSearchReports");
-        EXPECT_EQ(statements() - before, 2) << count;
+        EXPECT_EQ(statements() - before, 1) << count;
         EXPECT_FALSE(window->Search->isVisible());
         EXPECT_EQ(window->DBGReports->model()->rowCount(), std::min(200, thefts)) << count;
+        // Another report chosen in the list reads nothing; its history is read with the editor.
+        window->DBGReports->selectViewRow(1);
+        settle();
+        const QString chosen = DM->TIncidentReport->text("ID");
+        EXPECT_EQ(statements() - before, 1) << count;
+        click(window, "BtnModify");
+        EXPECT_EQ(statements() - before, 2) << count;
         EXPECT_EQ(editor->DBGHistory->model()->rowCount(), 3) << count;
+        EXPECT_EQ(DM->TIncidentReport_History->text("HistoryFileID"), chosen) << count;
+        click(editor, "BtnCancel");
+        click(window, "BtnSearch");
+        window->Search->RGSearchBy->button(3)->click();
+        window->Search->EType->setText("theft");
+        click(window->Search, "BtnSearchReports");
 
         before = statements();
         click(window->Search, "BtnSearchCancel");
-        EXPECT_EQ(statements() - before, 2) << count;
+        EXPECT_EQ(statements() - before, 1) << count;
     }
 }
 

@@ -481,6 +481,62 @@ TEST_P(AwardsWithoutSubmit, SubmitCommandsAreHidden) {
     EXPECT_TRUE(window->SBAddNew->isVisible());
 }
 
+// Years of requests: the list shows a page, so the opening, each tab, a key typed into a filter and a
+// heading click each send one statement in one exchange, with a few requests as with many, and no
+// connect.
+TEST_P(Awards, OpeningTabsFilterAndHeadingCostTheSameWhateverTheYears) {
+    auto sum = [](auto of) { return of(*DM->HotelConnection) + of(*DM->TavolinConnection) + of(*DM->RealConnection); };
+    auto statements = [&] { return sum([](const Connection& c) { return c.statementsRun(); }); };
+    auto exchanges = [&] { return sum([](const Connection& c) { return c.exchangesMade(); }); };
+    auto connects = [&] { return sum([](const Connection& c) { return c.connectsMade(); }); };
+    // Statements and exchanges of each step; the rows the list then shows.
+    auto measure = [&] {
+        QList<int> counts;
+        const int connectsBefore = connects();
+        auto step = [&](const std::function<void()>& f) {
+            const int s = statements(), e = exchanges();
+            f();
+            settle();
+            counts << statements() - s << exchanges() - e << window->DBGAwards->model()->rowCount();
+        };
+        step([&] { menu->PointsRequest1->trigger(); window = visibleWindow<Tf_Award>(); });
+        if (!window) {
+            ADD_FAILURE() << "no window";
+            return counts;
+        }
+        step([&] { window->Tabs->setCurrentIndex(1); });
+        step([&] { window->Tabs->setCurrentIndex(2); });
+        step([&] { QTest::keyClick(window->EFilterLastName, Qt::Key_F); });
+        step([&] {
+            QHeaderView* header = window->DBGAwards->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
+        });
+        EXPECT_EQ(connects(), connectsBefore);
+        window->close();
+        settle();
+        return counts;
+    };
+    // Of each status the same number, as many at one as at ten years would be.
+    auto addYears = [&](int each) {
+        const QString statuses[] = {awards::NotSubmitted, awards::Submitted, awards::Received};
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 3 * each; ++i)
+            rows << QVariantMap{{"AwardDate", QStringLiteral("06/%1/2015").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+                                {"GuestName", "ANA"},
+                                {"GuestLastName", QStringLiteral("FAMILY%1").arg(i)},
+                                {"SubmitEmail", statuses[i % 3]}};
+        writeRows(*DM->HotelConnection, *Catalogue::instance().table(Database::Property, "TAwards"), rows,
+                  OnConflict::Skip);
+    };
+    addYears(3);
+    const QList<int> few = measure();
+    addYears(250);
+    const QList<int> many = measure();
+    EXPECT_EQ(few, (QList<int>{1, 1, 3, 1, 1, 3, 1, 1, 3, 1, 1, 3, 1, 1, 3}));
+    EXPECT_EQ(many, (QList<int>{1, 1, 200, 1, 1, 200, 1, 1, 200, 1, 1, 200, 1, 1, 200}));
+}
+
 TAVOLIN_ON_EVERY_ENGINE(Awards);
 TAVOLIN_ON_EVERY_ENGINE(AwardsPlain);
 TAVOLIN_ON_EVERY_ENGINE(AwardsWithoutSubmit);

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "CertificateFixture.h"
+#include "data/RowWriter.h"
 #include "loyalty/CertificateRules.h"
 #include "mail/MailSender.h"
 
@@ -616,6 +617,54 @@ TEST_P(CertificateRights, EachRightGoesToItsHiddenFieldAndComesBackAfterEveryPan
     click(window, "SBRedeem");
     click(window, "BtnRedeemCancel");
     expectRights("after a cancelled redemption");
+}
+
+// Years of certificates: the list shows a page of the newest, so opening the window and choosing a view
+// send as many statements, one exchange each, with a few certificates as with many, and no connect.
+TEST_P(Certificates, OpeningAndViewsCostTheSameWhateverTheYears) {
+    auto sum = [](auto of) { return of(*DM->HotelConnection) + of(*DM->TavolinConnection) + of(*DM->RealConnection); };
+    auto statements = [&] { return sum([](const Connection& c) { return c.statementsRun(); }); };
+    auto exchanges = [&] { return sum([](const Connection& c) { return c.exchangesMade(); }); };
+    auto connects = [&] { return sum([](const Connection& c) { return c.connectsMade(); }); };
+    // Statements and exchanges of the opening, then of each view chosen; the rows the list then shows.
+    auto measure = [&] {
+        QList<int> counts;
+        const int connectsBefore = connects();
+        int s = statements(), e = exchanges();
+        openWindow();
+        counts << statements() - s << exchanges() - e << window->DBGCertificates->model()->rowCount();
+        for (int view : {1, 2, 3, 0}) {
+            s = statements();
+            e = exchanges();
+            window->StatusGroup->button(view)->click();
+            settle();
+            counts << statements() - s << exchanges() - e << window->DBGCertificates->model()->rowCount();
+        }
+        EXPECT_EQ(connects(), connectsBefore);
+        window->close();
+        settle();
+        return counts;
+    };
+    // Of each status the same number, as many at one as at ten years would be.
+    auto addYears = [&](int each) {
+        const char* statuses[] = {"Active", "Redeemed", "Voided", "Expired"};
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 4 * each; ++i)
+            rows << QVariantMap{{"CertificateNumber", QStringLiteral("N%1").arg(i)},
+                                {"Status", statuses[i % 4]},
+                                {"GuestLastName", "CARTER"},
+                                {"ExpirationDate", "12/31/2015"},
+                                {"DateIssued", "06/01/2015"}};
+        writeRows(*DM->HotelConnection, *Catalogue::instance().table(Database::Property, "TCertificate"), rows,
+                  OnConflict::Skip);
+    };
+    addYears(3);
+    const QList<int> few = measure();
+    addYears(250);
+    const QList<int> many = measure();
+    // The expiry pass and the list's page; then one read per view.
+    EXPECT_EQ(few, (QList<int>{2, 2, 3, 1, 1, 3, 1, 1, 3, 1, 1, 3, 1, 1, 3}));
+    EXPECT_EQ(many, (QList<int>{2, 2, 200, 1, 1, 200, 1, 1, 200, 1, 1, 200, 1, 1, 200}));
 }
 
 TAVOLIN_ON_EVERY_ENGINE(Certificates);
