@@ -1,6 +1,8 @@
 #include "config/ConfigWidgets.h"
 
 #include <QLabel>
+#include <array>
+#include <utility>
 
 #include "data/TableObject.h"
 #include "forms/DbGrid.h"
@@ -72,14 +74,41 @@ DbGrid* grid(const char* name) {
     return g;
 }
 
-void showList(DbGrid* list, TableObject* t, const QList<GridColumn>& columns) {
+TableObject* selectList(TableObject* t) {
     t->open();
     t->setFiltered(false);
     t->setOrder({Order::asc(QStringLiteral("ID"))});
+    return t;
+}
+
+void showList(DbGrid* list, TableObject* t, const QList<GridColumn>& columns) {
+    t->open();
     if (!list->tableModel())
         list->setTable(t, columns);
     t->first();
     list->followCursor();
+}
+
+namespace {
+// TableObject::readTogether takes a braced list: a batch of this many, the places left over null
+// (which it skips).
+constexpr size_t Batch = 32;
+template <size_t... I>
+void readBatch(const std::array<TableObject*, Batch>& tables, std::index_sequence<I...>) {
+    TableObject::readTogether({tables[I]...});
+}
+}  // namespace
+
+void readTogether(const QList<TableObject*>& tables) {
+    QList<TableObject*> once;
+    for (TableObject* t : tables)
+        if (t && !once.contains(t))
+            once << t;
+    for (qsizetype from = 0; from < once.size(); from += qsizetype(Batch)) {
+        std::array<TableObject*, Batch> batch{};
+        for (size_t i = 0; i < Batch && from + qsizetype(i) < once.size(); ++i) batch[i] = once[from + qsizetype(i)];
+        readBatch(batch, std::make_index_sequence<Batch>{});
+    }
 }
 
 bool rowExists(Connection* connection, const QString& table, const Filter& where) {

@@ -39,8 +39,13 @@ QGridLayout* fieldGrid(const QList<std::pair<const char*, QWidget*>>& fields);
 QHBoxLayout* buttonRow(const QList<QPushButton*>& buttons);
 // A list named `name`.
 DbGrid* grid(const char* name);
-// Shows every row of a table in ID order in its list, the first one chosen.
+// Opens a table for a list of every row in ID order, reading nothing yet.
+TableObject* selectList(TableObject* t);
+// Shows the rows selectList chose in the list, the first one chosen.
 void showList(DbGrid* list, TableObject* t, const QList<GridColumn>& columns);
+// Reads the selections of these table objects that are due together (TableObject::readTogether),
+// however many they are; a table named twice is read once.
+void readTogether(const QList<TableObject*>& tables);
 // Whether the table holds a row the filter selects (one statement, one row read at most).
 bool rowExists(Connection* connection, const QString& table, const Filter& where);
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "config/ConfigWidgets.h"
 #include "config/fSysConfigDepartments.h"
 #include "config/fSysConfigEmail.h"
 #include "config/fSysConfigLists.h"
@@ -103,6 +104,10 @@ void Tf_SysConfig::FormShow() {
           DM->TAwards_Email_List, DM->TAwards_Email_From, DM->TCashier_Email_From, DM->TDepartments, DM->TTitles,
           DM->TSchedule_Shifts, DM->TTransportation_EmailFrom, DM->TUser})
         t->open();
+    // Every tab's lists in one read: on a server one exchange a database, not one a list.
+    QList<TableObject*> lists;
+    for (SysConfigTab* tab : tabs_) lists << tab->selectLists();
+    configui::readTogether(lists);
     for (SysConfigTab* tab : tabs_) tab->start();
 }
 

@@ -72,6 +72,10 @@ DepartmentsTab::DepartmentsTab() {
     connect(DBGUsers, &DbGrid::rowActivated, this, [this] { runCommand([this] { BtnSelectUserClick(); }); });
 }
 
+QList<TableObject*> DepartmentsTab::selectLists() {
+    return {configui::selectList(DM->TDepartments)};
+}
+
 void DepartmentsTab::start() {
     configui::showList(DBGDepartments, DM->TDepartments,
                        {{s("ID"), s("ID")},

@@ -14,6 +14,7 @@ class DepartmentsTab : public SysConfigTab {
     Q_OBJECT
 public:
     DepartmentsTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGDepartments;

@@ -108,11 +108,13 @@ EmailAccountsTab::EmailAccountsTab() {
     connect(BtnTestEmail, &QPushButton::clicked, this, [this] { runCommand([this] { BtnTestEmailClick(); }); });
 }
 
+QList<TableObject*> EmailAccountsTab::selectLists() {
+    return {configui::selectList(DM->TEmailAccounts)};
+}
+
 void EmailAccountsTab::start() {
     TableObject* t = DM->TEmailAccounts;
     t->open();
-    t->setFiltered(false);
-    t->setOrder({Order::asc(s("ID"))});
     if (!DBGEmailAccounts->tableModel())
         DBGEmailAccounts->setTable(t, {{s("ID"), s("ID")},
                                        {s("AccountDescription"), s("Account Description")},

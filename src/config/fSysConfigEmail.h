@@ -15,6 +15,7 @@ class EmailAccountsTab : public SysConfigTab {
     Q_OBJECT
 public:
     EmailAccountsTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGEmailAccounts;

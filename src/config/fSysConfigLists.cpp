@@ -90,6 +90,10 @@ MailPackagesTab::MailPackagesTab() {
             [this] { runCommand([this] { BtnDeleteLocationClick(); }); });
 }
 
+QList<TableObject*> MailPackagesTab::selectLists() {
+    return {configui::selectList(DM->TDeliveryCia), configui::selectList(DM->TMailLocation)};
+}
+
 void MailPackagesTab::start() {
     showList(DBGDeliveryCia, DM->TDeliveryCia,
              {{s("ID"), s("ID")}, {s("CiaName"), s("Name")}, {s("CiaWebsite"), s("Website")},
@@ -159,6 +163,10 @@ CashierListsTab::CashierListsTab() {
     connect(BtnAddMisc, &QPushButton::clicked, this, [this] { runCommand([this] { BtnAddMiscClick(); }); });
     connect(BtnDeleteMisc, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDeleteMiscClick(); }); });
     connect(Button8, &QPushButton::clicked, this, [this] { runCommand([this] { Button8Click(); }); });
+}
+
+QList<TableObject*> CashierListsTab::selectLists() {
+    return {configui::selectList(DM->TBankIDView), configui::selectList(DM->TMisc)};
 }
 
 void CashierListsTab::start() {
@@ -334,6 +342,10 @@ CellPhoneCarrierTab::CellPhoneCarrierTab() {
     connect(BtnNewMobile, &QPushButton::clicked, this, [this] { runCommand([this] { BtnNewMobileClick(); }); });
     connect(BtnModifyMobile, &QPushButton::clicked, this, [this] { runCommand([this] { BtnModifyMobileClick(); }); });
     connect(BtnDeleteMobile, &QPushButton::clicked, this, [this] { runCommand([this] { BtnDeleteMobileClick(); }); });
+}
+
+QList<TableObject*> CellPhoneCarrierTab::selectLists() {
+    return {configui::selectList(DM->TCellPhoneCarrier)};
 }
 
 void CellPhoneCarrierTab::start() {

@@ -18,6 +18,7 @@ class MailPackagesTab : public SysConfigTab {
     Q_OBJECT
 public:
     MailPackagesTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGDeliveryCia;
@@ -42,6 +43,7 @@ class CashierListsTab : public SysConfigTab {
     Q_OBJECT
 public:
     CashierListsTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGBanks;
@@ -81,6 +83,7 @@ class CellPhoneCarrierTab : public SysConfigTab {
     Q_OBJECT
 public:
     CellPhoneCarrierTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGCarrier;

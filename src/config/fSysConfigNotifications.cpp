@@ -149,6 +149,15 @@ EmailNotificationsTab::EmailNotificationsTab() {
 
 EmailNotificationsTab::~EmailNotificationsTab() = default;
 
+QList<TableObject*> EmailNotificationsTab::selectLists() {
+    // The sender of the module chosen, as showSender reads it.
+    TableObject* from = fromTable();
+    from->open();
+    from->setFiltered(false);
+    return {configui::selectList(DM->TCashier_Over_Short_Email_List), configui::selectList(DM->TAwards_Email_List),
+            from};
+}
+
 void EmailNotificationsTab::start() {
     accounts_ = new TableObject(s("QAccountPicker"), s("TEmailAccounts"), DM->HotelConnection, this);
     users_ = new TableObject(s("QUserPicker"), s("TUser_Info"), DM->TavolinConnection, this);
@@ -161,8 +170,6 @@ void EmailNotificationsTab::start() {
     for (auto [g, t] : {std::pair{DBGCashierList, DM->TCashier_Over_Short_Email_List},
                         std::pair{DBGAwardsList, DM->TAwards_Email_List}}) {
         t->open();
-        t->setFiltered(false);
-        t->setOrder({Order::asc(s("ID"))});
         g->setTable(t, columns);
         t->first();
         g->followCursor();

@@ -19,6 +19,7 @@ class EmailNotificationsTab : public SysConfigTab {
 public:
     EmailNotificationsTab();
     ~EmailNotificationsTab() override;
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     QGroupBox* RGModuleEmailList;

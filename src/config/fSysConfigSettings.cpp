@@ -24,6 +24,11 @@ using tavolin::forms::s;
 const QString Updated = QStringLiteral("Information updated successfully!");
 }  // namespace
 
+QList<TableObject*> SettingsTab::selectLists() {
+    DM->TSysConfig->open();
+    return {DM->TSysConfig};
+}
+
 void SettingsTab::start() {
     setEditing(false);
     show();
@@ -182,19 +187,32 @@ HotelTab::HotelTab() {
     connect(BUpdate, &QPushButton::clicked, this, [this] { runCommand([this] { updateClick(); }); });
 }
 
+QList<TableObject*> HotelTab::selectLists() {
+    return SettingsTab::selectLists() << licenses();
+}
+
+TableObject* HotelTab::licenses() {
+    if (!licenses_) {
+        licenses_ = new TableObject(s("QLicensePoints"), s("TLicenses"), DM->TavolinConnection, this);
+        licenses_->setQuery(Select{s("TLicenses"), Filter::eq(s("HotelID"), login().HotelIDLicenses), {}, 1, 0,
+                                   {s("HotelAwardPointsValue"), s("HotelMAGCPoints"), s("MaxAmountSPG")}});
+    }
+    licenses_->open();
+    return licenses_;
+}
+
 void HotelTab::show() {
     SettingsTab::show();
     // The points settings that take effect are the property's registry values.
-    TableObject licenses(s("QLicensePoints"), s("TLicenses"), DM->TavolinConnection);
-    licenses.open();
-    licenses.setQuery(Select{s("TLicenses"), Filter::eq(s("HotelID"), login().HotelIDLicenses), {}, 1, 0,
-                             {s("HotelAwardPointsValue"), s("HotelMAGCPoints"), s("MaxAmountSPG")}});
-    licenses.first();
-    if (!licenses.isEmpty()) {
-        EHotelAwardPointsValue->setText(licenses.text(s("HotelAwardPointsValue")));
-        EHotelMAGCPoints->setText(licenses.text(s("HotelMAGCPoints")));
-        EMaxAmountSPG->setText(licenses.text(s("MaxAmountSPG")));
+    TableObject* t = licenses();
+    t->first();
+    if (!t->isEmpty()) {
+        EHotelAwardPointsValue->setText(t->text(s("HotelAwardPointsValue")));
+        EHotelMAGCPoints->setText(t->text(s("HotelMAGCPoints")));
+        EMaxAmountSPG->setText(t->text(s("MaxAmountSPG")));
     }
+    // Shown once: the next showing (Edit) reads them again.
+    t->close();
 }
 
 bool HotelTab::check() {

@@ -15,6 +15,7 @@ class SettingsTab : public SysConfigTab {
     Q_OBJECT
 public:
     using SysConfigTab::SysConfigTab;
+    QList<TableObject*> selectLists() override;
     void start() override;
     bool editing() const { return editing_; }
     // The Edit/Save button's click.
@@ -50,6 +51,7 @@ class HotelTab : public SettingsTab {
     Q_OBJECT
 public:
     HotelTab();
+    QList<TableObject*> selectLists() override;
 
     QLineEdit* EHotelName;
     QLineEdit* EHotelAddress1;
@@ -78,6 +80,10 @@ protected:
     void writeMore() override;
 
 private:
+    // The property's registry row of points settings, opened: read when next shown.
+    TableObject* licenses();
+
+    TableObject* licenses_ = nullptr;
     Money awardValue_;
     qint64 magcPoints_ = 0;
     qint64 maxSpg_ = 0;

@@ -123,6 +123,10 @@ TitlesTab::TitlesTab() {
     setShiftEditing(false);
 }
 
+QList<TableObject*> TitlesTab::selectLists() {
+    return {configui::selectList(DM->TTitles)};
+}
+
 void TitlesTab::start() {
     configui::showList(DBGTitles, DM->TTitles,
                        {{s("ID"), s("ID")},

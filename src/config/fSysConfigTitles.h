@@ -18,6 +18,7 @@ class TitlesTab : public SysConfigTab {
     Q_OBJECT
 public:
     TitlesTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     DbGrid* DBGTitles;

@@ -149,6 +149,12 @@ QWidget* TransportationTab::buildUserPage() {
     return page;
 }
 
+QList<TableObject*> TransportationTab::selectLists() {
+    selectCompanies();
+    return {configui::selectList(DM->TTransportation_Company), userCompanies_,
+            configui::selectList(DM->TTransportation_User)};
+}
+
 void TransportationTab::start() {
     configui::showList(DBGCompany, DM->TTransportation_Company,
                        {{s("ID"), s("ID")},
@@ -160,7 +166,7 @@ void TransportationTab::start() {
     connect(DBGCompany->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showCompany(); });
     setCompanyMode(Mode::Browse);
 
-    readCompanies();
+    showCompanies();
     // Before a company is clicked every user is listed.
     configui::showList(DBGTransportationUsers, DM->TTransportation_User,
                        {{s("ID"), s("ID")},
@@ -292,12 +298,20 @@ void TransportationTab::BDeleteClick() {
 
 // Users.
 
-void TransportationTab::readCompanies() {
+void TransportationTab::selectCompanies() {
     Select companies{s("TTransportation_Company"), {}, {Order::asc(s("ID"))}};
     companies.columns = QStringList{s("Company")};
     userCompanies_->setQuery(companies);
     userCompanies_->open();
+}
+
+void TransportationTab::readCompanies() {
+    selectCompanies();
     userCompanies_->refresh();
+    showCompanies();
+}
+
+void TransportationTab::showCompanies() {
     if (!DBGUserCompanies->tableModel())
         DBGUserCompanies->setTable(userCompanies_, {{s("ID"), s("ID")}, {s("Company"), s("Company")}});
     if (!clickedCompany_.isEmpty())

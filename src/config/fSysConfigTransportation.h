@@ -15,6 +15,7 @@ class TransportationTab : public SysConfigTab {
     Q_OBJECT
 public:
     TransportationTab();
+    QList<TableObject*> selectLists() override;
     void start() override;
 
     QTabWidget* PCTransportation;
@@ -75,7 +76,11 @@ private:
     void saveTextMessage(const QString& column, const QString& value);
     void setUserMode(Mode mode);
     void showUser();
+    // The companies the user page lists, read again; selectCompanies only opens them (unread when
+    // not read yet).
     void readCompanies();
+    void selectCompanies();
+    void showCompanies();
 
     Mode companyMode_ = Mode::Browse;
     QString companyId_;  // the company the fields show (or Modify opened)

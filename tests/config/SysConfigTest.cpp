@@ -1,4 +1,5 @@
 #include <QScreen>
+#include <array>
 
 #include "SysConfigFixture.h"
 #include "config/fSysConfigDepartments.h"
@@ -47,6 +48,54 @@ TEST_P(Window, OpensInPlaceOfTheMainWindowAndExitBringsItBack) {
     DM->TMailLocation->open();
     EXPECT_EQ(DM->TMailLocation->recordCount(), 0);
     EXPECT_EQ(DM->HotelConnection->connectsMade(), connects);
+}
+
+TEST_P(Window, OpeningCostsAFixedFewExchanges) {
+    // A row in every list the window shows at once, on each of its three databases.
+    for (const auto& [table, column] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"TDeliveryCia", "CiaName"}, {"TMailLocation", "LocName"}, {"TMisc", "Description"},
+             {"TTransportation_Company", "Company"}, {"TEmailAccounts", "AccountDescription"},
+             {"TCashier_Over_Short_Email_List", "EmailName"}, {"TAwards_Email_List", "EmailName"},
+             {"TCashier_Email_From", "EmailName"}})
+        db().insert(Database::Property, QLatin1String(table), {{QLatin1String(column), "ONE"}});
+    db().insert(Database::Central, QStringLiteral("TDepartments"), {{"DepartmentName", "FRONT OFFICE"}});
+    db().insert(Database::Central, QStringLiteral("TTitles"), {{"TitleDepartment", "FRONT OFFICE"}, {"TitleName", "AGENT"}});
+    db().insert(Database::Central, QStringLiteral("TTransportation_User"), {{"UserName", "Carla"}, {"Company", "ONE"}});
+    db().insert(Database::Corporate, QStringLiteral("TCellPhoneCarrier"), {{"CarrierName", "ONE"}});
+    click(window, "BExit");
+    settle();
+    ASSERT_FALSE(window);
+    // As after logging in: no list read yet.
+    for (TableObject* t : DM->tableObjects()) t->close();
+
+    const bool server = GetParam() == Engine::MariaDB;
+    const std::array<Connection*, 3> connections{DM->HotelConnection, DM->TavolinConnection, DM->RealConnection};
+    std::array<int, 3> exchanges{}, statements{};
+    for (size_t i = 0; i < connections.size(); ++i) {
+        exchanges[i] = connections[i]->exchangesMade();
+        statements[i] = connections[i]->statementsRun();
+    }
+    openWindow();
+    int exchanged = 0, run = 0;
+    for (size_t i = 0; i < connections.size(); ++i) {
+        exchanged += connections[i]->exchangesMade() - exchanges[i];
+        run += connections[i]->statementsRun() - statements[i];
+    }
+    // Every list of every tab, the settings row, the points settings and the notifications' sender:
+    // on a server one exchange a database, on SQLite one read after another.
+    EXPECT_EQ(run, 16);
+    EXPECT_EQ(exchanged, server ? 3 : run);
+    EXPECT_EQ(window->TSHotel->EHotelName->text(), "HARBORVIEW SUITES BOSTON");
+    EXPECT_EQ(window->TSCashier->DBGBanks->model()->rowCount(), 2);
+    for (DbGrid* list : std::initializer_list<DbGrid*>{
+             window->TSMailPackages->DBGDeliveryCia, window->TSMailPackages->DBGMailLocation,
+             window->TSCashier->DBGMisc, window->TSTransportation->DBGCompany,
+             window->TSTransportation->DBGUserCompanies, window->TSTransportation->DBGTransportationUsers,
+             window->TSCellPhoneCarrier->DBGCarrier, window->TSEmail->DBGEmailAccounts,
+             window->TSEmailNotifications->DBGCashierList, window->TSEmailNotifications->DBGAwardsList,
+             window->TSDepartments->DBGDepartments, window->TSTitles->DBGTitles})
+        EXPECT_EQ(list->model()->rowCount(), 1) << list->objectName().toStdString();
+    EXPECT_EQ(window->TSEmailNotifications->EEmailFrom->text(), "ONE");
 }
 
 TEST_P(Window, ATabAddedLaterTakesItsPlaceInTheOrder) {
