@@ -22,6 +22,7 @@
 
 #include "TestCertificates.h"
 #include "BenchWindow.h"
+#include "WindowSteps.h"
 #include "WindowTiming.h"
 #include "SmtpServer.h"
 #include "data/Catalogue.h"
@@ -67,25 +68,11 @@ int repetitions() {
     return n > 0 ? n : 3;
 }
 const QString Hotel = s("AwardBenchHotel");
-// The years of history the window is timed at, TAVOLIN_BENCH_YEARS="1,3,10"; Submit All runs on ten.
-QList<int> yearsTimed() {
-    QList<int> out;
-    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", s("1,3,10")).split(u',', Qt::SkipEmptyParts))
-        out << y.toInt();
-    return out;
-}
+// The window is timed at each of bench::yearsTimed(); Submit All runs on ten.
 QString hotelOf(int years) {
     return years == 10 ? Hotel : QStringLiteral("%1%2Y").arg(Hotel).arg(years);
 }
 
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
-};
-class Online final : public Network {
-public:
-    bool isConnected() const override { return true; }
-};
 // Every confirmation is answered Yes, as the user submitting would.
 class AgreeingDialogs final : public Dialogs {
 public:
@@ -222,48 +209,30 @@ struct Bench {
 // Other > SPG Points, from the click to the window painted: the Not Submitted tab listed. Closing is
 // outside the clock.
 void opening(benchmark::State& state, const bench::Way& way, BenchHost& host) {
-    bench::StepClock clock(state, way);
-    for (auto _ : state) {
-        Tf_Award* w = nullptr;
-        clock.step([&] {
-            w = openAwards(host);
-            if (w)
-                paint(w);
-        });
-        if (!w) {
-            state.SkipWithError("the window did not open");
-            break;
-        }
-        if (w->DBGAwards->model()->rowCount() == 0)
-            state.SkipWithError("no request listed");
-        w->close();
-        dispose();
-    }
+    bench::opening(
+        state, way, [&host] { return openAwards(host); },
+        [&state](QWidget* w) {
+            if (static_cast<Tf_Award*>(w)->DBGAwards->model()->rowCount() == 0)
+                state.SkipWithError("no request listed");
+            bench::closeWindow(w);
+        },
+        bench::Warm::No);
 }
 
 // The window open on `tab` and painted outside the clock; then `change(window, turn)` to the window
 // painted again, turn after turn.
 template <class Change>
 void viewChange(benchmark::State& state, const bench::Way& way, BenchHost& host, int tab, Change change) {
-    Tf_Award* w = openAwards(host);
-    if (!w) {
-        state.SkipWithError("the window did not open");
-        return;
-    }
-    w->Tabs->setCurrentIndex(tab);
-    paint(w);
-    {
-        bench::StepClock clock(state, way);
-        int turn = 0;
-        for (auto _ : state)
-            clock.step([&] {
-                change(w, turn++);
-                paint(w);
-            });
-    }
-    state.counters["rows"] = w->DBGAwards->model()->rowCount();
-    w->close();
-    dispose();
+    auto open = [&host, tab] {
+        Tf_Award* w = openAwards(host);
+        if (w)
+            w->Tabs->setCurrentIndex(tab);
+        return w;
+    };
+    bench::viewChange(state, way, open, change, [&state](QWidget* w) {
+        state.counters["rows"] = static_cast<Tf_Award*>(w)->DBGAwards->model()->rowCount();
+        bench::closeWindow(w);
+    });
 }
 
 // Submit All on the Not Submitted tab: from the click until the job ends and the window is painted.
@@ -308,20 +277,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     QTemporaryDir temp;
 
-    std::vector<DeploymentSettings> engines;
-    DeploymentSettings sqlite;
-    sqlite.dataFolder = folder;
-    sqlite.centralDatabase = s("AwardBenchCentral");
-    sqlite.corporateDatabase = s("AwardBenchCorp");
-    engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        DeploymentSettings maria = sqlite;
-        maria.engine = Engine::MariaDB;
-        maria.host = server.section(u':', 0, 0);
-        maria.port = server.section(u':', 1, 1).toInt();
-        maria.centralUser = maria.corporateUser = maria.propertyUser = s("root");
-        engines.push_back(maria);
+    std::vector<DeploymentSettings> engines = bench::enginesOf(folder);
+    for (DeploymentSettings& e : engines) {
+        e.centralDatabase = s("AwardBenchCentral");
+        e.corporateDatabase = s("AwardBenchCorp");
     }
 
     // The system account sends through the server on loopback, as in the points-request tests.
@@ -330,8 +289,8 @@ int main(int argc, char** argv) {
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
-    services.network = std::make_unique<Online>();
+    services.clock = std::make_unique<bench::FixedClock>(LastDay);
+    services.network = std::make_unique<bench::Online>();
     services.dialogs = std::make_unique<AgreeingDialogs>();
     auto timed = std::make_unique<TimedMail>();
     TimedMail* mail = timed.get();
@@ -363,7 +322,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TDM>> modules;
     for (const DeploymentSettings& e : engines) {
         try {
-            for (int y : yearsTimed())
+            for (int y : bench::yearsTimed())
                 load(e, y);
             load(e, 10);
         } catch (const std::exception& ex) {
@@ -397,7 +356,7 @@ int main(int argc, char** argv) {
     for (auto& wayOwned : ways) {
         bench::Way* way = wayOwned.get();
         const int iterations = way->proxy ? 4 : 10;
-        for (int y : yearsTimed()) {
+        for (int y : bench::yearsTimed()) {
             const std::string prefix = way->name + "/" + std::to_string(y) + "y/Awards/";
             // The property connection points at the property's database and is open, as the login left it.
             auto on = [way, y](auto bench) {

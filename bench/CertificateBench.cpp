@@ -19,6 +19,7 @@
 
 #include "BenchWindow.h"
 #include "ReportTiming.h"
+#include "WindowSteps.h"
 #include "WindowTiming.h"
 #include "data/Catalogue.h"
 #include "data/DataModule.h"
@@ -54,26 +55,11 @@ int certificateCount() {
     return n > 0 ? n : 40000;
 }
 const QString Hotel = s("CertificateBenchHotel");
-// The years of history the window is timed at, TAVOLIN_BENCH_YEARS="1,3,10"; ten years are the
-// reports' database.
-QList<int> yearsTimed() {
-    QList<int> out;
-    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", s("1,3,10")).split(u',', Qt::SkipEmptyParts))
-        out << y.toInt();
-    return out;
-}
+// The window is timed at each of bench::yearsTimed(); ten years are the reports' database.
 QString hotelOf(int years) {
     return years == 10 ? Hotel : QStringLiteral("%1%2Y").arg(Hotel).arg(years);
 }
 
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
-};
-class Online final : public Network {
-public:
-    bool isConnected() const override { return true; }
-};
 class QuietDialogs final : public Dialogs {
 public:
     void message(const QString&, Icon) override {}
@@ -210,48 +196,25 @@ struct Bench {
 // Other > Certificates, from the click to the window painted: the expiry pass and the active
 // certificates. Closing is outside the clock.
 void opening(benchmark::State& state, const bench::Way& way, BenchHost& host) {
-    bench::StepClock clock(state, way);
-    for (auto _ : state) {
-        Tf_Certificate* w = nullptr;
-        clock.step([&] {
-            w = openCertificates(host);
-            if (w)
-                paint(w);
-        });
-        if (!w) {
-            state.SkipWithError("the window did not open");
-            break;
-        }
-        if (DM->TCertificate->isEmpty())
-            state.SkipWithError("no active certificate listed");
-        w->close();
-        dispose();
-    }
+    bench::opening(
+        state, way, [&host] { return openCertificates(host); },
+        [&state](QWidget* w) {
+            if (DM->TCertificate->isEmpty())
+                state.SkipWithError("no active certificate listed");
+            bench::closeWindow(w);
+        },
+        bench::Warm::No);
 }
 
 // The window open and painted outside the clock; then `change(window, turn)` to the window painted
 // again, turn after turn.
 template <class Change>
 void viewChange(benchmark::State& state, const bench::Way& way, BenchHost& host, Change change) {
-    Tf_Certificate* w = openCertificates(host);
-    if (!w) {
-        state.SkipWithError("the window did not open");
-        return;
-    }
-    paint(w);
-    {
-        bench::StepClock clock(state, way);
-        int turn = 0;
-        for (auto _ : state)
-            clock.step([&] {
-                change(w, turn++);
-                paint(w);
-            });
-    }
-    if (DM->TCertificate->isEmpty())
-        state.SkipWithError("nothing listed");
-    w->close();
-    dispose();
+    bench::viewChange(state, way, [&host] { return openCertificates(host); }, change, [&state](QWidget* w) {
+        if (DM->TCertificate->isEmpty())
+            state.SkipWithError("nothing listed");
+        bench::closeWindow(w);
+    });
 }
 
 enum class Output { Rows, Preview, Pdf };
@@ -412,26 +375,16 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     QTemporaryDir temp;
 
-    std::vector<DeploymentSettings> engines;
-    DeploymentSettings sqlite;
-    sqlite.dataFolder = folder;
-    sqlite.centralDatabase = s("CertificateBenchCentral");
-    sqlite.corporateDatabase = s("CertificateBenchCorp");
-    engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        DeploymentSettings maria = sqlite;
-        maria.engine = Engine::MariaDB;
-        maria.host = server.section(u':', 0, 0);
-        maria.port = server.section(u':', 1, 1).toInt();
-        maria.centralUser = maria.corporateUser = maria.propertyUser = s("root");
-        engines.push_back(maria);
+    std::vector<DeploymentSettings> engines = bench::enginesOf(folder);
+    for (DeploymentSettings& e : engines) {
+        e.centralDatabase = s("CertificateBenchCentral");
+        e.corporateDatabase = s("CertificateBenchCorp");
     }
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
-    services.network = std::make_unique<Online>();
+    services.clock = std::make_unique<bench::FixedClock>(LastDay);
+    services.network = std::make_unique<bench::Online>();
     services.dialogs = std::make_unique<QuietDialogs>();
     services.reports = [] { return std::make_unique<ReadingReports>(); };
     services.tempFolder = temp.path();
@@ -444,7 +397,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TDM>> modules;
     for (const DeploymentSettings& e : engines) {
         try {
-            for (int y : yearsTimed())
+            for (int y : bench::yearsTimed())
                 load(e, y);
             load(e, 10);
         } catch (const std::exception& ex) {
@@ -490,7 +443,7 @@ int main(int argc, char** argv) {
     for (auto& wayOwned : ways) {
         bench::Way* way = wayOwned.get();
         const int iterations = way->proxy ? 4 : 10;
-        for (int y : yearsTimed()) {
+        for (int y : bench::yearsTimed()) {
             const std::string prefix = way->name + "/" + std::to_string(y) + "y/Certificates/";
             // The property connection points at the property's database and is open, as the login left it.
             auto on = [way, y](auto bench) {

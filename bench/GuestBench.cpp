@@ -31,6 +31,7 @@
 
 #include "BenchRows.h"
 #include "BenchWindow.h"
+#include "WindowSteps.h"
 #include "WindowTiming.h"
 
 using namespace tavolin;
@@ -45,33 +46,9 @@ constexpr int FoundItemsAYear = 4000;
 constexpr int LendingsAYear = 2000;
 constexpr int RidesAYear = 11000;
 constexpr int IncidentsAYear = 1100;
-// The years of history loaded (each into a database of its own) and timed, TAVOLIN_BENCH_YEARS="1,3,10".
-QList<int> yearsTimed() {
-    QList<int> out;
-    for (const QString& y : qEnvironmentVariable("TAVOLIN_BENCH_YEARS", QStringLiteral("1,3,10")).split(u',', Qt::SkipEmptyParts))
-        out << y.toInt();
-    return out;
-}
 QString databaseOf(int years) {
     return QStringLiteral("GuestBenchProperty%1Y").arg(years);
 }
-
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
-};
-
-class Online final : public Network {
-public:
-    bool isConnected() const override { return true; }
-};
-
-// A message is written out, where a window would show it; questions are answered No.
-class PrintedDialogs final : public Dialogs {
-public:
-    void message(const QString& text, Icon) override { std::cerr << "message: " << text.toStdString() << std::endl; }
-    Answer ask(const QString&, Buttons) override { return Answer::No; }
-};
 
 using bench::insertRows;
 using bench::run;
@@ -274,54 +251,15 @@ private:
     int* pages_;
 };
 
-// The windows delete themselves when they close, as they do in the program.
-void closeWindow(QWidget* window) {
-    window->close();
-    bench::dispose();
-}
-
 bench::BenchHost* host_ = nullptr;
 
-// A window opened by its button, to its first view painted; then each of `changes` (a view change
-// and the list painted) in turn, each a step of its own benchmark. `open` returns the window.
+// A window opened by its button, to its first view painted, each opening timed (the connections are
+// open before the benchmark starts); the windows delete themselves when they close, as in the program.
 template <class Open>
-void opening(benchmark::State& state, const bench::Way& way, Open open) {
-    bench::StepClock clock(state, way);
-    for (auto _ : state) {
-        QWidget* w = nullptr;
-        clock.step([&] {
-            w = open();
-            if (!w) {
-                state.SkipWithError("the window did not open");
-                return;
-            }
-            bench::paint(w);
-        });
-        if (w)
-            closeWindow(w);
-    }
+void windowOpening(benchmark::State& state, const bench::Way& way, Open open) {
+    bench::opening(state, way, open, bench::closeWindow, bench::Warm::No);
 }
-
-// The window opened and painted outside the clock, then `change(window, turn)` to the window painted
-// again, turn after turn.
-template <class Open, class Change>
-void viewChange(benchmark::State& state, const bench::Way& way, Open open, Change change) {
-    auto* w = open();
-    if (!w) {
-        state.SkipWithError("the window did not open");
-        return;
-    }
-    bench::paint(w);
-    bench::StepClock clock(state, way);
-    int turn = 0;
-    for (auto _ : state) {
-        clock.step([&] {
-            change(w, turn++);
-            bench::paint(w);
-        });
-    }
-    closeWindow(w);
-}
+using bench::viewChange;
 
 // "All Users" for the last month of ten years of bookings, to the preview's pages (or to a PDF).
 void activityReport(benchmark::State& state, const QString& pdf) {
@@ -346,7 +284,7 @@ void activityReport(benchmark::State& state, const QString& pdf) {
     if (!pdf.isEmpty())
         state.counters["pages"] = pages;
     r->close();
-    closeWindow(window);
+    bench::closeWindow(window);
     sv.reports = keep;
 }
 
@@ -361,31 +299,19 @@ int main(int argc, char** argv) {
         qEnvironmentVariable("TAVOLIN_BENCH_DATA", QDir::currentPath() + QStringLiteral("/guest-bench-data"));
     QDir().mkpath(folder);
     QTemporaryDir temp;
-    std::vector<DeploymentSettings> engines;
-    DeploymentSettings sqlite;
-    sqlite.dataFolder = folder;
-    engines.push_back(sqlite);
-    const QString server = qEnvironmentVariable("TAVOLIN_BENCH_MARIADB");
-    if (!server.isEmpty()) {
-        DeploymentSettings maria;
-        maria.engine = Engine::MariaDB;
-        maria.host = server.section(u':', 0, 0);
-        maria.port = server.section(u':', 1, 1).toInt();
-        maria.centralUser = maria.corporateUser = maria.propertyUser = QStringLiteral("root");
-        engines.push_back(maria);
-    }
+    std::vector<DeploymentSettings> engines = bench::enginesOf(folder);
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
-    services.network = std::make_unique<Online>();
-    services.dialogs = std::make_unique<PrintedDialogs>();
+    services.clock = std::make_unique<bench::FixedClock>(LastDay);
+    services.network = std::make_unique<bench::Online>();
+    services.dialogs = std::make_unique<bench::PrintedDialogs>();
     services.tempFolder = temp.path();
     Services::install(&services);
     bench::BenchHost host;
     host_ = &host;
 
-    const QList<int> years = yearsTimed();
+    const QList<int> years = bench::yearsTimed();
     for (DeploymentSettings& e : engines) {
         // The corporate database the transportation window reads its lists from.
         e.corporateDatabase = QStringLiteral("GuestBenchCorporate");
@@ -432,7 +358,7 @@ int main(int argc, char** argv) {
                     ->Iterations(iterations);
             };
             reg("Mail/Opening", [](benchmark::State& s, const bench::Way& w) {
-                opening(s, w, [&s] {
+                windowOpening(s, w, [&s] {
                     Tf_Mail* m = openMail(*host_);
                     if (m && DM->QMail->isEmpty())
                         s.SkipWithError("no package listed");
@@ -445,7 +371,7 @@ int main(int argc, char** argv) {
                                [view](Tf_Mail* m, int turn) { m->setView(turn % 2 ? Tf_Mail::Stored : view); });
                 });
             reg("LostFound/Opening", [](benchmark::State& s, const bench::Way& w) {
-                opening(s, w, [&s] {
+                windowOpening(s, w, [&s] {
                     Tf_LostFound* l = openLostFound(*host_);
                     if (l && l->counts().stored() != 150)
                         s.SkipWithError("wrong stored count");
@@ -458,7 +384,7 @@ int main(int argc, char** argv) {
                 });
             });
             reg("Borrowed/Opening", [](benchmark::State& s, const bench::Way& w) {
-                opening(s, w, [&s] {
+                windowOpening(s, w, [&s] {
                     Tf_Borrowed* b = openBorrowed(*host_);
                     if (b && DM->TBorrowed->recordCount() != 40)
                         s.SkipWithError("wrong lending count");
@@ -471,7 +397,7 @@ int main(int argc, char** argv) {
                 });
             });
             reg("Transportation/Opening", [](benchmark::State& s, const bench::Way& w) {
-                opening(s, w, [] { return openTransportation(*host_); });
+                windowOpening(s, w, [] { return openTransportation(*host_); });
             });
             reg("Transportation/DayChosen", [](benchmark::State& s, const bench::Way& w) {
                 viewChange(s, w, [] {
@@ -486,7 +412,7 @@ int main(int argc, char** argv) {
                 });
             });
             reg("IncidentReports/Opening", [](benchmark::State& s, const bench::Way& w) {
-                opening(s, w, [] { return openIncidentReports(*host_); });
+                windowOpening(s, w, [] { return openIncidentReports(*host_); });
             });
             reg("IncidentReports/Choose", [](benchmark::State& s, const bench::Way& w) {
                 viewChange(s, w, [] { return openIncidentReports(*host_); }, [](Tf_IncidentReport* r, int turn) {
@@ -518,7 +444,7 @@ int main(int argc, char** argv) {
                         bench::paint(r);
                     }
                 }
-                closeWindow(r);
+                bench::closeWindow(r);
             });
             reg("IncidentReports/SearchByType", [](benchmark::State& s, const bench::Way& w) {
                 viewChange(s, w, [] { return openIncidentReports(*host_); }, [&s](Tf_IncidentReport* r, int turn) {
@@ -542,7 +468,7 @@ int main(int argc, char** argv) {
             return [way, bench](benchmark::State& state) {
                 DM = way->dm.get();
                 DM->pointHotelConnection(way->settings.host, way->settings.centralUser, way->settings.centralPassword,
-                                         databaseOf(yearsTimed().last()));
+                                         databaseOf(bench::yearsTimed().last()));
                 bench(state);
             };
         };

@@ -41,23 +41,6 @@ QString corporateOf(int years) {
     return QStringLiteral("MonitorBenchCorp%1Y_P%2").arg(years).arg(properties());
 }
 
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(Today, QTime(9, 0)); }
-};
-
-class Online final : public Network {
-public:
-    bool isConnected() const override { return true; }
-};
-
-// A message is written out, where a window would show it; questions are answered No.
-class PrintedDialogs final : public Dialogs {
-public:
-    void message(const QString& text, Icon) override { std::cerr << "message: " << text.toStdString() << std::endl; }
-    Answer ask(const QString&, Buttons) override { return Answer::No; }
-};
-
 QString hotelId(int i) {
     return QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
 }
@@ -202,9 +185,9 @@ int main(int argc, char** argv) {
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
-    services.network = std::make_unique<Online>();
-    services.dialogs = std::make_unique<PrintedDialogs>();
+    services.clock = std::make_unique<bench::FixedClock>(Today);
+    services.network = std::make_unique<bench::Online>();
+    services.dialogs = std::make_unique<bench::PrintedDialogs>();
     services.tempFolder = temp.path();
     Services::install(&services);
     login().UserManagementCompanyID = QStringLiteral("QHG");
@@ -219,23 +202,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::vector<std::unique_ptr<bench::Way>> ways;
-    std::vector<int> yearsOf;
-    for (int y : years) {
-        std::vector<DeploymentSettings> these = engines;
-        for (DeploymentSettings& e : these) e.corporateDatabase = corporateOf(y);
-        for (auto& w : bench::waysTo(these)) {
-            ways.push_back(std::move(w));
-            yearsOf.push_back(y);
-        }
-    }
-    std::vector<size_t> order(ways.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ways[a]->name < ways[b]->name; });
-    for (size_t i : order) {
-        bench::Way* way = ways[i].get();
+    std::vector<bench::YearsWay> ways = bench::waysByYears(engines, years, corporateOf);
+    for (bench::YearsWay& yearsWay : ways) {
+        bench::Way* way = yearsWay.way.get();
+        const int y = yearsWay.years;
         const int iterations = way->proxy ? 3 : 10;
-        const std::string prefix = way->name + "/" + std::to_string(yearsOf[i]) + "y/Monitor/";
+        const std::string prefix = way->name + "/" + std::to_string(y) + "y/Monitor/";
         auto reg = [&](const std::string& name, auto fn) {
             benchmark::RegisterBenchmark((prefix + name).c_str(),
                                          [way, fn](benchmark::State& s) {
@@ -257,7 +229,7 @@ int main(int argc, char** argv) {
             });
         });
         reg("ProfileChosen", [](benchmark::State& s, const bench::Way& w, Tf_Real_Revenue& d) {
-            bench::viewChange<Tf_Real_Revenue_Monitor>(
+            bench::viewChange(
                 s, w, [&d] { return openMonitor(d); },
                 [](Tf_Real_Revenue_Monitor* m, int turn) {
                     m->CBScheme->setCurrentIndex(turn % 2 ? 0 : 1);
@@ -266,14 +238,14 @@ int main(int argc, char** argv) {
         });
         // The tick's update: the day read again, the grid painted.
         reg("Refresh", [](benchmark::State& s, const bench::Way& w, Tf_Real_Revenue& d) {
-            bench::viewChange<Tf_Real_Revenue_Monitor>(
+            bench::viewChange(
                 s, w, [&d] { return openMonitor(d); }, [](Tf_Real_Revenue_Monitor* m, int) { m->UpdateScreen(); });
         });
-        if (!way->proxy && yearsOf[i] == years.last())
+        if (!way->proxy && y == years.last())
             for (const auto& [name, part] : {std::pair("RefreshWithColours", Part::RefreshAndCells),
                                              std::pair("RefreshOnly", Part::RefreshOnly),
                                              std::pair("CellsOnly", Part::CellsOnly)})
-                benchmark::RegisterBenchmark((way->name + "/" + std::to_string(yearsOf[i]) + "y/Monitor/" + name).c_str(),
+                benchmark::RegisterBenchmark((way->name + "/" + std::to_string(y) + "y/Monitor/" + name).c_str(),
                                              refreshParts, way->dm.get(), part)
                     ->Unit(benchmark::kMillisecond);
     }

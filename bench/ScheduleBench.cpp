@@ -45,11 +45,6 @@ QString databaseOf(int years) {
     return QStringLiteral("ScheduleBenchProperty%1Y").arg(years);
 }
 
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
-};
-
 using bench::run;
 
 // Fifty rows a statement.
@@ -279,7 +274,7 @@ int main(int argc, char** argv) {
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
+    services.clock = std::make_unique<bench::FixedClock>(LastDay);
     services.tempFolder = temp.path();
     Services::install(&services);
     login().UserDepartment = department(7);
@@ -326,7 +321,7 @@ int main(int argc, char** argv) {
             });
             // A week further down the list of the department's weeks, as a manager looking one up does.
             reg("Schedule/WeekChosen", [](benchmark::State& s, const bench::Way& w, int) {
-                bench::viewChange<Tf_Schedule>(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
+                bench::viewChange(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
                     DM->TSchedule_ID->setRecNo(turn % 2 ? 3 : 40);
                     window->savedScheduleChosen();
                     if (DM->TSchedule->recordCount() != Associates || window->statistics().value(3).occupancy.isEmpty())
@@ -334,7 +329,7 @@ int main(int argc, char** argv) {
                 });
             });
             reg("Schedule/DepartmentChosen", [](benchmark::State& s, const bench::Way& w, int) {
-                bench::viewChange<Tf_Schedule>(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
+                bench::viewChange(s, w, openWindow, [&s](Tf_Schedule* window, int turn) {
                     window->departmentChosen(department(turn % 2 ? 7 : 12));
                     if (DM->TSchedule->recordCount() != Associates)
                         s.SkipWithError("wrong associate count");

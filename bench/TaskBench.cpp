@@ -52,23 +52,6 @@ QString corporateOf(int years) {
     return QStringLiteral("TaskBenchCorp%1Y").arg(years);
 }
 
-class BenchClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(LastDay, QTime(9, 0)); }
-};
-
-class Online final : public Network {
-public:
-    bool isConnected() const override { return true; }
-};
-
-// Questions are answered No; a message is written out.
-class PrintedDialogs final : public Dialogs {
-public:
-    void message(const QString& text, Icon) override { std::cerr << "message: " << text.toStdString() << std::endl; }
-    Answer ask(const QString&, Buttons) override { return Answer::No; }
-};
-
 void ensure(const DeploymentSettings& settings, Database which, const QString& name) {
     if (!Schema::databaseExists(settings, name))
         Schema::createDatabase(settings, which, name);
@@ -244,9 +227,9 @@ int main(int argc, char** argv) {
 
     Services services;
     installMachineServices(services, engines.front());
-    services.clock = std::make_unique<BenchClock>();
-    services.network = std::make_unique<Online>();
-    services.dialogs = std::make_unique<PrintedDialogs>();
+    services.clock = std::make_unique<bench::FixedClock>(LastDay);
+    services.network = std::make_unique<bench::Online>();
+    services.dialogs = std::make_unique<bench::PrintedDialogs>();
     services.tempFolder = temp.path();
     Services::install(&services);
     bench::BenchHost host(QStringLiteral("USER1"));
@@ -265,24 +248,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::vector<std::unique_ptr<bench::Way>> ways;
-    std::vector<int> yearsOf;
-    for (int y : years) {
-        std::vector<DeploymentSettings> these = engines;
-        for (DeploymentSettings& e : these) e.corporateDatabase = corporateOf(y);
-        for (auto& w : bench::waysTo(these)) {
-            ways.push_back(std::move(w));
-            yearsOf.push_back(y);
-        }
-    }
-    // Ways in engine order, then years, so the years of one way stand side by side.
-    std::vector<size_t> order(ways.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ways[a]->name < ways[b]->name; });
-    for (size_t i : order) {
-        bench::Way* way = ways[i].get();
+    std::vector<bench::YearsWay> ways = bench::waysByYears(engines, years, corporateOf);
+    for (bench::YearsWay& yearsWay : ways) {
+        bench::Way* way = yearsWay.way.get();
+        const int y = yearsWay.years;
         const int iterations = way->proxy ? 3 : 10;
-        const std::string prefix = way->name + "/" + std::to_string(yearsOf[i]) + "y/";
+        const std::string prefix = way->name + "/" + std::to_string(y) + "y/";
         auto reg = [&](const std::string& name, auto fn) {
             benchmark::RegisterBenchmark((prefix + name).c_str(),
                                          [way, fn](benchmark::State& s) {
@@ -305,16 +276,16 @@ int main(int argc, char** argv) {
                 closeBoard);
         });
         reg("Board/Completed", [](benchmark::State& s, const bench::Way& w) {
-            bench::viewChange<TaskBoard>(
+            bench::viewChange(
                 s, w, openBoard, [](TaskBoard* b, int turn) { click(b->RGStatus, turn % 2 ? 0 : 1); }, closeBoard);
         });
         reg("Board/MyDepartment", [](benchmark::State& s, const bench::Way& w) {
-            bench::viewChange<TaskBoard>(
+            bench::viewChange(
                 s, w, openBoard, [](TaskBoard* b, int turn) { click(b->RGAssignment, turn % 2 ? 0 : 1); },
                 closeBoard);
         });
         reg("Board/SearchAndReset", [](benchmark::State& s, const bench::Way& w) {
-            bench::viewChange<TaskBoard>(
+            bench::viewChange(
                 s, w, openBoard,
                 [&s](TaskBoard* b, int turn) {
                     if (turn % 2) {

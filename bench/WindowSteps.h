@@ -2,18 +2,22 @@
 // The steps the second wave's window benchmarks time, the way the guest logs' are: a window opened from
 // its click to its first view painted, a view change from its click (the handler or setter a click
 // calls) to the window painted again, closing outside the clock; the engines the environment names; the
-// years of history timed side by side.
+// years of history timed side by side; the fixed clock, the network and the dialogs they run with.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "BenchWindow.h"
 #include "WindowTiming.h"
 #include "data/Settings.h"
+#include "platform/Services.h"
 
 namespace tavolin::bench {
 
@@ -44,6 +48,47 @@ inline std::vector<DeploymentSettings> enginesOf(const QString& folder) {
     return engines;
 }
 
+// The day the histories end, at nine in the morning, whatever the workstation's clock says.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDate day) : at_(day, QTime(9, 0)) {}
+    QDateTime now() const override { return at_; }
+
+private:
+    QDateTime at_;
+};
+
+class Online final : public Network {
+public:
+    bool isConnected() const override { return true; }
+};
+
+// A message is written out, where a window would show it; questions are answered No.
+class PrintedDialogs final : public Dialogs {
+public:
+    void message(const QString& text, Icon) override { std::cerr << "message: " << text.toStdString() << std::endl; }
+    Answer ask(const QString&, Buttons) override { return Answer::No; }
+};
+
+// A way to each engine (waysTo) at each of `years`, its corporate database `corporateOf(years)`; in
+// engine order, then years, so the years of one way stand side by side.
+struct YearsWay {
+    std::unique_ptr<Way> way;
+    int years;
+};
+inline std::vector<YearsWay> waysByYears(const std::vector<DeploymentSettings>& engines, const QList<int>& years,
+                                         const std::function<QString(int)>& corporateOf) {
+    std::vector<YearsWay> out;
+    for (int y : years) {
+        std::vector<DeploymentSettings> these = engines;
+        for (DeploymentSettings& e : these) e.corporateDatabase = corporateOf(y);
+        for (auto& w : waysTo(these)) out.push_back({std::move(w), y});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const YearsWay& l, const YearsWay& r) { return l.way->name < r.way->name; });
+    return out;
+}
+
 // Closes a window (outside the clock) and lets it go.
 inline void closeWindow(QWidget* w) {
     if (w)
@@ -51,16 +96,22 @@ inline void closeWindow(QWidget* w) {
     dispose();
 }
 
+// Whether a window is opened once before the clock runs.
+enum class Warm { Once, No };
+
 // A window opened by `open` (its click), to its first view painted, again and again; each closed by
 // `close` (the window's own close when none is given) outside the clock. The window is opened once
 // before the clock runs, as the program's connections are open since the login: a first connect is
-// the login's round trips, not the window's.
+// the login's round trips, not the window's. Benchmarks that open their connections themselves
+// before they start may time the first opening too (Warm::No).
 template <class Open>
 void opening(benchmark::State& state, const Way& way, Open open,
-             const std::function<void(QWidget*)>& close = closeWindow) {
-    if (QWidget* first = open()) {
-        paint(first);
-        close(first);
+             const std::function<void(QWidget*)>& close = closeWindow, Warm warm = Warm::Once) {
+    if (warm == Warm::Once) {
+        if (QWidget* first = open()) {
+            paint(first);
+            close(first);
+        }
     }
     StepClock clock(state, way);
     for (auto _ : state) {
@@ -80,10 +131,10 @@ void opening(benchmark::State& state, const Way& way, Open open,
 
 // The window opened and painted outside the clock, then `change(window, turn)` to the window painted
 // again, turn after turn.
-template <class W, class Change>
-void viewChange(benchmark::State& state, const Way& way, const std::function<W*()>& open, Change change,
+template <class Open, class Change>
+void viewChange(benchmark::State& state, const Way& way, Open open, Change change,
                 const std::function<void(QWidget*)>& close = closeWindow) {
-    W* w = open();
+    auto* w = open();
     if (!w) {
         state.SkipWithError("the window did not open");
         return;

@@ -4,6 +4,7 @@
 #include <QTcpServer>
 
 #include "AwardFixture.h"
+#include "ModuleCounts.h"
 #include "PdfText.h"
 #include "data/Catalogue.h"
 #include "data/RowWriter.h"
@@ -485,19 +486,15 @@ TEST_P(AwardsWithoutSubmit, SubmitCommandsAreHidden) {
 // heading click each send one statement in one exchange, with a few requests as with many, and no
 // connect.
 TEST_P(Awards, OpeningTabsFilterAndHeadingCostTheSameWhateverTheYears) {
-    auto sum = [](auto of) { return of(*DM->HotelConnection) + of(*DM->TavolinConnection) + of(*DM->RealConnection); };
-    auto statements = [&] { return sum([](const Connection& c) { return c.statementsRun(); }); };
-    auto exchanges = [&] { return sum([](const Connection& c) { return c.exchangesMade(); }); };
-    auto connects = [&] { return sum([](const Connection& c) { return c.connectsMade(); }); };
     // Statements and exchanges of each step; the rows the list then shows.
     auto measure = [&] {
         QList<int> counts;
-        const int connectsBefore = connects();
+        const int connectsBefore = connectsMade();
         auto step = [&](const std::function<void()>& f) {
-            const int s = statements(), e = exchanges();
+            const int s = statementsRun(), e = exchangesMade();
             f();
             settle();
-            counts << statements() - s << exchanges() - e << window->DBGAwards->model()->rowCount();
+            counts << statementsRun() - s << exchangesMade() - e << window->DBGAwards->model()->rowCount();
         };
         step([&] { menu->PointsRequest1->trigger(); window = visibleWindow<Tf_Award>(); });
         if (!window) {
@@ -512,7 +509,7 @@ TEST_P(Awards, OpeningTabsFilterAndHeadingCostTheSameWhateverTheYears) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(1) + 4, header->height() / 2));
         });
-        EXPECT_EQ(connects(), connectsBefore);
+        EXPECT_EQ(connectsMade(), connectsBefore);
         window->close();
         settle();
         return counts;

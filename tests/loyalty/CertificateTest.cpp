@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "CertificateFixture.h"
+#include "ModuleCounts.h"
 #include "data/RowWriter.h"
 #include "loyalty/CertificateRules.h"
 #include "mail/MailSender.h"
@@ -622,25 +623,22 @@ TEST_P(CertificateRights, EachRightGoesToItsHiddenFieldAndComesBackAfterEveryPan
 // Years of certificates: the list shows a page of the newest, so opening the window and choosing a view
 // send as many statements, one exchange each, with a few certificates as with many, and no connect.
 TEST_P(Certificates, OpeningAndViewsCostTheSameWhateverTheYears) {
-    auto sum = [](auto of) { return of(*DM->HotelConnection) + of(*DM->TavolinConnection) + of(*DM->RealConnection); };
-    auto statements = [&] { return sum([](const Connection& c) { return c.statementsRun(); }); };
-    auto exchanges = [&] { return sum([](const Connection& c) { return c.exchangesMade(); }); };
-    auto connects = [&] { return sum([](const Connection& c) { return c.connectsMade(); }); };
     // Statements and exchanges of the opening, then of each view chosen; the rows the list then shows.
     auto measure = [&] {
         QList<int> counts;
-        const int connectsBefore = connects();
-        int s = statements(), e = exchanges();
+        const int connectsBefore = connectsMade();
+        int s = statementsRun(), e = exchangesMade();
         openWindow();
-        counts << statements() - s << exchanges() - e << window->DBGCertificates->model()->rowCount();
+        counts << statementsRun() - s << exchangesMade() - e << window->DBGCertificates->model()->rowCount();
         for (int view : {1, 2, 3, 0}) {
-            s = statements();
-            e = exchanges();
+            s = statementsRun();
+            e = exchangesMade();
             window->StatusGroup->button(view)->click();
             settle();
-            counts << statements() - s << exchanges() - e << window->DBGCertificates->model()->rowCount();
+            counts << statementsRun() - s << exchangesMade() - e
+                   << window->DBGCertificates->model()->rowCount();
         }
-        EXPECT_EQ(connects(), connectsBefore);
+        EXPECT_EQ(connectsMade(), connectsBefore);
         window->close();
         settle();
         return counts;
