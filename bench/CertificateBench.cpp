@@ -448,9 +448,7 @@ int main(int argc, char** argv) {
             // The property connection points at the property's database and is open, as the login left it.
             auto on = [way, y](auto bench) {
                 return [way, y, bench](benchmark::State& state) {
-                    DM = way->dm.get();
-                    DM->pointHotelConnection(serverOf(way->settings), way->settings.centralUser,
-                                             way->settings.centralPassword, hotelOf(y));
+                    bench::pointAtProperty(*way, hotelOf(y));
                     DM->HotelConnection->connect();
                     bench(state, *way);
                 };

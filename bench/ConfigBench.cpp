@@ -245,10 +245,7 @@ int main(int argc, char** argv) {
         auto reg = [&](const std::string& name, void (*fn)(benchmark::State&, const bench::Way&)) {
             benchmark::RegisterBenchmark((way->name + "/SysConfig/" + name).c_str(),
                                          [way, fn, property](benchmark::State& s) {
-                                             DM = way->dm.get();
-                                             DM->pointHotelConnection(bench::serverOf(way->settings),
-                                                                      way->settings.centralUser,
-                                                                      way->settings.centralPassword, property);
+                                             bench::pointAtProperty(*way, property);
                                              fn(s, *way);
                                          })
                 ->Unit(benchmark::kMillisecond)

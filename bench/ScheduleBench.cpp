@@ -302,9 +302,7 @@ int main(int argc, char** argv) {
                 return benchmark::RegisterBenchmark(
                            (prefix + name).c_str(),
                            [way, y, fn](benchmark::State& state) {
-                               DM = way->dm.get();
-                               DM->pointHotelConnection(bench::serverOf(way->settings), way->settings.centralUser,
-                                                        way->settings.centralPassword, databaseOf(y));
+                               bench::pointAtProperty(*way, databaseOf(y));
                                fn(state, *way, y);
                            })
                     ->Unit(benchmark::kMillisecond)
@@ -346,9 +344,7 @@ int main(int argc, char** argv) {
         const std::string n = way->name;
         auto on = [way](auto bench) {
             return [way, bench](benchmark::State& state) {
-                DM = way->dm.get();
-                DM->pointHotelConnection(bench::serverOf(way->settings), way->settings.centralUser,
-                                         way->settings.centralPassword, databaseOf(bench::yearsTimed().last()));
+                bench::pointAtProperty(*way, databaseOf(bench::yearsTimed().last()));
                 bench(state);
             };
         };

@@ -89,6 +89,13 @@ inline std::vector<YearsWay> waysByYears(const std::vector<DeploymentSettings>& 
     return out;
 }
 
+// The way's data module made current, its property connection pointed at `database` (as the login
+// leaves it; the next read opens it when it is not open).
+inline void pointAtProperty(const Way& way, const QString& database) {
+    DM = way.dm.get();
+    DM->pointHotelConnection(serverOf(way.settings), way.settings.centralUser, way.settings.centralPassword, database);
+}
+
 // Closes a window (outside the clock) and lets it go.
 inline void closeWindow(QWidget* w) {
     if (w)
